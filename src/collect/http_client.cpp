@@ -1,0 +1,137 @@
+#include "collect/http_client.h"
+
+#include <cctype>
+#include <chrono>
+#include <mutex>
+
+#include <curl/curl.h>
+
+namespace vantrell {
+namespace {
+
+std::atomic<bool> abortAll{false};
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct Transfer {
+    const HttpRequest* request;
+    HttpResponse response;
+    std::int64_t lastDataMs = 0;
+    std::int64_t received = 0;
+    bool timedOut = false;
+    bool aborted = false;
+};
+
+size_t onData(char* ptr, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    t->response.body.append(ptr, size * n);
+    t->lastDataMs = nowMs();
+    return size * n;
+}
+
+size_t onHeader(char* ptr, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string line(ptr, size * n);
+    if (line.rfind("HTTP/", 0) == 0) t->response.contentType.clear();  // next response
+    const std::string key = "content-type:";
+    if (line.size() > key.size()) {
+        std::string head = line.substr(0, key.size());
+        for (auto& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (head == key) {
+            auto v = line.substr(key.size());
+            const auto b = v.find_first_not_of(" \t");
+            const auto e = v.find_last_not_of(" \t\r\n");
+            t->response.contentType = b == std::string::npos ? "" : v.substr(b, e - b + 1);
+        }
+    }
+    return size * n;
+}
+
+int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (abortAll.load() || (t->request->abort && t->request->abort->load())) {
+        t->aborted = true;
+        return 1;
+    }
+    if (dlnow != t->received) {
+        t->received = dlnow;
+        t->lastDataMs = nowMs();
+        if (t->request->onProgress) t->request->onProgress(dlnow, dltotal > 0 ? dltotal : -1);
+    }
+    if (nowMs() - t->lastDataMs > t->request->readTimeoutMs) {
+        t->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void abortAllHttp(bool abort) { abortAll.store(abort); }
+
+HttpResponse httpRequest(const HttpRequest& request) {
+    initCurlOnce();
+    if (abortAll.load()) throw HttpError(HttpError::Kind::Aborted, "transfer aborted");
+    CURL* curl = curl_easy_init();
+    if (!curl) throw HttpError(HttpError::Kind::Other, "curl_easy_init failed");
+    Transfer t{&request, {}, nowMs()};
+    curl_slist* headers = nullptr;
+    for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+    if (request.method == "POST" && !request.contentType.empty())
+        headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+    // No "Expect: 100-continue" round trip: the body goes out with the request.
+    headers = curl_slist_append(headers, "Expect:");
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    if (!request.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
+    if (request.method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    }
+
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+
+    if (t.aborted) throw HttpError(HttpError::Kind::Aborted, "transfer aborted");
+    if (t.timedOut || rc == CURLE_OPERATION_TIMEDOUT)
+        throw HttpError(HttpError::Kind::Timeout, "read timed out");
+    if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST ||
+        rc == CURLE_URL_MALFORMAT)
+        throw HttpError(HttpError::Kind::Connect, curl_easy_strerror(rc));
+    if (rc != CURLE_OK) throw HttpError(HttpError::Kind::Other, curl_easy_strerror(rc));
+    if (status >= 400)
+        throw HttpError(HttpError::Kind::Status, "HTTP/1.1 " + std::to_string(status), status);
+    t.response.status = status;
+    return std::move(t.response);
+}
+
+}  // namespace vantrell

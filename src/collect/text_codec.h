@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrell {
+
+// Code page 54936 (GB18030) bytes to UTF-8. Invalid sequences become U+FFFD.
+std::string gb18030ToUtf8(std::string_view bytes);
+// UTF-8 to GB18030 bytes.
+std::string utf8ToGb18030(std::string_view text);
+// UTF-8 with invalid sequences replaced by U+FFFD.
+std::string sanitizeUtf8(std::string_view bytes);
+bool isValidUtf8(std::string_view bytes);
+// The charset parameter of a Content-Type value, lower-cased; empty when none.
+std::string charsetOf(std::string_view contentType);
+
+}  // namespace vantrell

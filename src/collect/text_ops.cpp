@@ -1,0 +1,63 @@
+#include "collect/text_ops.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace vantrell {
+
+std::string_view getSubstr(std::string_view s, std::string_view lstr, std::string_view rstr) {
+    const auto p = s.find(lstr);
+    const std::size_t start = p == std::string_view::npos
+                                  ? (lstr.empty() ? 0 : lstr.size() - 1)
+                                  : p + lstr.size();
+    if (start >= s.size()) return {};
+    const std::string_view t = s.substr(start);
+    const auto q = t.find(rstr);
+    if (q == std::string_view::npos) return {};
+    return t.substr(0, q);
+}
+
+std::string getInt(std::string_view s) {
+    const auto dot = s.find('.');
+    return std::string(dot == std::string_view::npos ? s : s.substr(0, dot));
+}
+
+std::string getIntPlain(std::string_view s) {
+    std::string r = getInt(s);
+    std::erase(r, ',');
+    return r;
+}
+
+std::string formatGeneral(double v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    if (v == 0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    std::string r = buf;
+    // "%.15g" switches to an exponent for very large or small values; keep its form, as the
+    // general format does beyond 15 digits.
+    return r;
+}
+
+std::optional<double> tryNumber(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return std::nullopt;
+    const auto e = s.find_last_not_of(" \t\r\n");
+    s = s.substr(b, e - b + 1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+double toNumber(std::string_view s) {
+    const auto v = tryNumber(s);
+    if (!v) throw std::invalid_argument("'" + std::string(s) + "' is not a valid floating point value");
+    return *v;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "monitor/monitor_model.h"
+
+namespace vantrell {
+
+// Sorts a sortable list by its current sort state, as the processors do after each update.
+// Lists without a sort rule are left as they are.
+void refreshSort(MonitorModel& model, std::string_view listName);
+// Sets every row's caption to its 1-based row number.
+void renumber(ListState& list);
+
+}  // namespace vantrell
