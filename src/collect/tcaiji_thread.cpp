@@ -1,9 +1,11 @@
 #include "collect/tcaiji_thread.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "collect/collect_engine.h"
 #include "collect/http_client.h"
+#include "collect/poll_health.h"
 #include "collect/text_codec.h"
 
 namespace vantrell {
@@ -69,6 +71,8 @@ bool TCaijiThread::getHqHttp() {
         req.abort = &engine_.abort_;
         const HttpResponse resp = httpRequest(req);
         const std::string con = decodeAnswer(resp.body, zfj);
+        // A login page is not data: parsing it would show empty lists and zero figures.
+        if (looksLikeLoginPage(con)) throw std::runtime_error(std::string(kLoginPageError));
         auto result = engine_.tasks_.getdata(index, con);
         if (result) {
             record = std::move(result->record);
