@@ -1,12 +1,13 @@
 #include "shell/monitor_runtime.h"
 
 #include "monitor/processors.h"
+#include "shell/clock.h"
 
 namespace vantrell {
 
 MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue,
                                CollectEngine::Options options)
-    : env_(env), queue_(queue), tasks_(env.settings), handler_(env.logger) {
+    : env_(env), queue_(queue), tasks_(env.settings), handler_(env.logger), health_(env.logger) {
     engine_ = std::make_unique<CollectEngine>(
         tasks_, queue_,
         [this](int index, std::unique_ptr<TMyData> record) {
@@ -14,6 +15,9 @@ MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue,
             if (afterResult_) afterResult_();
         },
         options);
+    engine_->setPollObserver([this](int index, const std::string& error) {
+        health_.onPoll(index, error, Clock::instance().steadyMs());
+    });
     starter_ = std::make_unique<MonitoringStart>(
         *engine_, env_.logger,
         MonitoringStart::Options{options.connectTimeoutMs, options.readTimeoutMs});

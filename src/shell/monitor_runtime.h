@@ -8,6 +8,7 @@
 #include "collect/collect_engine.h"
 #include "collect/live_tasks.h"
 #include "collect/main_thread_queue.h"
+#include "collect/poll_health.h"
 #include "collect/session.h"
 #include "monitor/monitor_env.h"
 #include "monitor/result_handler.h"
@@ -35,6 +36,7 @@ public:
     bool shutdown(std::chrono::milliseconds bound);
 
     CollectEngine& engine() { return *engine_; }
+    const PollHealth& health() const { return health_; }
     MonitorEnv& env() { return env_; }
 
 private:
@@ -44,6 +46,7 @@ private:
     MainThreadQueue& queue_;
     LiveTasks tasks_;
     ResultHandler handler_;
+    PollHealth health_;
     std::unique_ptr<CollectEngine> engine_;
     std::unique_ptr<MonitoringStart> starter_;
     std::function<void()> afterResult_;
