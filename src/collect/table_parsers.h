@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "collect/response_parser.h"
+#include "collect/getdata.h"
 #include "collect/tmydata.h"
 
 namespace vantrell {

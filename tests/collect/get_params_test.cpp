@@ -1,4 +1,4 @@
-#include "collect/task_catalogue.h"
+#include "collect/get_params.h"
 
 #include <string>
 #include <vector>

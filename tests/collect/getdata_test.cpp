@@ -1,4 +1,4 @@
-#include "collect/response_parser.h"
+#include "collect/getdata.h"
 
 #include <fstream>
 #include <iterator>
