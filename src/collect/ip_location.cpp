@@ -52,13 +52,13 @@ std::string decodeAnswer(const HttpResponse& response) {
 
 }  // namespace
 
-IpLocationLookup::IpLocationLookup(SettingsStore& settings, Options options)
+IpLocationService::IpLocationService(SettingsStore& settings, Options options)
     : settings_(settings), options_(options) {}
 
-IpLocationLookup::IpLocationLookup(SettingsStore& settings)
-    : IpLocationLookup(settings, Options{}) {}
+IpLocationService::IpLocationService(SettingsStore& settings)
+    : IpLocationService(settings, Options{}) {}
 
-std::string IpLocationLookup::locationOf(const std::string& answer) {
+std::string IpLocationService::locationOf(const std::string& answer) {
     static const std::string kMarker = "\"location\":\"";
     const auto p = answer.find(kMarker);
     if (p == std::string::npos) return answer;
@@ -67,7 +67,7 @@ std::string IpLocationLookup::locationOf(const std::string& answer) {
     return e == std::string::npos ? std::string() : answer.substr(b, e - b);
 }
 
-std::string IpLocationLookup::fetch(const std::string& host, const std::string& ip) const {
+std::string IpLocationService::fetch(const std::string& host, const std::string& ip) const {
     HttpRequest request;
     request.url =
         "http://" + host + "/api.php?query=" + encodeQueryValue(ip) + "&co=&resource_id=6006";
@@ -77,7 +77,7 @@ std::string IpLocationLookup::fetch(const std::string& host, const std::string& 
     return locationOf(decodeAnswer(httpRequest(request)));
 }
 
-std::string IpLocationLookup::getIpAddress(const std::string& ip) {
+std::string IpLocationService::getIpAddress(const std::string& ip) {
     const std::string host = settings_.get("iphost");
     const std::string key = host + '\n' + ip;
     {

@@ -19,7 +19,7 @@ class SettingsStore;
 // Successful lookups are kept for the life of the process (up to cacheLimit addresses, the
 // oldest dropped first), so the rows rebuilt on every answer cost no request; failures are not
 // kept and throw (HttpError). Safe to use from several threads.
-class IpLocationLookup : public IpLookup {
+class IpLocationService : public IpLookup {
   public:
     struct Options {
         long connectTimeoutMs = 30000;
@@ -27,8 +27,8 @@ class IpLocationLookup : public IpLookup {
         std::size_t cacheLimit = 10000;
     };
 
-    IpLocationLookup(SettingsStore& settings, Options options);
-    explicit IpLocationLookup(SettingsStore& settings);
+    IpLocationService(SettingsStore& settings, Options options);
+    explicit IpLocationService(SettingsStore& settings);
 
     std::string getIpAddress(const std::string& ip) override;
 

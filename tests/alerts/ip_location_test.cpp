@@ -11,7 +11,7 @@
 
 #include "collect/http_client.h"
 #include "collect/text_codec.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 #include "test_support.h"
 
 namespace vantrell {
@@ -42,7 +42,7 @@ class IpLocationTest : public ::testing::Test {
                                  res.set_content(it->second.body, it->second.contentType);
                              });
         server_.start();
-        settings_.store().set("iphost", server_.host());
+        settings_.store().set("iphost", server_.hostPort());
     }
 
     void answer(const std::string& ip, Answer a) {
@@ -55,7 +55,7 @@ class IpLocationTest : public ::testing::Test {
     }
 
     test::TempSettings settings_;
-    test::LoopbackServer server_;
+    testing::LoopbackServer server_;
     std::mutex mutex_;
     std::map<std::string, Answer> answers_;
     int requests_ = 0;
@@ -95,7 +95,7 @@ TEST_F(IpLocationTest, PlaceNameFromAnswersInTheirDeclaredCharset) {
          {R"({"location": "x"})", "application/json"},
          R"({"location": "x"})"},
     };
-    IpLocationLookup lookup(settings_.store());
+    IpLocationService lookup(settings_.store());
     int n = 0;
     for (const auto& c : cases) {
         const std::string ip = "1.1.1." + std::to_string(++n);
@@ -108,7 +108,7 @@ TEST_F(IpLocationTest, PlaceNameFromAnswersInTheirDeclaredCharset) {
 
 TEST_F(IpLocationTest, CacheKeepsARepeatedLookupOffTheNetwork) {
     answer("2.2.2.2", {R"({"location":"北京市"})", "application/json"});
-    IpLocationLookup lookup(settings_.store());
+    IpLocationService lookup(settings_.store());
     EXPECT_EQ(lookup.getIpAddress("2.2.2.2"), "北京市");
     EXPECT_EQ(lookup.getIpAddress("2.2.2.2"), "北京市");
     EXPECT_EQ(requests(), 1);
@@ -116,13 +116,12 @@ TEST_F(IpLocationTest, CacheKeepsARepeatedLookupOffTheNetwork) {
 
 TEST_F(IpLocationTest, FailuresThrowAndAreNotCached) {
     answer("3.3.3.3", {"busy", "text/plain", 503});
-    IpLocationLookup lookup(settings_.store());
+    IpLocationService lookup(settings_.store());
     EXPECT_THROW(lookup.getIpAddress("3.3.3.3"), HttpError);
     answer("3.3.3.3", {R"({"location":"上海市"})", "application/json"});
     EXPECT_EQ(lookup.getIpAddress("3.3.3.3"), "上海市");
     EXPECT_EQ(requests(), 2);
 
-    const std::string host = server_.host();
     server_.stop();
     EXPECT_EQ(lookup.getIpAddress("3.3.3.3"), "上海市");  // cached, no request
     EXPECT_THROW(lookup.getIpAddress("4.4.4.4"), HttpError);
@@ -131,7 +130,7 @@ TEST_F(IpLocationTest, FailuresThrowAndAreNotCached) {
 TEST_F(IpLocationTest, OldestEntriesLeaveAFullCache) {
     for (const char* ip : {"5.0.0.1", "5.0.0.2", "5.0.0.3"})
         answer(ip, {std::string(R"({"location":")") + ip + "\"}", "application/json"});
-    IpLocationLookup lookup(settings_.store(), {5000, 5000, 2});
+    IpLocationService lookup(settings_.store(), {5000, 5000, 2});
     lookup.getIpAddress("5.0.0.1");
     lookup.getIpAddress("5.0.0.2");
     lookup.getIpAddress("5.0.0.3");  // drops 5.0.0.1
@@ -144,14 +143,14 @@ TEST_F(IpLocationTest, OldestEntriesLeaveAFullCache) {
 
 TEST_F(IpLocationTest, AddressIsPercentEncodedIntoTheQuery) {
     answer("1.2.3.4&co=x#", {R"({"location":"?"})", "application/json"});
-    IpLocationLookup lookup(settings_.store());
+    IpLocationService lookup(settings_.store());
     EXPECT_EQ(lookup.getIpAddress("1.2.3.4&co=x#"), "?");
     EXPECT_EQ(target_, "/api.php?query=1.2.3.4%26co%3Dx%23&co=&resource_id=6006");
 }
 
 TEST_F(IpLocationTest, ConcurrentLookupsAreSafe) {
     answer("6.6.6.6", {R"({"location":"广州"})", "application/json"});
-    IpLocationLookup lookup(settings_.store());
+    IpLocationService lookup(settings_.store());
     std::atomic<int> right{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)

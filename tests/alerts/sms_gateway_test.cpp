@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 #include "test_support.h"
 
 namespace vantrell {
@@ -40,7 +40,7 @@ class SmsGatewayTest : public ::testing::Test {
             res.set_content(answer_, "text/xml; charset=utf-8");
         });
         server_.start();
-        settings_.store().set("smshost", server_.host());
+        settings_.store().set("smshost", server_.hostPort());
         settings_.store().set("phoneno", "13800138000");
     }
 
@@ -67,7 +67,7 @@ class SmsGatewayTest : public ::testing::Test {
 
     test::TempSettings settings_;
     test::MemoryLogger logger_;
-    test::LoopbackServer server_;
+    testing::LoopbackServer server_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool release_ = false;
@@ -187,7 +187,7 @@ TEST_F(SmsGatewayTest, HangingGatewayEndsWithTheReadTimeout) {
 }
 
 TEST_F(SmsGatewayTest, RefusedConnectionIsLogged) {
-    const std::string host = server_.host();
+    const std::string host = server_.hostPort();
     server_.stop();
     settings_.store().set("smshost", host);
     EXPECT_FALSE(gateway().send("x"));
