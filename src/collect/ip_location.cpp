@@ -77,13 +77,20 @@ std::string IpLocationService::fetch(const std::string& host, const std::string&
     return locationOf(decodeAnswer(httpRequest(request)));
 }
 
+std::optional<std::string> IpLocationService::cached(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
+    return std::nullopt;
+}
+
+std::optional<std::string> IpLocationService::cachedLocation(const std::string& ip) {
+    return cached(settings_.get("iphost") + '\n' + ip);
+}
+
 std::string IpLocationService::getIpAddress(const std::string& ip) {
     const std::string host = settings_.get("iphost");
     const std::string key = host + '\n' + ip;
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
-    }
+    if (auto place = cached(key)) return *place;
     // The request runs outside the lock; two threads asking for one new address both ask.
     std::string place = fetch(host, ip);
     std::lock_guard lock(mutex_);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -31,12 +32,15 @@ class IpLocationService : public IpLookup {
     explicit IpLocationService(SettingsStore& settings);
 
     std::string getIpAddress(const std::string& ip) override;
+    // The cached place name of ip, without asking the service.
+    std::optional<std::string> cachedLocation(const std::string& ip);
 
     // The place name in a decoded answer of the service.
     static std::string locationOf(const std::string& answer);
 
   private:
     std::string fetch(const std::string& host, const std::string& ip) const;
+    std::optional<std::string> cached(const std::string& key);
 
     SettingsStore& settings_;
     Options options_;
