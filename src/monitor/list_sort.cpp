@@ -140,6 +140,10 @@ void sortByRule(std::vector<ListRow>& rows, Rule rule, int column, bool ascendin
         const int c = compareKeys(rule, keys[a], keys[b]);
         return ascending ? c : -c;
     });
+    // A refresh mostly finds the rows in order already.
+    bool moved = false;
+    for (std::size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != i;
+    if (!moved) return;
     std::vector<ListRow> sorted;
     sorted.reserve(rows.size());
     for (auto i : order) sorted.push_back(std::move(rows[i]));
