@@ -1,5 +1,6 @@
 #include "embed/quote_hosting.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -105,9 +106,18 @@ void QuoteHosting::shutdown() {
         host_.askClose(programs_[1].embedded);
         confirmProgram2();
     }
+    // A program that was asked to close (or just confirmed) gets the time to do so before it
+    // is ended; one that does not react is ended all the same.
+    const auto deadline = std::chrono::steady_clock::now() + timing_.settle;
+    auto end = [&](ProcessId pid) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        host_.waitEnded(pid, std::max(left, std::chrono::milliseconds(0)));
+        host_.terminate(pid);
+    };
     for (QuoteProgram& program : programs_) {
-        for (ProcessId pid : program.earlier) host_.terminate(pid);
-        if (program.started != 0) host_.terminate(program.started);
+        for (ProcessId pid : program.earlier) end(pid);
+        if (program.started != 0) end(program.started);
     }
 }
 

@@ -40,6 +40,9 @@ class QuoteHosting {
         std::chrono::milliseconds ready{10000};   // longest wait for a started program
         std::chrono::milliseconds confirm{1000};  // longest wait for program 2's "请确认"
         std::chrono::milliseconds confirmStep{50};
+        // Time the programs get, all together, to end by themselves after the close requests
+        // before they are ended by force.
+        std::chrono::milliseconds settle{2000};
     };
 
     struct Press {

@@ -48,6 +48,8 @@ class WindowHost {
     // Returns false when there is no such child.
     virtual bool pressEnter(WindowId window, const std::string& buttonClass,
                             const std::string& buttonTitle) = 0;
+    // Waits until a process started by start() has ended, at most `limit`. True when it has.
+    virtual bool waitEnded(ProcessId pid, std::chrono::milliseconds limit) = 0;
     // Ends a process started by start(): asks it to end, then forces it after a grace time.
     // Does nothing for a process this host did not start or has already ended.
     virtual void terminate(ProcessId pid) = 0;

@@ -398,6 +398,16 @@ bool X11WindowHost::pressEnter(WindowId window, const std::string& buttonClass,
     return true;
 }
 
+bool X11WindowHost::waitEnded(ProcessId pid, std::chrono::milliseconds limit) {
+    if (!started_.contains(pid)) return true;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!ended(pid)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 void X11WindowHost::terminate(ProcessId pid) {
     if (!started_.contains(pid)) return;
     started_.erase(pid);

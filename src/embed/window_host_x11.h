@@ -38,6 +38,7 @@ class X11WindowHost : public WindowHost {
     WindowId findByTitle(const std::string& title, ProcessId pid) override;
     bool pressEnter(WindowId window, const std::string& buttonClass,
                     const std::string& buttonTitle) override;
+    bool waitEnded(ProcessId pid, std::chrono::milliseconds limit) override;
     void terminate(ProcessId pid) override;
 
   private:

@@ -148,6 +148,8 @@ class QuoteEmbedderTest : public QObject {
     void makeEmbedder(std::chrono::milliseconds grace) {
         QuoteHosting::Timing timing;
         timing.ready = 5000ms;
+        timing.confirm = 500ms;
+        timing.settle = 500ms;
         embedder_ = std::make_unique<QuoteEmbedder>(
             std::make_unique<X11WindowHost>(std::string(), grace),
             [this](std::string caption, std::string text) {

@@ -64,6 +64,10 @@ class FakeHost : public WindowHost {
         calls.push_back("enter " + std::to_string(w) + " " + cls + " " + title);
         return true;
     }
+    bool waitEnded(ProcessId pid, std::chrono::milliseconds) override {
+        calls.push_back("settle " + std::to_string(pid));
+        return false;
+    }
     void terminate(ProcessId pid) override { calls.push_back("end " + std::to_string(pid)); }
 
     std::vector<std::string> callsStarting(const std::string& prefix) const {
@@ -94,6 +98,7 @@ class QuoteHostingTest : public ::testing::Test {
         QuoteHosting::Timing t;
         t.confirm = std::chrono::milliseconds(10);
         t.confirmStep = std::chrono::milliseconds(1);
+        t.settle = std::chrono::milliseconds(0);
         return t;
     }
 
@@ -217,9 +222,10 @@ TEST_F(QuoteHostingTest, ShutdownClosesConfirmsThenEnds) {
     hosting.press(2, program2, 77, 700, 400);
     host.calls.clear();
     hosting.shutdown();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{
-                              "close 31", "close 12", "find 请确认 101", "find 请确认 101",
-                              "find 请确认 101", "enter 900 Button 是(&Y)", "end 100", "end 101"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{
+                  "close 31", "close 12", "find 请确认 101", "find 请确认 101", "find 请确认 101",
+                  "enter 900 Button 是(&Y)", "settle 100", "end 100", "settle 101", "end 101"}));
 }
 
 TEST_F(QuoteHostingTest, ShutdownWithoutDialogGivesUpAndEndsBoth) {
@@ -242,7 +248,8 @@ TEST_F(QuoteHostingTest, ShutdownEndsEveryStartedInstance) {
     host.calls.clear();
     hosting.shutdown();
     // No window was embedded: no close request, only the two processes end, oldest first.
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"end 100", "end 101"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"settle 100", "end 100", "settle 101", "end 101"}));
 }
 
 TEST_F(QuoteHostingTest, ShutdownWithNothingStartedTouchesNothing) {
