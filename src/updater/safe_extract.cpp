@@ -11,6 +11,12 @@ namespace vantrell {
 namespace fs = std::filesystem;
 namespace {
 
+// Unix file types in the high 16 bits of an entry's external attributes.
+constexpr std::uint32_t kTypeMask = 0170000, kTypeLink = 0120000, kTypeDir = 0040000;
+
+// Entry names are UTF-8, whatever the platform's narrow encoding.
+fs::path utf8Path(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
 struct ZipClose {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -53,7 +59,7 @@ void checkTarget(const fs::path& dest, const Entry& e) {
     const auto ps = parts(e.relative);
     for (std::size_t i = 0; i < ps.size(); ++i) {
         if (ps[i].empty() || ps[i] == ".") continue;
-        p /= ps[i];
+        p /= utf8Path(ps[i]);
         const auto st = fs::symlink_status(p);
         if (!fs::exists(st)) return;
         if (fs::is_symlink(st)) refuse("路径中有符号链接", e.relative);
@@ -81,9 +87,10 @@ std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLim
         zip_uint32_t attr = 0;
         if (zip_file_get_external_attributes(z, i, 0, &opsys, &attr) != 0)
             throw ExtractError("压缩包无法读取");
-        const mode_t mode = static_cast<mode_t>(attr >> 16);
+        const std::uint32_t mode = attr >> 16;
         const bool unixMode = opsys == ZIP_OPSYS_UNIX && mode != 0;
-        if (unixMode && S_ISLNK(mode)) refuse("符号链接", name);
+        const bool isDir = unixMode && (mode & kTypeMask) == kTypeDir;
+        if (unixMode && (mode & kTypeMask) == kTypeLink) refuse("符号链接", name);
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             refuse("加密条目", name);
         if ((st.valid & ZIP_STAT_COMP_METHOD) && st.comp_method != ZIP_CM_STORE &&
@@ -91,7 +98,7 @@ std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLim
             refuse("不支持的压缩方式", name);
         Entry e;
         e.index = i;
-        e.directory = name.back() == '/' || name.back() == '\\' || (unixMode && S_ISDIR(mode));
+        e.directory = name.back() == '/' || name.back() == '\\' || isDir;
         for (const auto& p : parts(name)) {
             if (p.empty() || p == ".") continue;
             if (!e.relative.empty()) e.relative += '/';
@@ -105,7 +112,7 @@ std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLim
         total += e.size;
         if (e.size > limits.maxTotalBytes || total > limits.maxTotalBytes)
             throw ExtractError("压缩包被拒绝:解压后过大");
-        if (unixMode && !S_ISDIR(mode) && (mode & 0777) != 0)
+        if (unixMode && !isDir && (mode & 0777) != 0)
             e.perms = static_cast<fs::perms>(mode & 0777) | fs::perms::owner_read |
                       fs::perms::owner_write;
         checkTarget(dest, e);
@@ -153,7 +160,9 @@ bool isSafeEntryName(std::string_view name) {
 void extractArchive(const fs::path& zipFile, const fs::path& dest, const fs::path& staging,
                     const ExtractLimits& limits, const std::atomic<bool>* abort) {
     int err = 0;
-    std::unique_ptr<zip_t, ZipClose> z(zip_open(zipFile.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &err));
+    std::unique_ptr<zip_t, ZipClose> z(
+        zip_open(reinterpret_cast<const char*>(zipFile.u8string().c_str()),
+                 ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!z) throw ExtractError("压缩包无法读取");
     const std::vector<Entry> entries = checkEntries(z.get(), dest, limits);
 
@@ -169,7 +178,7 @@ void extractArchive(const fs::path& zipFile, const fs::path& dest, const fs::pat
                              abort);
         if (abort && abort->load()) throw ExtractError("解压已取消");
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const fs::path target = dest / fs::path(entries[i].relative);
+            const fs::path target = dest / utf8Path(entries[i].relative);
             if (entries[i].directory) {
                 fs::create_directories(target);
                 continue;

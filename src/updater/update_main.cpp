@@ -7,7 +7,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vantrell::UpdateJobOptions options;
-    options.installDir = QCoreApplication::applicationDirPath().toStdString();
+    options.installDir = QCoreApplication::applicationDirPath().toStdU16String();
     vantrell::TForm2 Form2(options);
     Form2.show();
     return app.exec();

@@ -46,9 +46,13 @@ int keygen(const std::string& dir) {
     if (!key) throw std::runtime_error("key generation failed");
     std::filesystem::create_directories(dir);
     const std::string path = (std::filesystem::path(dir) / "release-key.pem").string();
-    const mode_t old = umask(077);
+#ifndef _WIN32
+    const mode_t old = umask(077);  // the private key is for its owner alone
+#endif
     FILE* f = std::fopen(path.c_str(), "wx");
+#ifndef _WIN32
     umask(old);
+#endif
     if (!f) throw std::runtime_error("cannot create " + path + " (does it exist already?)");
     const bool ok = PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
     std::fclose(f);
