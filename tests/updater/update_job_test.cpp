@@ -3,14 +3,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include "collect/http_client.h"
 #include "loopback_server.h"
@@ -28,28 +26,8 @@ using testing::run;
 using testing::shellQuote;
 using testing::snapshot;
 using testing::TempDir;
+using testing::TestKey;
 using testing::writeFile;
-
-std::shared_ptr<EVP_PKEY> newKey() {
-    return {EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free};
-}
-
-std::string publicB64(EVP_PKEY* key) {
-    std::string raw(32, '\0');
-    size_t len = raw.size();
-    EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &len);
-    return base64Encode(raw);
-}
-
-std::string signB64(EVP_PKEY* key, const std::string& message) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    std::string sig(64, '\0');
-    size_t len = sig.size();
-    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key);
-    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len,
-                   reinterpret_cast<const unsigned char*>(message.data()), message.size());
-    return base64Encode(sig);
-}
 
 bool waitFor(const fs::path& p) {
     for (int i = 0; i < 500 && !fs::exists(p); ++i)
@@ -65,7 +43,6 @@ class UpdateJobTest : public ::testing::Test {
         install = tmp.path() / "install";
         writeFile(install / "Vantrell", "old program");
         writeFile(install / "sound" / "a.wav", "old sound");
-        key = newKey();
 
         const fs::path src = tmp.path() / "release";
         writeFile(src / "Vantrell", "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n");
@@ -97,10 +74,10 @@ class UpdateJobTest : public ::testing::Test {
         writeFile(install / "config.ini", ini);
     }
 
-    std::string signedManifest(EVP_PKEY* signer, const std::string& program = "Vantrell") {
+    std::string signedManifest(const TestKey& signer, const std::string& program = "Vantrell") {
         const std::string hash = sha256Hex(archive);
         return "2# " + server.url("/release/r.zip") + "\r\n#" + program + "#" + hash + "#" +
-               signB64(signer, signedText("2", hash));
+               signer.sign(signedText("2", hash));
     }
 
     void setManifest(std::string m) {
@@ -119,7 +96,7 @@ class UpdateJobTest : public ::testing::Test {
 
     TempDir tmp;
     fs::path install;
-    std::shared_ptr<EVP_PKEY> key;
+    TestKey key;
     std::string archive;
     testing::LoopbackServer server;
     std::mutex mutex;
@@ -129,8 +106,8 @@ class UpdateJobTest : public ::testing::Test {
 };
 
 TEST_F(UpdateJobTest, NewSignedVersionIsInstalledRecordedAndStarted) {
-    configure(publicB64(key.get()));
-    setManifest(signedManifest(key.get()));
+    configure(key.publicB64());
+    setManifest(signedManifest(key));
     std::vector<std::int64_t> begins;
     bool ended = false;
     UpdateJobHooks hooks;
@@ -153,7 +130,7 @@ TEST_F(UpdateJobTest, NewSignedVersionIsInstalledRecordedAndStarted) {
 }
 
 TEST_F(UpdateJobTest, RefusedReleasesLeaveTheInstallationAsItWas) {
-    const auto stranger = newKey();
+    const TestKey stranger;
     const std::string hash = sha256Hex(archive);
     const struct {
         const char* name;
@@ -161,13 +138,13 @@ TEST_F(UpdateJobTest, RefusedReleasesLeaveTheInstallationAsItWas) {
         std::string manifest;
         const char* logged;
     } cases[] = {
-        {"signed by another key", publicB64(key.get()), signedManifest(stranger.get()), "签名无效"},
-        {"no signature", publicB64(key.get()),
-         "2#" + server.url("/release/r.zip") + "#Vantrell#" + hash, "缺少"},
+        {"signed by another key", key.publicB64(), signedManifest(stranger), "签名无效"},
+        {"no signature", key.publicB64(), "2#" + server.url("/release/r.zip") + "#Vantrell#" + hash,
+         "缺少"},
         {"hash of another archive, no key", "",
          "2#" + server.url("/release/r.zip") + "#Vantrell#" + sha256Hex("other"), "校验值不符"},
-        {"program outside the folder", publicB64(key.get()),
-         signedManifest(key.get(), "../Vantrell"), "启动程序名无效"},
+        {"program outside the folder", key.publicB64(), signedManifest(key, "../Vantrell"),
+         "启动程序名无效"},
         {"incomplete manifest", "", "2#" + server.url("/release/r.zip"), "不完整"},
         {"empty manifest", "", "", "为空"},
         {"archive missing", "", "2#" + server.url("/release/none.zip") + "#Vantrell", "404"},

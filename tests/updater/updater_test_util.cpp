@@ -6,7 +6,10 @@
 #include <iterator>
 #include <stdexcept>
 
+#include <openssl/evp.h>
 #include <unistd.h>
+
+#include "updater/release_crypto.h"
 
 namespace vantrell::testing {
 namespace fs = std::filesystem;
@@ -65,6 +68,23 @@ std::string shellQuote(const std::string& s) {
     std::string q = "'";
     for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
+}
+
+TestKey::TestKey() : key_(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free) {
+    std::string raw(32, '\0');
+    size_t len = raw.size();
+    EVP_PKEY_get_raw_public_key(key_.get(), reinterpret_cast<unsigned char*>(raw.data()), &len);
+    public_ = base64Encode(raw);
+}
+
+std::string TestKey::sign(const std::string& message) const {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    std::string sig(64, '\0');
+    size_t len = sig.size();
+    EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key_.get());
+    EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len,
+                   reinterpret_cast<const unsigned char*>(message.data()), message.size());
+    return base64Encode(sig);
 }
 
 }  // namespace vantrell::testing

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+
+typedef struct evp_pkey_st EVP_PKEY;
 
 namespace vantrell::testing {
 
@@ -32,5 +35,19 @@ void run(const std::string& commandLine);
 
 // Single-quoted for /bin/sh.
 std::string shellQuote(const std::string& s);
+
+// A fresh Ed25519 key pair, as a publisher would hold it.
+class TestKey {
+  public:
+    TestKey();
+    // The raw public key in base64: the "updatekey" value.
+    const std::string& publicB64() const { return public_; }
+    // Signature of the message, base64.
+    std::string sign(const std::string& message) const;
+
+  private:
+    std::shared_ptr<EVP_PKEY> key_;
+    std::string public_;
+};
 
 }  // namespace vantrell::testing

@@ -1,42 +1,17 @@
-#include <memory>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include "updater/manifest.h"
 #include "updater/release_crypto.h"
 #include "updater/release_verify.h"
+#include "updater_test_util.h"
 
 namespace vantrell {
 namespace {
 
-struct KeyPair {
-    std::string publicB64;
-    std::shared_ptr<EVP_PKEY> key;
-
-    static KeyPair make() {
-        KeyPair k;
-        k.key.reset(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free);
-        std::string raw(32, '\0');
-        size_t len = raw.size();
-        EVP_PKEY_get_raw_public_key(k.key.get(), reinterpret_cast<unsigned char*>(raw.data()),
-                                    &len);
-        k.publicB64 = base64Encode(raw);
-        return k;
-    }
-    std::string sign(const std::string& message) const {
-        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                    &EVP_MD_CTX_free);
-        std::string sig(64, '\0');
-        size_t len = sig.size();
-        EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get());
-        EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len,
-                       reinterpret_cast<const unsigned char*>(message.data()), message.size());
-        return base64Encode(sig);
-    }
-};
+using testing::TestKey;
 
 TEST(ReleaseCrypto, Base64RoundTripAndRefusals) {
     for (const std::string& s :
@@ -48,8 +23,8 @@ TEST(ReleaseCrypto, Base64RoundTripAndRefusals) {
 }
 
 TEST(ReleaseVerify, Table) {
-    const KeyPair publisher = KeyPair::make();
-    const KeyPair other = KeyPair::make();
+    const TestKey publisher;
+    const TestKey other;
     const std::string archive = "PK\x03\x04 release two";
     const std::string hash = sha256Hex(archive);
     const std::string goodSig = publisher.sign(signedText("2", hash));
@@ -64,25 +39,25 @@ TEST(ReleaseVerify, Table) {
         std::string key;
         std::optional<Verification> result;  // none: refused
     } cases[] = {
-        {"correct", head + hash + "#" + goodSig, archive, publisher.publicB64,
+        {"correct", head + hash + "#" + goodSig, archive, publisher.publicB64(),
          Verification::Signed},
         {"correct, line end after the signature", head + hash + "#" + goodSig + "\r\n", archive,
-         publisher.publicB64, Verification::Signed},
-        {"no signature", head + hash, archive, publisher.publicB64, std::nullopt},
-        {"no hash and no signature", "2#http://h/a.zip#Vantrell", archive, publisher.publicB64,
+         publisher.publicB64(), Verification::Signed},
+        {"no signature", head + hash, archive, publisher.publicB64(), std::nullopt},
+        {"no hash and no signature", "2#http://h/a.zip#Vantrell", archive, publisher.publicB64(),
          std::nullopt},
-        {"bad base64", head + hash + "#" + goodSig.substr(1), archive, publisher.publicB64,
+        {"bad base64", head + hash + "#" + goodSig.substr(1), archive, publisher.publicB64(),
          std::nullopt},
-        {"wrong key", head + hash + "#" + goodSig, archive, other.publicB64, std::nullopt},
+        {"wrong key", head + hash + "#" + goodSig, archive, other.publicB64(), std::nullopt},
         {"signed by another key", head + hash + "#" + other.sign(signedText("2", hash)), archive,
-         publisher.publicB64, std::nullopt},
-        {"byte flipped in the archive", head + hash + "#" + goodSig, flipped, publisher.publicB64,
+         publisher.publicB64(), std::nullopt},
+        {"byte flipped in the archive", head + hash + "#" + goodSig, flipped, publisher.publicB64(),
          std::nullopt},
         {"byte flipped in the manifest's version", "3" + head.substr(1) + hash + "#" + goodSig,
-         archive, publisher.publicB64, std::nullopt},
+         archive, publisher.publicB64(), std::nullopt},
         {"signature over another archive",
          head + sha256Hex(flipped) + "#" + publisher.sign(signedText("2", sha256Hex(flipped))),
-         archive, publisher.publicB64, std::nullopt},
+         archive, publisher.publicB64(), std::nullopt},
         {"bad updatekey", head + hash + "#" + goodSig, archive, "not-base64!", std::nullopt},
         {"no key, hash matches", head + hash, archive, "", Verification::HashOnly},
         {"no key, hash differs", head + hash, flipped, "", std::nullopt},
