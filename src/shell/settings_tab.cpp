@@ -42,6 +42,18 @@ constexpr const char* kSmsBoxes[] = {
     "CheckBox_sms_dazijin",
 };
 
+// The flag string of a row of boxes ("1" ticked, "0" not), handing each state to `set`.
+template <class Switch, std::size_t N, class Set>
+QString takeFlags(const std::array<QCheckBox*, N>& boxes, Set set) {
+    QString flags;
+    for (std::size_t i = 0; i < N; ++i) {
+        const bool on = boxes[i]->isChecked();
+        set(static_cast<Switch>(i), on);
+        flags += on ? '1' : '0';
+    }
+    return flags;
+}
+
 template <class T>
 T* need(QWidget* form, const char* name) {
     auto* w = form->findChild<T*>(name);
@@ -184,23 +196,14 @@ void SettingsTab::Edit_dazijinedujiankongChange() {
 }
 
 void SettingsTab::CheckBox_dzbbaojingClick() {
-    QString flags;
-    for (std::size_t i = 0; i < alarmBoxes_.size(); ++i) {
-        const bool on = alarmBoxes_[i]->isChecked();
-        settings_.setAlarmOn(static_cast<AlarmSwitch>(i), on);
-        flags += on ? '1' : '0';
-    }
-    write("setyujing", flags);
+    write("setyujing", takeFlags<AlarmSwitch>(alarmBoxes_, [this](AlarmSwitch s, bool on) {
+              settings_.setAlarmOn(s, on);
+          }));
 }
 
 void SettingsTab::CheckBox_sms_meidianjiazhiClick() {
-    QString flags;
-    for (std::size_t i = 0; i < smsBoxes_.size(); ++i) {
-        const bool on = smsBoxes_[i]->isChecked();
-        settings_.setSmsOn(static_cast<SmsSwitch>(i), on);
-        flags += on ? '1' : '0';
-    }
-    write("setsms", flags);
+    write("setsms", takeFlags<SmsSwitch>(
+                        smsBoxes_, [this](SmsSwitch s, bool on) { settings_.setSmsOn(s, on); }));
 }
 
 void SettingsTab::chooseQuoteProgram(QLineEdit* target, const char* key) {

@@ -30,24 +30,30 @@ void StoreSettingsSink::threshold(std::string_view key, const std::string& text)
     write(key, text);
 }
 
+namespace {
+
+// A box fires its click handler only when its state changes; the handler writes the states
+// of all boxes of its row.
+template <std::size_t N>
+bool tick(std::array<bool, N>& boxes, std::size_t i, bool on, std::string& flags) {
+    if (boxes[i] == on) return false;
+    boxes[i] = on;
+    for (bool b : boxes) flags += b ? '1' : '0';
+    return true;
+}
+
+}  // namespace
+
 void StoreSettingsSink::alarmSwitch(AlarmSwitch s, bool on) {
-    const auto i = static_cast<std::size_t>(s);
     store_.setAlarmOn(s, on);
-    if (alarms_[i] == on) return;
-    alarms_[i] = on;
     std::string flags;
-    for (bool a : alarms_) flags += a ? '1' : '0';
-    write("setyujing", flags);
+    if (tick(alarms_, static_cast<std::size_t>(s), on, flags)) write("setyujing", flags);
 }
 
 void StoreSettingsSink::smsSwitch(SmsSwitch s, bool on) {
-    const auto i = static_cast<std::size_t>(s);
     store_.setSmsOn(s, on);
-    if (sms_[i] == on) return;
-    sms_[i] = on;
     std::string flags;
-    for (bool a : sms_) flags += a ? '1' : '0';
-    write("setsms", flags);
+    if (tick(sms_, static_cast<std::size_t>(s), on, flags)) write("setsms", flags);
 }
 
 void StoreSettingsSink::smsSignature(const std::string& signature) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,9 +77,12 @@ int main(int argc, char** argv) {
     fillSample(model);
     form.refreshModel();
     form.log("启动开始...");
-    if (maximized)
+    if (maximized) {
+        // Without a window manager (Xvfb) maximising only sets the state: fill the screen.
         form.showMaximized();
-    else
+        QTest::qWait(100);
+        form.setGeometry(form.screen()->availableGeometry());
+    } else
         form.showNormal();
     QTest::qWait(300);
     for (int i = 0; i < form.pageControl()->count(); ++i) {

@@ -102,7 +102,9 @@ void TForm1Test::initTestCase() {
 
 void TForm1Test::init() {
     MessageDialog::setTestMode(true);
-    dir_ = std::make_unique<QTemporaryDir>();
+    // Every settings write is flushed to the disk; a memory file system keeps that fast.
+    const QString base = QDir("/dev/shm").exists() ? "/dev/shm" : QDir::tempPath();
+    dir_ = std::make_unique<QTemporaryDir>(base + "/vantrell_tform1_XXXXXX");
     start();
 }
 
