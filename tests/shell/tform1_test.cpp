@@ -1,5 +1,6 @@
 #include "shell/tform1.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -42,6 +44,7 @@ class TForm1Test : public QObject {
     void cleanup();
 
     void windowAndPages();
+    void restoredWindowKeepsItsDesignSize();
     void controlsByObjectName_data();
     void controlsByObjectName();
     void hiddenControls();
@@ -165,6 +168,21 @@ void TForm1Test::windowAndPages() {
     QCOMPARE(form_->button("Button7")->parentWidget()->objectName(), QString("Panel_hqsoft1"));
     QCOMPARE(form_->button("Button8")->parentWidget()->objectName(), QString("Panel_hqsoft2"));
     QCOMPARE(form_->button("Button1")->text(), QString("启动"));
+}
+
+void TForm1Test::restoredWindowKeepsItsDesignSize() {
+    form_->showNormal();
+    QCOMPARE(form_->minimumSize(), QSize(1360, 758));
+    QCOMPARE(form_->maximumSize(), QSize(1360, 758));
+    form_->showMaximized();
+    QCOMPARE(form_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    // Both browsers take Ctrl+N away from the page.
+    for (auto* view : {form_->weblogin(), form_->webcjrl()}) {
+        const auto shortcuts = view->findChildren<QShortcut*>();
+        QVERIFY(std::any_of(shortcuts.begin(), shortcuts.end(), [](QShortcut* s) {
+            return s->key() == QKeySequence(QKeySequence::New);
+        }));
+    }
 }
 
 void TForm1Test::controlsByObjectName_data() {
