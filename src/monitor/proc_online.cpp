@@ -1,11 +1,11 @@
 #include "monitor/proc_online.h"
 
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "collect/text_ops.h"
 #include "monitor/processor_text.h"
+#include "monitor/row_index.h"
 
 namespace vantrell {
 
@@ -105,15 +105,17 @@ class OnlineProcessor {
     }
 
     void update() {
-        removeDeparted();
+        KeyArena arena;
+        MemberViews views;
+        removeDeparted(arena, views);
         bool ipDue = false, newDue = false;
-        std::unordered_set<std::string> known;
-        known.reserve(rows_.size() * 2);
+        // Views of the rows' numbers stay valid while rows are appended: a row's sub-items
+        // keep their place when the row itself moves.
+        auto known = arena.set(rows_.size() + single_.size());
         for (const auto& row : rows_) known.insert(cell(row, kNumber));
         for (const auto* e : single_) {
-            Customer c = customerOf(*e);
-            if (known.contains(c.number)) continue;
-            known.insert(c.number);
+            if (!known.insert(views(*e, "traderid")).second) continue;
+            const Customer c = customerOf(*e);
             const std::string location = append(c, false);
             if (c.ip == exempt_) continue;
             env_.logger.log("新客户登陆:" + loginText(c));
@@ -123,7 +125,7 @@ class OnlineProcessor {
                 newDue = true;
             if (largeFundsAlarm(c)) newDue = false;
         }
-        takeDuplicatesOut();
+        takeDuplicatesOut(arena, views);
         putDuplicatesOnTop();
         if (ipAlarmOn()) {
             if (ipDue)
@@ -134,10 +136,9 @@ class OnlineProcessor {
     }
 
     // Deletes the rows of customers the answer no longer lists.
-    void removeDeparted() {
-        std::unordered_set<std::string> listed;
-        listed.reserve(arr_.size() * 2);
-        for (const auto& e : arr_) listed.insert(memberText(e, "traderid"));
+    void removeDeparted(KeyArena& arena, MemberViews& views) {
+        auto listed = arena.set(arr_.size());
+        for (const auto& e : arr_) listed.insert(views(e, "traderid"));
         std::erase_if(rows_, [&](const ListRow& r) { return !listed.contains(cell(r, kNumber)); });
     }
 
@@ -163,10 +164,10 @@ class OnlineProcessor {
 
     // For each duplicate entry, deletes the first row (from the top) with its number. Entries
     // with the same number delete that many of its first rows, whatever their order.
-    void takeDuplicatesOut() {
+    void takeDuplicatesOut(KeyArena& arena, MemberViews& views) {
         if (dup_.empty()) return;
-        std::unordered_map<std::string, std::size_t> due;
-        for (const auto* e : dup_) ++due[memberText(*e, "traderid")];
+        auto due = arena.map<std::size_t>(dup_.size());
+        for (const auto* e : dup_) ++due[views(*e, "traderid")];
         std::erase_if(rows_, [&](const ListRow& r) {
             const auto it = due.find(cell(r, kNumber));
             if (it == due.end() || it->second == 0) return false;

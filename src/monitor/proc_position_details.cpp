@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "collect/text_ops.h"
 #include "monitor/list_sort.h"
 #include "monitor/processor_text.h"
+#include "monitor/row_index.h"
 
 namespace vantrell {
 namespace {
@@ -18,20 +18,22 @@ constexpr std::string_view kList = "ListView_chicangmingxi";
 constexpr std::size_t kCellCount = 10;
 constexpr std::size_t kId = 9;
 
-// Sub-items 0 to 9 of a position row.
-std::vector<std::string> cellsOf(const nlohmann::json& e) {
-    return {
-        memberText(e, "customname"),
-        contractSize(memberText(e, "commodityname")),
-        memberText(e, "holdqty"),
-        memberText(e, "bsFlag") == "买" ? "多" : "空",
-        getIntPlain(memberText(e, "holdprice")),
-        getIntPlain(memberText(e, "stoplossprice")),
-        getIntPlain(memberText(e, "stopprofitprice")),
-        getIntPlain(memberText(e, "floatingloss")),
-        memberText(e, "organizationname"),
-        memberText(e, "id"),
-    };
+// Writes sub-items 1 to 8 of a position row; the customer name (0) and the id (9) are written
+// only for a new row.
+void writeCells(std::vector<std::string>& sub, const nlohmann::json& e, bool newRow) {
+    if (sub.size() < kCellCount) sub.resize(kCellCount);
+    if (newRow) {
+        sub[0] = memberText(e, "customname");
+        sub[kId] = memberText(e, "id");
+    }
+    sub[1] = contractSize(memberText(e, "commodityname"));
+    sub[2] = memberText(e, "holdqty");
+    sub[3] = memberText(e, "bsFlag") == "买" ? "多" : "空";
+    sub[4] = getIntPlain(memberText(e, "holdprice"));
+    sub[5] = getIntPlain(memberText(e, "stoplossprice"));
+    sub[6] = getIntPlain(memberText(e, "stopprofitprice"));
+    sub[7] = getIntPlain(memberText(e, "floatingloss"));
+    sub[8] = memberText(e, "organizationname");
 }
 
 const std::string& idOf(const ListRow& row) {
@@ -71,33 +73,39 @@ void bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
 }
 
 void appendRow(std::vector<ListRow>& rows, const nlohmann::json& e) {
-    rows.push_back({std::to_string(rows.size() + 1), cellsOf(e)});
+    auto& row = rows.emplace_back();
+    row.caption = std::to_string(rows.size());
+    writeCells(row.subItems, e, true);
 }
 
 void update(MonitorEnv& env, std::vector<ListRow>& rows, const nlohmann::json& arr) {
-    std::unordered_set<std::string> listed;
-    listed.reserve(arr.size() * 2);
-    for (const auto& e : arr) listed.insert(memberText(e, "id"));
+    KeyArena arena;
+    MemberViews views;
+    auto listed = arena.set(arr.size());
+    for (const auto& e : arr) listed.insert(views(e, "id"));
     std::erase_if(rows, [&](const ListRow& r) { return !listed.contains(idOf(r)); });
 
-    std::unordered_map<std::string, std::vector<std::size_t>> byId;
-    byId.reserve(rows.size() * 2);
-    for (std::size_t i = 0; i < rows.size(); ++i) byId[idOf(rows[i])].push_back(i);
+    // The first row of each id, and for each row the next one with the same id. The views of
+    // the rows' ids stay valid while rows are appended: a row's sub-items keep their place when
+    // the row itself moves, and an id is never rewritten.
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    auto first = arena.map<std::size_t>(rows.size() + arr.size());
+    std::vector<std::size_t> next(rows.size(), kNone);
+    for (std::size_t i = rows.size(); i-- > 0;) {
+        auto [it, fresh] = first.try_emplace(idOf(rows[i]), i);
+        if (!fresh) next[i] = std::exchange(it->second, i);
+    }
     for (const auto& e : arr) {
-        auto cells = cellsOf(e);
-        auto& at = byId[cells[kId]];
-        if (at.empty()) {
-            at.push_back(rows.size());
+        const auto it = first.find(views(e, "id"));
+        if (it == first.end()) {
             appendRow(rows, e);
+            first.emplace(idOf(rows.back()), rows.size() - 1);
+            next.push_back(kNone);
             bigOrderCheck(env, e);
             continue;
         }
-        // Sub-items 1 to 8; the customer name and the id stay.
-        for (const std::size_t i : at) {
-            auto& sub = rows[i].subItems;
-            if (sub.size() < kCellCount) sub.resize(kCellCount);
-            std::copy(cells.begin() + 1, cells.begin() + kId, sub.begin() + 1);
-        }
+        for (std::size_t i = it->second; i != kNone; i = next[i])
+            writeCells(rows[i].subItems, e, false);
     }
 }
 
