@@ -3,17 +3,12 @@
 #include <string_view>
 #include <vector>
 
+#include "collect/ip_grouping.h"
 #include "collect/text_ops.h"
 #include "monitor/processor_text.h"
 #include "monitor/row_index.h"
 
 namespace vantrell {
-
-// Duplicate-address grouping of the collection engine: dest1 receives the customers sharing
-// an address (the exempt one excepted), dest2 all others, both in ascending address order.
-void sortarr(const nlohmann::json& src, std::vector<const nlohmann::json*>& dest1,
-             std::vector<const nlohmann::json*>& dest2, std::string_view exemptIp);
-
 namespace {
 
 constexpr std::string_view kOnline = "ListView_zaixianjiankong";

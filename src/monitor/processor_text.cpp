@@ -1,6 +1,5 @@
 #include "monitor/processor_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
@@ -40,10 +39,7 @@ long long memberInteger(const nlohmann::json& obj, std::string_view key) {
     if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
     if (!it->is_string()) return 0;
     const auto& s = it->get_ref<const std::string&>();
-    try {
-        return toInteger(s);
-    } catch (const std::invalid_argument&) {
-    }
+    if (const auto i = tryInteger(s)) return *i;
     const auto v = tryNumber(s);
     return v ? truncated(*v) : 0;
 }
@@ -53,17 +49,6 @@ std::string contractSize(std::string_view commodity) {
     eraseAll(s, "现货白银");
     eraseAll(s, "kg");
     return s;
-}
-
-long long toInteger(std::string_view s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    std::string_view t = b == std::string_view::npos ? std::string_view{} : s.substr(b);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    long long v = 0;
-    const auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || ptr != t.data() + t.size())
-        throw std::invalid_argument("'" + std::string(s) + "' is not a valid integer value");
-    return v;
 }
 
 std::string fillTemplate(std::string_view fmt, std::initializer_list<std::string_view> values) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "monitor/proc_text.h"  // toInteger: the integer reading of the settings
+
 namespace vantrell {
 
 // A member of an answer's JSON object as text: a string as it is, a number in its decimal
@@ -15,9 +17,6 @@ std::string memberText(const nlohmann::json& obj, std::string_view key);
 long long memberInteger(const nlohmann::json& obj, std::string_view key);
 // The contract size in kilograms: the commodity text without any "现货白银" and "kg".
 std::string contractSize(std::string_view commodity);
-// A decimal integer text (blanks before it and a sign allowed). Throws std::invalid_argument
-// for anything else, also for the empty text.
-long long toInteger(std::string_view s);
 // Each "%s" of fmt replaced by the next value, in order.
 std::string fillTemplate(std::string_view fmt, std::initializer_list<std::string_view> values);
 // Case-sensitive search for the watched place in a location; an empty place is found nowhere.
