@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "monitor/list_sort.h"
 #include "monitor/proc_position_details.h"
 #include "proc1_fakes.h"
 
@@ -17,6 +18,7 @@ struct Position {
     std::string qty;
     std::string bs = "买";
     int size = 50;
+    std::string loss = "-120.75";
 };
 
 nlohmann::json entry(const Position& p) {
@@ -28,7 +30,7 @@ nlohmann::json entry(const Position& p) {
             {"holdprice", "3,895.50"},
             {"stoplossprice", "0.00"},
             {"stopprofitprice", "4000"},
-            {"floatingloss", "-120.75"},
+            {"floatingloss", p.loss},
             {"organizationname", "一部"}};
 }
 
@@ -163,6 +165,22 @@ TEST_F(DetailsTest, LimitThatIsNoIntegerEndsTheAnswerAtTheFirstNewPosition) {
     ASSERT_EQ(rig.rows(kDetails).size(), 1u);
     EXPECT_EQ(rig.rows(kDetails)[0].subItems[9], "p3");
     EXPECT_TRUE(rig.takeEvents().empty());
+}
+
+TEST_F(DetailsTest, RowsFollowTheSortStateAndAreNumberedFromTheTop) {
+    const std::vector<Position> ps{{"p1", "老王", "50", "买", 50, "5"},
+                                   {"p2", "老李", "60", "买", 50, "1,300.5"},
+                                   {"p3", "老赵", "5", "卖", 15, "-40"}};
+    const auto order = [&] {
+        Lines out;
+        for (const auto& r : rig.rows(kDetails)) out.push_back(r.caption + ":" + r.subItems[9]);
+        return out;
+    };
+    processPositionDetails(rig.env, answer(ps));
+    EXPECT_EQ(order(), (Lines{"1:p2", "2:p1", "3:p3"}));  // floating P/L, largest first
+    onColumnClick(rig.model, kDetails, 3);                // lots: descending, then the flag turns
+    processPositionDetails(rig.env, answer(ps));
+    EXPECT_EQ(order(), (Lines{"1:p3", "2:p1", "3:p2"}));
 }
 
 TEST_F(DetailsTest, NumericQuantityCountsAsAnInteger) {
