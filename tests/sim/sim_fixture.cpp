@@ -18,6 +18,7 @@ void SimFixture::SetUp() {
     client = std::make_unique<httplib::Client>("127.0.0.1", port);
     client->set_read_timeout(5, 0);
     client->set_connection_timeout(2, 0);
+    client->set_url_encode(false);  // targets are sent exactly as written
 }
 
 void SimFixture::TearDown() { server->stop(); }
