@@ -55,7 +55,11 @@ void SimServer::control(const httplib::Request& req, httplib::Response& res) {
         if (path == "/sim/fault" && req.method == "POST")
             return reply(res, 200, faultAnswer(query));
         if (path == "/sim/event" && req.method == "POST") {
-            return reply(res, 200, eventAnswer(nlohmann::json::parse(req.body)));
+            // The kind of event: the member "event", or the query's event=KIND.
+            auto event =
+                req.body.empty() ? nlohmann::json::object() : nlohmann::json::parse(req.body);
+            if (!event.contains("event") && query.has("event")) event["event"] = query.get("event");
+            return reply(res, 200, eventAnswer(event));
         }
         if (path == "/sim/update" && req.method == "POST") {
             if (query.has("version")) updates_.setVersion(query.get("version"));

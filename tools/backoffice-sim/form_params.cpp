@@ -65,6 +65,14 @@ std::string FormParams::get(const std::string& name, const std::string& fallback
     return fallback;
 }
 
+std::vector<std::string> FormParams::getAll(const std::string& name) const {
+    std::vector<std::string> r;
+    for (const auto& f : fields_) {
+        if (f.first == name) r.push_back(f.second);
+    }
+    return r;
+}
+
 int FormParams::getInt(const std::string& name, int fallback) const {
     for (const auto& f : fields_) {
         if (f.first != name) continue;

@@ -21,6 +21,8 @@ class FormParams {
     bool has(const std::string& name) const;
     // The first value of name, or fallback.
     std::string get(const std::string& name, const std::string& fallback = {}) const;
+    // Every value of name, in order.
+    std::vector<std::string> getAll(const std::string& name) const;
     // The first value that reads as an integer, or fallback.
     int getInt(const std::string& name, int fallback) const;
 

@@ -22,8 +22,9 @@ std::vector<const SimTransfer*> transfersBetween(const SimState& s, const std::s
         const std::string day = t.time.substr(0, 10);
         if ((from.empty() || day >= from) && (to.empty() || day <= to)) r.push_back(&t);
     }
-    std::stable_sort(r.begin(), r.end(),
-                     [](const SimTransfer* a, const SimTransfer* b) { return a->time > b->time; });
+    std::stable_sort(r.begin(), r.end(), [](const SimTransfer* a, const SimTransfer* b) {
+        return a->time != b->time ? a->time > b->time : a->key > b->key;
+    });
     return r;
 }
 

@@ -255,7 +255,12 @@ SimAnswer SimServer::route(const httplib::Request& req, const FormParams& params
         // Every page checks the session's cookie and its id in the request, as the real back
         // office does; anything else gets the login page, as after an expired session.
         const auto session = sessionOf(req);
-        if (!session || params.get("AUsessionId") != session->aid) return loginPageAnswer();
+        if (!session) return loginPageAnswer();
+        const auto ids = params.getAll("AUsessionId");
+        if (ids.empty()) return loginPageAnswer();
+        for (const auto& id : ids) {
+            if (id != session->aid) return loginPageAnswer();
+        }
         return taskPage(path, params);
     }
     if (path == "/api.php") return ipLocationAnswer(FormParams(rawQuery(req)));
