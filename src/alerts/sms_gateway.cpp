@@ -71,40 +71,24 @@ std::string failureText(const HttpError& e) {
 SmsGateway::SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts)
     : settings_(settings),
       logger_(logger),
-      timeouts_(timeouts),
-      phone_(settings.get("phoneno")),
-      signature_(settings.get("smssign")) {}
+      timeouts_(timeouts) {}
 
 SmsGateway::SmsGateway(SettingsStore& settings, Logger& logger)
     : SmsGateway(settings, logger, Timeouts{}) {}
 
-void SmsGateway::setPhone(std::string phone) {
-    std::lock_guard lock(mutex_);
-    phone_ = std::move(phone);
-}
+void SmsGateway::setPhone(std::string phone) { settings_.setPhoneSetting(std::move(phone)); }
 
 void SmsGateway::setSignature(std::string signature) {
-    std::lock_guard lock(mutex_);
-    signature_ = std::move(signature);
+    settings_.setSmsSignature(std::move(signature));
 }
 
-std::string SmsGateway::phone() const {
-    std::lock_guard lock(mutex_);
-    return phone_;
-}
+std::string SmsGateway::phone() const { return settings_.phoneSetting(); }
 
-std::string SmsGateway::signature() const {
-    std::lock_guard lock(mutex_);
-    return signature_;
-}
+std::string SmsGateway::signature() const { return settings_.smsSignature(); }
 
 bool SmsGateway::send(const std::string& text) {
-    std::string phone, signature;
-    {
-        std::lock_guard lock(mutex_);
-        phone = phone_;
-        signature = signature_;
-    }
+    const std::string phone = this->phone();
+    const std::string signature = this->signature();
     // The test is on the whole setting: one number is 11 characters, two are 23.
     if (utf8Length(phone) < 11) return false;
 

@@ -27,6 +27,7 @@ class SmsGateway : public SmsSender {
     SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts);
     SmsGateway(SettingsStore& settings, Logger& logger);
 
+    // The phone setting and signature in force, kept in the settings store.
     void setPhone(std::string phone);
     void setSignature(std::string signature);
     std::string phone() const;
@@ -39,9 +40,6 @@ class SmsGateway : public SmsSender {
     SettingsStore& settings_;
     Logger& logger_;
     Timeouts timeouts_;
-    mutable std::mutex mutex_;
-    std::string phone_;
-    std::string signature_;
 };
 
 }  // namespace vantrell

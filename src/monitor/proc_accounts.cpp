@@ -37,7 +37,7 @@ std::string firstChars(const std::string& s, std::size_t n) {
 }
 
 std::int64_t countOf(const MonitorModel& m, const char* label) {
-    return toInteger(withoutAll(m.text(label), "人"));
+    return toInteger(removeAll(m.text(label), "人"));
 }
 
 }  // namespace
@@ -45,13 +45,14 @@ std::int64_t countOf(const MonitorModel& m, const char* label) {
 std::vector<std::string> parseAccountRow(std::string_view piece) {
     std::vector<std::string> record(kRecordTexts);
     record[4] = std::string(getSubstr(piece, kK, kQ));
-    std::string_view s = advancePast(piece, kN, kCut);
+    std::string_view s = piece;
+    advancePast(s, kN, kCut);
     record[0] = std::string(getSubstr(s, kT, kQ));
-    s = advancePast(s, kO, kCut);
+    advancePast(s, kO, kCut);
     record[1] = std::string(getSubstr(s, kT, kQ));
-    for (int i = 0; i < 3; ++i) s = advancePast(s, kL, kCut);
+    for (int i = 0; i < 3; ++i) advancePast(s, kL, kCut);
     record[2] = firstChars(cellText(s), 10);
-    s = advancePast(s, kR, kCut);
+    advancePast(s, kR, kCut);
     record[3] = cellText(s);
     return record;
 }

@@ -94,7 +94,7 @@ void writeFigures(MonitorModel& m, std::vector<double>& t) {
     if (t.at(7) > 0) m.setText("Label_chicangzhanbi", percent(t[1] / t[7] * 100));
     if (t.at(8) > 0) m.setText("Label_zaixianchicangzhanbi", percent(t[1] / t[8] * 100));
 
-    if (const auto v = tryNumber(withoutAll(m.text("zongyingkui"), "元"))) {
+    if (const auto v = tryNumber(removeAll(m.text("zongyingkui"), "元"))) {
         std::string income = wholeYuan(t[5] + *v);
         m.setColor("Label_jinrizongshouru", income.starts_with("-") ? colors::green : colors::red);
         m.setText("Label_jinrizongshouru", income + "元");
@@ -106,14 +106,14 @@ void writeFigures(MonitorModel& m, std::vector<double>& t) {
 
 // This month's figures: the month's earlier fees and P&L (from the history report) plus today's.
 void writeMonth(MonitorModel& m, const std::vector<double>& t) {
-    if (const auto h = tryNumber(withoutAll(m.text("L_benyuelishishouxufei"), "元"))) {
+    if (const auto h = tryNumber(removeAll(m.text("L_benyuelishishouxufei"), "元"))) {
         m.setText("Label_benyueshouxufei", wholeYuan(*h + t[4]) + "元");
         m.setText("Label_benyueyeji", rounded((*h + t[4]) * kYejiFactor) + "元");
     }
-    if (const auto p = tryNumber(withoutAll(m.text("L_benyuelishizongyingkui"), "元"))) {
+    if (const auto p = tryNumber(removeAll(m.text("L_benyuelishizongyingkui"), "元"))) {
         m.setText("Label_benyuezongyingkui", wholeYuan((-t[9] + *p) + (-t[10])) + "元");
-        const double sum = toNumber(withoutAll(m.text("Label_benyueyeji"), "元")) +
-                           toNumber(withoutAll(m.text("Label_benyuezongyingkui"), "元"));
+        const double sum = toNumber(removeAll(m.text("Label_benyueyeji"), "元")) +
+                           toNumber(removeAll(m.text("Label_benyuezongyingkui"), "元"));
         m.setText("Label_benyuezongshouru", wholeYuan(sum) + "元");
     }
 }

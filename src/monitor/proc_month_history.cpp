@@ -17,9 +17,10 @@ void processMonthHistory(MonitorEnv& env, const std::vector<std::string>& arrdat
     // Every piece but the last is a row: its first right-aligned 5% cell is the customer's P&L,
     // the second the fee.
     for (std::size_t i = 0; i + 1 < arrdata.size(); ++i) {
-        std::string_view s = advancePast(arrdata[i], kR, 20);
+        std::string_view s = arrdata[i];
+        advancePast(s, kR, 20);
         pnl += toNumber(cellText(s));
-        s = advancePast(s, kR, 20);
+        advancePast(s, kR, 20);
         fees += toNumber(cellText(s));
     }
     env.model.setText("L_benyuelishishouxufei", formatGeneral(fees));

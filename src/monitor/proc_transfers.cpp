@@ -20,7 +20,7 @@ void writeTotals(MonitorModel& m, const std::vector<std::string>& pieces) {
     static constexpr const char* kLabels[] = {"Label_rujingongji", "Label_chujingongji",
                                               "Label_churujinchazhi"};
     for (std::size_t i = 0; i < 3; ++i)
-        m.setText(kLabels[i], withoutAll(getSubstr(pieces[4 + i], ">", "</td>"), "&nbsp;"));
+        m.setText(kLabels[i], removeAll(getSubstr(pieces[4 + i], ">", "</td>"), "&nbsp;"));
 }
 
 std::string alarmText(const MonitorModel& m, const RowTexts& row) {

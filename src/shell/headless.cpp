@@ -17,6 +17,7 @@
 #include "shell/monitor_runtime.h"
 #include "shell/queue_logger.h"
 #include "shell/settings_loader.h"
+#include "shell/store_settings_sink.h"
 #include "shell/snapshot.h"
 
 namespace vantrell {
@@ -137,7 +138,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         activity.log.push_back(line);
     });
     try {
-        loadSettings(settings);
+        StoreSettingsSink sink(settings, logger);
+        SettingsLoader(settings).load(sink);
     } catch (const std::exception& e) {
         logger.log(e.what());
     }
@@ -145,8 +147,6 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     MonitorModel model;
     RecordedSound sound(activity);
     SmsGateway gateway(settings, logger);
-    gateway.setPhone(settings.get("phoneno"));
-    gateway.setSignature(settings.get("smssign"));
     RecordedSms sms(gateway, activity);
     IpLocationService ip(settings);
     MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue);

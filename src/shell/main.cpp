@@ -1,6 +1,8 @@
 // Vantrell: the monitor's entry. One copy per user; the window, or the headless mode.
 #include <QApplication>
+#include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,14 +11,16 @@
 #include "alerts/ui_channels.h"
 #include "collect/main_thread_queue.h"
 #include "embed/quote_embedder.h"
+#include "embed/window_host.h"
 #include "shell/headless.h"
 #include "shell/message_box.h"
 #include "shell/monitor_runtime.h"
 #include "shell/session_controller.h"
 #include "shell/settings_store.h"
 #include "shell/single_instance.h"
+#include "shell/stale_indicator.h"
 #include "shell/tform1.h"
-#include "updater/update_check_ui.h"
+#include "updater/update_check_runner.h"
 
 namespace {
 
@@ -39,7 +43,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SingleInstance instance(applicationTitle(exe.filename().string()));
     if (instance.alreadyRunning()) {
-        MessageBoxes::instance().information("警告", "只能运行一个程序");
+        MessageDialog::information(nullptr, QStringLiteral("警告"),
+                                   QStringLiteral("只能运行一个程序"));
         return 0;
     }
 
@@ -56,13 +61,34 @@ int main(int argc, char** argv) {
     MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, form, ip}, queue);
     runtime.setAfterResult([&form] { form.refreshModel(); });
     SessionController session(form, settings, runtime);
-    QuoteEmbedder embedder(form);
+    StaleIndicator stale(form, runtime.health());
 
-    form.onFormShow = [&] { runUpdateCheck(settings, exeDir, form); };
+    QuoteEmbedder embedder(
+        makeWindowHost(),
+        [&form](const std::string& caption, const std::string& text) {
+            MessageDialog::information(&form, QString::fromStdString(caption),
+                                       QString::fromStdString(text));
+        });
+    embedder.attach(form.splitter(), form.findChild<QWidget*>("Panel_hqsoft1"),
+                    form.findChild<QWidget*>("Panel_hqsoft2"));
+    QObject::connect(form.button("Button7"), &QPushButton::clicked, [&] {
+        embedder.Button7Click(form.findChild<QLineEdit*>("Edit_hqsoft1")->text());
+    });
+    QObject::connect(form.button("Button8"), &QPushButton::clicked, [&] {
+        embedder.Button8Click(form.findChild<QLineEdit*>("Edit_hqsoft2")->text());
+    });
+
+    form.onFormShow = [&] {
+        runUpdateCheck(
+            settings, QString::fromStdString(exeDir.string()),
+            [&form](const QString& text) { MessageDialog::error(&form, text); },
+            [&form](const QString& line) { form.log(line.toStdString()); });
+    };
     form.onFormClose = [&] {
         runtime.shutdown(std::chrono::seconds(3));
         embedder.shutdown();
     };
+    form.FormCreate();
     form.showMaximized();
     return app.exec();
 }

@@ -89,7 +89,7 @@ void SessionController::Button1Click() {
     form_.log("启动开始...");
     cookieText([this](std::string cookie) {
         if (!MonitorRuntime::hasSession(cookie)) {
-            MessageBoxes::instance().information("Vantrell", "请先登录");
+            MessageDialog::information(&form_, QStringLiteral("Vantrell"), QStringLiteral("请先登录"));
             form_.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);
             return;
         }

@@ -42,6 +42,7 @@ class SmsGatewayTest : public ::testing::Test {
         server_.start();
         settings_.store().set("smshost", server_.hostPort());
         settings_.store().set("phoneno", "13800138000");
+        settings_.store().setPhoneSetting("13800138000");
     }
 
     void TearDown() override {
@@ -124,8 +125,9 @@ TEST_F(SmsGatewayTest, PhoneSettingDecidesWhetherARequestGoesOut) {
     EXPECT_TRUE(logger_.lines().empty());
 }
 
-TEST_F(SmsGatewayTest, SignatureAndSettingsAreTakenAtConstruction) {
+TEST_F(SmsGatewayTest, SignatureAndPhoneInForceAreUsed) {
     settings_.store().set("smssign", "【签名】");
+    settings_.store().setSmsSignature("【签名】");
     auto sms = gateway();
     EXPECT_EQ(sms.phone(), "13800138000");
     EXPECT_TRUE(sms.send("a"));

@@ -38,6 +38,7 @@ class UiWaitTest : public QObject {
         test::TempSettings settings;
         settings.store().set("smshost", gateway.hostPort());
         settings.store().set("phoneno", "13800138000");
+        settings.store().setPhoneSetting("13800138000");
         test::MemoryLogger logger;
         UiSmsSender sms(settings.store(), logger, SmsGateway::Timeouts{5000, 4000});
 
