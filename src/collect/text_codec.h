@@ -16,3 +16,9 @@ bool isValidUtf8(std::string_view bytes);
 std::string charsetOf(std::string_view contentType);
 
 }  // namespace vantrell
+
+namespace vantrell {
+// A poll's answer body as text: GB18030 when zfj is 2, UTF-8 otherwise, whatever charset the
+// answer declares.
+std::string decodeAnswer(std::string_view body, int zfj);
+}  // namespace vantrell

@@ -9,9 +9,8 @@ namespace vantrell {
 
 std::string_view getSubstr(std::string_view s, std::string_view lstr, std::string_view rstr) {
     const auto p = s.find(lstr);
-    const std::size_t start = p == std::string_view::npos
-                                  ? (lstr.empty() ? 0 : lstr.size() - 1)
-                                  : p + lstr.size();
+    const std::size_t start =
+        p == std::string_view::npos ? (lstr.empty() ? 0 : lstr.size() - 1) : p + lstr.size();
     if (start >= s.size()) return {};
     const std::string_view t = s.substr(start);
     const auto q = t.find(rstr);
@@ -37,9 +36,14 @@ std::string formatGeneral(double v) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
     std::string r = buf;
-    // "%.15g" switches to an exponent for very large or small values; keep its form, as the
-    // general format does beyond 15 digits.
-    return r;
+    // Beyond 15 digits of magnitude (or below 1E-4) the general format writes an exponent as
+    // "E" and the bare exponent: 1E15, 1.5E-7.
+    const auto e = r.find('e');
+    if (e == std::string::npos) return r;
+    std::string exponent = r.substr(e + 1);
+    const bool negative = exponent.front() == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-0"));
+    return r.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
 }
 
 std::optional<double> tryNumber(std::string_view s) {
@@ -48,6 +52,9 @@ std::optional<double> tryNumber(std::string_view s) {
     const auto e = s.find_last_not_of(" \t\r\n");
     s = s.substr(b, e - b + 1);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    // Only decimal digits, sign, point and exponent: no "inf", "nan" or hexadecimal forms.
+    if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
+        return std::nullopt;
     double v = 0;
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
@@ -56,7 +63,8 @@ std::optional<double> tryNumber(std::string_view s) {
 
 double toNumber(std::string_view s) {
     const auto v = tryNumber(s);
-    if (!v) throw std::invalid_argument("'" + std::string(s) + "' is not a valid floating point value");
+    if (!v)
+        throw std::invalid_argument("'" + std::string(s) + "' is not a valid floating point value");
     return *v;
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/logger.h"
+
+namespace vantrell {
+
+// The error text of a poll whose answer was the back office's login page.
+inline constexpr std::string_view kLoginPageError = "login page";
+
+// True when an answer is the back office's login page rather than data.
+bool looksLikeLoginPage(std::string_view answer);
+
+// Watches the outcome of every poll so that failures are not silent: one log line when a
+// task starts failing, one when it answers again, one when the session has expired; and the
+// time of the last answer of the one-second tasks, to show when figures are getting old.
+class PollHealth {
+public:
+    explicit PollHealth(Logger& logger) : logger_(logger) {}
+
+    // Any thread, after every poll: error is empty for an answered poll.
+    void onPoll(int index, const std::string& error, std::int64_t nowMs);
+    // The time (as passed to onPoll) of the last answered poll of a one-second task; empty
+    // before the first answer.
+    std::optional<std::int64_t> lastAnswerMs() const;
+
+    static std::string taskName(int index);
+
+private:
+    Logger& logger_;
+    mutable std::mutex mutex_;
+    std::map<int, bool> failing_;
+    bool sessionExpired_ = false;
+    std::optional<std::int64_t> lastAnswer_;
+};
+
+}  // namespace vantrell

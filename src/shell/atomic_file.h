@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace vantrell {
+
+// Writes content to a temporary file beside path, flushes it to disk and renames it over
+// path, so a crash or a full disk never leaves a truncated file. Throws std::runtime_error
+// when the file cannot be written; the old file then stays as it was.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace vantrell

@@ -1,0 +1,68 @@
+// Vantrell: the monitor's entry. One copy per user; the window, or the headless mode.
+#include <QApplication>
+#include <QMetaObject>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "alerts/qt_sound_player.h"
+#include "alerts/ui_channels.h"
+#include "collect/main_thread_queue.h"
+#include "embed/quote_embedder.h"
+#include "shell/headless.h"
+#include "shell/message_box.h"
+#include "shell/monitor_runtime.h"
+#include "shell/session_controller.h"
+#include "shell/settings_store.h"
+#include "shell/single_instance.h"
+#include "shell/tform1.h"
+#include "updater/update_check_ui.h"
+
+namespace {
+
+std::filesystem::path executablePath(const char* argv0) {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::absolute(argv0) : p;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace vantrell;
+    maskFloatingPointExceptions();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto exe = executablePath(argv[0]);
+    const auto exeDir = exe.parent_path();
+    if (wantsHeadless(args)) return runHeadless(args, exeDir);
+
+    QApplication app(argc, argv);
+    SingleInstance instance(applicationTitle(exe.filename().string()));
+    if (instance.alreadyRunning()) {
+        MessageBoxes::instance().information("警告", "只能运行一个程序");
+        return 0;
+    }
+
+    SettingsStore settings(exeDir / "config.ini");
+    MonitorModel model;
+    MainThreadQueue queue([&app, &queue] {
+        QMetaObject::invokeMethod(&app, [&queue] { queue.runPending(); }, Qt::QueuedConnection);
+    });
+
+    TForm1 form(settings, model);
+    QtSoundPlayer sound((exeDir / "sound").string());
+    UiSmsSender sms(settings, form);
+    UiIpLookup ip(settings);
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, form, ip}, queue);
+    runtime.setAfterResult([&form] { form.refreshModel(); });
+    SessionController session(form, settings, runtime);
+    QuoteEmbedder embedder(form);
+
+    form.onFormShow = [&] { runUpdateCheck(settings, exeDir, form); };
+    form.onFormClose = [&] {
+        runtime.shutdown(std::chrono::seconds(3));
+        embedder.shutdown();
+    };
+    form.showMaximized();
+    return app.exec();
+}

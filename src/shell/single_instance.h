@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vantrell {
+
+// The application title: the executable's file name without folder, cut at its first ".",
+// every character after the first lower-cased ("Vantrell.exe" -> "Vantrell").
+std::string applicationTitle(std::string_view executablePath);
+
+// Holds a system-wide lock named after the title for the life of the process. Another copy
+// finds it taken; a copy that crashed leaves nothing behind (the system drops the lock).
+class SingleInstance {
+public:
+    explicit SingleInstance(const std::string& title);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    bool alreadyRunning() const { return alreadyRunning_; }
+
+private:
+    bool alreadyRunning_ = false;
+    void* handle_ = nullptr;
+};
+
+// Masks every floating-point exception for this thread and the threads it starts later: a
+// division by zero or an overflow yields an infinity or NaN, never a trap.
+void maskFloatingPointExceptions();
+
+}  // namespace vantrell

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "collect/poll_health.h"
+
+namespace vantrell {
+namespace {
+
+struct Lines : Logger {
+    void log(const std::string& s) override { lines.push_back(s); }
+    std::vector<std::string> lines;
+};
+
+TEST(PollHealth, OneLineWhenFailingStartsOneWhenItRecoversOneForAnExpiredSession) {
+    struct Poll {
+        int index;
+        std::string error;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Poll> polls;
+        std::vector<std::string> lines;
+    };
+    const std::string login(kLoginPageError);
+    const Case cases[] = {
+        {"answers only", {{0, ""}, {0, ""}}, {}},
+        {"failing three times then recovering",
+         {{22, "Connection refused"}, {22, "Connection refused"}, {22, "read timed out"}, {22, ""}},
+         {"行情采集失败:Connection refused", "行情采集已恢复"}},
+        {"two tasks fail independently",
+         {{0, "HTTP/1.1 500"}, {6, "HTTP/1.1 500"}, {0, "HTTP/1.1 500"}},
+         {"在线客户采集失败:HTTP/1.1 500", "持仓明细采集失败:HTTP/1.1 500"}},
+        {"expired session is told once over all tasks",
+         {{0, login}, {1, login}, {0, login}, {0, ""}, {1, login}},
+         {"会话已过期，请重新登录", "在线客户采集已恢复", "会话已过期，请重新登录"}},
+    };
+    for (const auto& c : cases) {
+        Lines logger;
+        PollHealth health(logger);
+        for (const auto& p : c.polls) health.onPoll(p.index, p.error, 0);
+        EXPECT_EQ(logger.lines, c.lines) << c.name;
+    }
+}
+
+TEST(PollHealth, LastAnswerTracksOneSecondTasksOnly) {
+    Lines logger;
+    PollHealth health(logger);
+    EXPECT_FALSE(health.lastAnswerMs());
+    health.onPoll(20, "", 100);
+    health.onPoll(30, "", 200);
+    EXPECT_FALSE(health.lastAnswerMs());
+    health.onPoll(22, "", 300);
+    health.onPoll(0, "refused", 400);
+    EXPECT_EQ(health.lastAnswerMs(), 300);
+}
+
+TEST(PollHealth, LoginPageIsRecognised) {
+    EXPECT_TRUE(looksLikeLoginPage("<form><input type=\"password\" name=\"pwd\"></form>"));
+    EXPECT_FALSE(looksLikeLoginPage("{\"pageInfo\":{\"totalRecords\":1},\"data\":[]}"));
+    EXPECT_FALSE(looksLikeLoginPage("<tbody id=\"ec_table_body\" ></tbody>"));
+}
+
+}  // namespace
+}  // namespace vantrell
