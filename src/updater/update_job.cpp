@@ -66,15 +66,15 @@ UpdateOutcome UpdateJob::steps() {
     if (!manifest.complete()) throw std::runtime_error("升级清单不完整");
     checkProgramName(manifest.program());
 
-    fs::create_directories(dir / "update");
+    fs::create_directories(updateFolder(dir));
     const std::string archive = download(manifest.archiveUrl());
     if (abort_ && abort_->load()) throw Aborted{};
     // Verified in memory: a refused archive never reaches the disk.
     if (verifyRelease(manifest, archive, config.get("updatekey")) == Verification::Unverified)
         appendUpdateLog(dir, "升级文件未经校验 (版本 " + manifest.version() + ")");
-    const fs::path zip = dir / "update" / "update.zip";
+    const fs::path zip = updateFolder(dir) / "update.zip";
     writeFileAtomic(zip, archive);
-    extractArchive(zip, dir, dir / "update" / "extract.tmp", options_.limits, abort_);
+    extractArchive(zip, dir, updateFolder(dir) / "extract.tmp", options_.limits, abort_);
     config.set("version", manifest.version());
     start(manifest.program());
     return UpdateOutcome::Updated;

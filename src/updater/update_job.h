@@ -11,7 +11,7 @@
 namespace vantrell {
 
 struct UpdateJobOptions {
-    std::filesystem::path installDir;  // holds config.ini, the programs and "update/"
+    std::filesystem::path installDir;  // holds config.ini, the programs and the updater's folder
     long manifestTimeoutMs = 30000;
     // The archive download has no read time-out of its own: the user can end it at any time.
     long downloadConnectTimeoutMs = 30000;
@@ -40,10 +40,10 @@ struct UpdateResult {
 };
 
 // The updater's work, in order: read `localversion` and "updateurl" from config.ini, fetch
-// the manifest; the same version starts field 2; otherwise create "update/", download the
-// trimmed field 1, verify it, write "update/update.zip", extract it over the installation,
+// the manifest; the same version starts field 2; otherwise create the updater's folder, download
+// the trimmed field 1, verify it, write "update.zip" there, extract it over the installation,
 // record field 0 as "version", start field 2. Every failure is caught, written to
-// "update/update.log" and returned.
+// "update.log" there and returned.
 class UpdateJob {
   public:
     static constexpr const char* kAccept =

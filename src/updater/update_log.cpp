@@ -9,7 +9,19 @@
 namespace vantrell {
 namespace fs = std::filesystem;
 
-fs::path updateLogPath(const fs::path& installDir) { return installDir / "update" / "update.log"; }
+const char* updateFolderName() {
+#ifdef _WIN32
+    return "update";
+#else
+    return "updates";
+#endif
+}
+
+fs::path updateFolder(const fs::path& installDir) { return installDir / updateFolderName(); }
+
+fs::path updateLogPath(const fs::path& installDir) {
+    return updateFolder(installDir) / "update.log";
+}
 
 void appendUpdateLog(const fs::path& installDir, const std::string& text) {
     try {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "updater/safe_extract.h"
+#include "updater/update_log.h"
 #include "updater_test_util.h"
 
 namespace vantrell {
@@ -71,7 +72,7 @@ class ExtractTest : public ::testing::Test {
         return out;
     }
 
-    fs::path staging() const { return install / "update" / "extract.tmp"; }
+    fs::path staging() const { return updateFolder(install) / "extract.tmp"; }
 
     TempDir tmp;
     fs::path install, sentinel;

@@ -8,12 +8,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
 #include "loopback_server.h"
 #include "shell/settings_store.h"
+#include "updater/release_crypto.h"
 #include "updater/tprogress_frame.h"
 #include "updater/update_check_runner.h"
 #include "updater/update_log.h"
@@ -133,8 +135,54 @@ class TForm2Test : public QObject {
         QCoreApplication::processEvents();
         QCOMPARE(form.outcome(), UpdateOutcome::Aborted);
         QVERIFY(!started);
-        QVERIFY(!fs::exists(tmp.path() / "update" / "update.zip"));
+        QVERIFY(!fs::exists(updateFolder(tmp.path()) / "update.zip"));
         QCOMPARE(SettingsStore(tmp.path() / "config.ini").get("version"), std::string("1"));
+    }
+
+    // The real `update` program, copied into an installation at version 1, installs a signed
+    // release 2 and starts its program.
+    void updateProgramInstallsASignedRelease() {
+        TempDir tmp;
+        const fs::path install = tmp.path() / "install";
+        fs::create_directories(install);
+        fs::copy_file(fs::path(VANTRELL_BIN_DIR) / "update", install / "update");
+        writeFile(install / "Vantrell", "old program");
+        const fs::path src = tmp.path() / "release";
+        writeFile(src / "Vantrell", "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n");
+        fs::permissions(src / "Vantrell", fs::perms::owner_exec, fs::perm_options::add);
+        writeFile(src / "sound" / "a.wav", "new sound");
+        testing::run("cd " + testing::shellQuote(src.string()) + " && zip -q -r " +
+                     testing::shellQuote((tmp.path() / "r.zip").string()) + " .");
+        const std::string archive = readFile(tmp.path() / "r.zip");
+
+        const testing::TestKey key;
+        testing::LoopbackServer server;
+        server.server().Get("/r.zip", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(archive, "application/zip");
+        });
+        const std::string hash = sha256Hex(archive);
+        const std::string signature = key.sign(signedText("2", hash));
+        server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content("2#" + server.url("/r.zip") + "#Vantrell#" + hash + "#" + signature,
+                            "text/plain");
+        });
+        server.start();
+        writeFile(install / "config.ini",
+                  "[config]\nversion=1\nupdateurl=" + server.url("/up.inf") +
+                      "\nupdatekey=" + key.publicB64() + "\n");
+
+        QProcess update;
+        update.setProgram(QString::fromStdString((install / "update").string()));
+        update.start();
+        const bool done = update.waitForFinished(20000);
+        if (!done && fs::exists(updateLogPath(install)))
+            qWarning() << QString::fromStdString(readFile(updateLogPath(install)));
+        QVERIFY(done);
+        QCOMPARE(update.exitCode(), 0);
+        QCOMPARE(SettingsStore(install / "config.ini").get("version"), std::string("2"));
+        QCOMPARE(readFile(updateFolder(install) / "update.zip"), archive);
+        QCOMPARE(readFile(install / "sound" / "a.wav"), std::string("new sound"));
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(install / "marker"), 5000);
     }
 
     void monitorCheckShowsOneErrorBoxWhenUnreachable() {

@@ -43,6 +43,7 @@ class UpdateJobTest : public ::testing::Test {
         install = tmp.path() / "install";
         writeFile(install / "Vantrell", "old program");
         writeFile(install / "sound" / "a.wav", "old sound");
+        writeFile(install / "update", "the updater itself");
 
         const fs::path src = tmp.path() / "release";
         writeFile(src / "Vantrell", "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n");
@@ -119,7 +120,7 @@ TEST_F(UpdateJobTest, NewSignedVersionIsInstalledRecordedAndStarted) {
     ASSERT_EQ(r.outcome, UpdateOutcome::Updated) << r.reason;
     EXPECT_EQ(version(), "2");
     EXPECT_EQ(SettingsStore(install / "config.ini").get("ipyujing"), "泰安");
-    EXPECT_EQ(readFile(install / "update" / "update.zip"), archive);
+    EXPECT_EQ(readFile(updateFolder(install) / "update.zip"), archive);
     EXPECT_EQ(readFile(install / "sound" / "a.wav"), "new sound");
     ASSERT_TRUE(waitFor(install / "marker"));  // the new program ran
     EXPECT_EQ(readFile(install / "marker"), "started\n");
@@ -153,7 +154,7 @@ TEST_F(UpdateJobTest, RefusedReleasesLeaveTheInstallationAsItWas) {
         SCOPED_TRACE(c.name);
         configure(c.updatekey);
         setManifest(c.manifest);
-        fs::remove_all(install / "update");
+        fs::remove_all(updateFolder(install));
         const auto before = snapshot(install);
         bool started = false;
         UpdateJobHooks hooks;
@@ -163,8 +164,8 @@ TEST_F(UpdateJobTest, RefusedReleasesLeaveTheInstallationAsItWas) {
 
         EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
         EXPECT_NE(r.reason.find(c.logged), std::string::npos) << r.reason;
-        EXPECT_EQ(snapshot(install, "update"), before);
-        EXPECT_FALSE(fs::exists(install / "update" / "update.zip"));
+        EXPECT_EQ(snapshot(install, updateFolderName()), before);
+        EXPECT_FALSE(fs::exists(updateFolder(install) / "update.zip"));
         EXPECT_FALSE(started);
         EXPECT_NE(readFile(updateLogPath(install)).find(c.logged), std::string::npos);
     }
