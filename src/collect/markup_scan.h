@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,8 @@ TableRows splitRows(std::string_view body);
 // first "</tbody>" after it. hasTableBody tells whether the opening marker is there.
 bool hasTableBody(std::string_view page);
 std::string_view tableBody(std::string_view page);
+// splitRows(tableBody(page)) in one pass over the page; nullopt without the opening marker.
+std::optional<TableRows> tableRows(std::string_view page);
 
 // The cell text at s: the text between the first ">" and the next "<", every "\r\n" and "\t"
 // removed.

@@ -1,5 +1,6 @@
 #include "collect/markup_scan.h"
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,34 @@ TEST(SplitRows, EveryPieceBeforeARowEndIsARow) {
         EXPECT_EQ(t.remainder, c.remainder) << c.name;
         EXPECT_EQ(t.empty, c.empty) << c.name;
     }
+}
+
+// tableRows reads the body and its rows in one pass; it must give what the two steps give.
+TEST(TableRows, AgreesWithTableBodyThenSplitRows) {
+    const auto check = [](std::string_view page) {
+        const auto fused = tableRows(page);
+        ASSERT_EQ(fused.has_value(), hasTableBody(page)) << page;
+        if (!fused) return;
+        const TableRows two = splitRows(tableBody(page));
+        EXPECT_EQ(fused->rows, two.rows) << page;
+        EXPECT_EQ(fused->remainder, two.remainder) << page;
+        EXPECT_EQ(fused->empty, two.empty) << page;
+    };
+    const std::string_view open = "<tbody id=\"ec_table_body\" >";
+    const std::string_view pieces[] = {
+        "</tr>", "</tbody>", "</td>", "</t", "<", "x", "\n", "<tbody id=\"ec_table_body\" >",
+        "</tb",  "</tr"};
+    std::mt19937 rng(777);
+    for (int round = 0; round < 5000; ++round) {
+        std::string page = round % 4 == 0 ? "" : std::string(open);
+        const std::size_t n = rng() % 30;
+        for (std::size_t i = 0; i < n; ++i) page += pieces[rng() % std::size(pieces)];
+        check(page);
+    }
+    check("");
+    check(open);
+    check(std::string(open) + "</tbody>");
+    check(std::string(open) + "<tr>1</tr></tbody>");
 }
 
 TEST(AdvancePast, MissingMarkerKeepsTextFromKMinusOne) {
