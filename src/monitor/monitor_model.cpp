@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "monitor/list_sort.h"
+
 namespace vantrell {
 namespace {
 
@@ -80,12 +82,10 @@ auto& find(Map& map, std::string_view name, const char* what) {
 MonitorModel::MonitorModel() {
     for (const auto& s : kLabels)
         labels_.emplace(s.name, LabelState{s.text, s.color, s.fontSize, s.bold});
-    for (const auto* name : kLists) lists_.emplace(name, ListState{});
+    for (const auto* name : kLists) lists_.emplace(name, ListState{{}, initialSortState(name)});
 }
 
-LabelState& MonitorModel::label(std::string_view name) {
-    return find(labels_, name, "no label ");
-}
+LabelState& MonitorModel::label(std::string_view name) { return find(labels_, name, "no label "); }
 
 const LabelState& MonitorModel::label(std::string_view name) const {
     return find(labels_, name, "no label ");

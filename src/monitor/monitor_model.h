@@ -54,7 +54,7 @@ struct ListState {
 // Every figure and list of the monitoring page, by control name. The processors write here;
 // the window and the headless snapshot read it. Main thread only.
 class MonitorModel {
-public:
+  public:
     // A model holding every label and list of the monitoring page at its initial state.
     MonitorModel();
 
@@ -77,7 +77,7 @@ public:
     std::set<std::string> takeDirtyLabels();
     std::set<std::string> takeDirtyLists();
 
-private:
+  private:
     std::map<std::string, LabelState, std::less<>> labels_;
     std::map<std::string, ListState, std::less<>> lists_;
     std::set<std::string> dirtyLabels_, dirtyLists_;

@@ -1,0 +1,86 @@
+#include "ip_places.h"
+#include "sim_server.h"
+
+namespace vantrell::sim {
+
+// The IP-location service: GET /api.php?query=IP&co=&resource_id=6006.
+SimAnswer SimServer::ipLocationAnswer(const FormParams& query) {
+    const std::string ip = query.get("query");
+    nlohmann::ordered_json data = nlohmann::ordered_json::array();
+    if (!ip.empty()) {
+        data.push_back({{"location", ipLocation(ip)},
+                        {"titlecont", "IP地址查询"},
+                        {"origip", ip},
+                        {"origipquery", ip},
+                        {"showlamp", "1"},
+                        {"resourceid", query.get("resource_id", "6006")},
+                        {"disp_type", 0}});
+    }
+    SimAnswer a;
+    a.body = nlohmann::ordered_json{
+        {"status", ip.empty() ? "1" : "0"},
+        {"t", ""},
+        {"set_cache_time", ""},
+        {"data",
+         data}}.dump();
+    a.contentType = "application/json;charset=UTF-8";
+    return a;
+}
+
+// The SMS gateway: GET /sdkproxy/sendsms.action?cdkey=&password=&phone=&message=.
+SimAnswer SimServer::smsAnswer(const FormParams& query) {
+    const std::string cdkey = query.get("cdkey");
+    const bool passwordOk = query.get("password") == options_.smsPassword;
+    const std::string phone = query.get("phone");
+    const bool ok = cdkey == options_.smsCdkey && passwordOk && !phone.empty();
+    {
+        // The password itself is not kept: only whether it matched.
+        std::lock_guard lock(mutex_);
+        sms_.push_back({{"time", formatDateTime(clock_.now())},
+                        {"cdkey", cdkey},
+                        {"passwordMatches", passwordOk},
+                        {"phone", phone},
+                        {"message", query.get("message")},
+                        {"ok", ok}});
+    }
+    SimAnswer a;
+    a.contentType = "text/xml;charset=UTF-8";
+    if (ok) {
+        a.body =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<response><error>0</error><message></message></response>";
+    } else if (phone.empty()) {
+        a.body =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<response><error>-104</error><message>手机号码为空</message></response>";
+    } else {
+        a.body =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<response><error>-1</error><message>序列号或密码错误</message></response>";
+    }
+    return a;
+}
+
+// The update server: /update/up.inf and the files beside it.
+SimAnswer SimServer::updateAnswer(const std::string& path) {
+    SimAnswer a;
+    const std::string name = path.substr(std::string("/update/").size());
+    if (name == "up.inf") {
+        a.body = updates_.manifest(baseUrl());
+        a.contentType = "text/plain;charset=UTF-8";
+        return a;
+    }
+    if (auto bytes = updates_.file(name)) {
+        a.body = std::move(*bytes);
+        a.contentType = name.size() > 4 && name.substr(name.size() - 4) == ".zip"
+                            ? "application/zip"
+                            : "application/octet-stream";
+        return a;
+    }
+    a.status = 404;
+    a.body = "not found";
+    a.contentType = "text/plain";
+    return a;
+}
+
+}  // namespace vantrell::sim
