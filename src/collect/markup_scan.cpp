@@ -7,7 +7,7 @@
 #include "collect/marker_find.h"
 #include "collect/text_ops.h"
 
-namespace vantrell {
+namespace vantrell::markup {
 
 void advancePast(std::string_view& s, std::string_view marker, std::size_t k) {
     const auto p = findMarker(s, marker);
@@ -139,4 +139,4 @@ std::string_view trimControl(std::string_view s) {
     return s;
 }
 
-}  // namespace vantrell
+}  // namespace vantrell::markup

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vantrell {
+namespace vantrell::markup {
 
 // Positional reading of the back office's table pages: fixed markers, no HTML parser. Every
 // operation works on views into the answer, so an advance copies nothing.
@@ -45,4 +45,4 @@ std::string removeAll(std::string_view s, std::string_view what);
 // s without leading and trailing characters whose code is 32 or less.
 std::string_view trimControl(std::string_view s);
 
-}  // namespace vantrell
+}  // namespace vantrell::markup

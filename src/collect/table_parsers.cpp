@@ -12,6 +12,8 @@
 namespace vantrell {
 namespace {
 
+using namespace markup;
+
 // Cell markers of the customer-funds table. R4 has no blank after the semicolon.
 constexpr std::string_view kL4 = "<td style=\"text-align:left; \"  width=\"4%\"   >";
 constexpr std::string_view kL6 = "<td style=\"text-align:left; \"  width=\"6%\"   >";

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vantrell {
+namespace vantrell::markup {
 namespace {
 
 using Pieces = std::vector<std::string_view>;
@@ -117,4 +117,4 @@ TEST(MarkupText, CellTextTitleAndTrim) {
 }
 
 }  // namespace
-}  // namespace vantrell
+}  // namespace vantrell::markup
