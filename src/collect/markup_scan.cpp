@@ -126,8 +126,19 @@ std::string removeAll(std::string_view s, std::string_view what) {
 
 std::string cellText(std::string_view s) {
     const std::string_view raw = getSubstr(s, ">", "<");
-    if (raw.find_first_of("\r\t") == std::string_view::npos) return std::string(raw);
-    return removeAll(removeAll(raw, "\r\n"), "\t");
+    // One pass: a CR LF pair of the raw text is dropped, then every tab; the same as removing
+    // all "\r\n" first and all "\t" after.
+    std::string r;
+    r.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') {
+            ++i;
+        } else if (c != '\t') {
+            r += c;
+        }
+    }
+    return r;
 }
 
 std::string_view titleAt(std::string_view s) { return getSubstr(s, "title=\"", "\""); }

@@ -108,6 +108,9 @@ TEST(AdvancePast, MissingMarkerKeepsTextFromKMinusOne) {
 TEST(MarkupText, CellTextTitleAndTrim) {
     EXPECT_EQ(cellText("td x>\r\n\t\t12.50\r\n\t</td>"), "12.50");
     EXPECT_EQ(cellText("td x><div>1</div></td>"), "");
+    // CR LF pairs of the raw text go first, then tabs: a pair split by a tab stays.
+    EXPECT_EQ(cellText(">\r\t\n<"), "\r\n");
+    EXPECT_EQ(cellText(">a\r\r\nb\t\n<"), "a\rb\n");
     EXPECT_EQ(titleAt(" ><div title=\"1001\">1001</div>"), "1001");
     EXPECT_EQ(trimControl("\r\n\t 5123.00 \x01"), "5123.00");
     EXPECT_EQ(trimControl("\xE7\x8E\xB0 "), "\xE7\x8E\xB0");  // bytes above 127 are kept
