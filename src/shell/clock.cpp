@@ -9,7 +9,7 @@ namespace vantrell {
 namespace {
 
 class SystemClock : public Clock {
-public:
+  public:
     LocalDateTime now() const override {
         using namespace std::chrono;
         const auto tp = system_clock::now();
@@ -55,10 +55,9 @@ std::string formatMonth(const LocalDateTime& t) { return formatDateTime(t).subst
 
 std::int64_t unixSecondsAsUtc(const LocalDateTime& t) {
     using namespace std::chrono;
-    const sys_days days = year{t.year} / month{static_cast<unsigned>(t.month)} /
-                          day{static_cast<unsigned>(t.day)};
-    return days.time_since_epoch().count() * 86400LL + t.hour * 3600LL + t.minute * 60LL +
-           t.second;
+    const sys_days days =
+        year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)};
+    return days.time_since_epoch().count() * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
 }
 
 }  // namespace vantrell

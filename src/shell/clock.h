@@ -27,7 +27,7 @@ std::int64_t unixSecondsAsUtc(const LocalDateTime& t);
 
 // The source of "now". Tests replace it to stand at midnight or a month's end.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalDateTime now() const = 0;
     // Monotonic milliseconds, for pauses and refresh rules.
@@ -40,14 +40,14 @@ public:
 
 // A clock that stands still until moved; for tests.
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(LocalDateTime t) : t_(t) {}
     LocalDateTime now() const override { return t_; }
     std::int64_t steadyMs() const override { return steady_; }
     void set(LocalDateTime t) { t_ = t; }
     void advanceMs(std::int64_t ms) { steady_ += ms; }
 
-private:
+  private:
     LocalDateTime t_;
     std::int64_t steady_ = 0;
 };

@@ -8,7 +8,7 @@ namespace vantrell {
 
 // The log page's one writer. Implementations are safe to call from any thread.
 class Logger {
-public:
+  public:
     virtual ~Logger() = default;
     virtual void log(const std::string& logstr) = 0;
 };

@@ -1,9 +1,25 @@
 #include "shell/settings_store.h"
 
-#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
+#include <system_error>
+
+// Header-only use: the templates are instantiated here, no library is linked.
+#define SI_IMPLEMENTATION
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "collect/text_codec.h"
 
 namespace vantrell {
 namespace {
@@ -12,7 +28,8 @@ struct Default {
     std::string_view section, key, value;
 };
 
-// Every key with a documented default. Keys not listed default to empty.
+// Every key with a documented default. Keys not listed default to empty ("loginurl",
+// "hqsoft1", "hqsoft2", "smssign", "updatekey").
 constexpr Default kDefaults[] = {
     {"config", "dzbjingbao", "5"},
     {"config", "ipyujing", "泰安"},
@@ -35,20 +52,55 @@ constexpr Default kDefaults[] = {
     {"web", "cjrl", "http://127.0.0.1/calendar/"},
 };
 
-std::string trim(std::string s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
+std::string readAll(const std::filesystem::path& file, bool& exists) {
+    std::ifstream in(file, std::ios::binary);
+    exists = static_cast<bool>(in);
+    if (!exists) return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+[[noreturn]] void writeFailed(const std::filesystem::path& file, int err) {
+    throw std::runtime_error("无法写入配置文件 " + file.string() + ": " +
+                             std::generic_category().message(err));
+}
+
+// Writes data to a new file and forces it to the disk before the caller renames it.
+void writeDurably(const std::filesystem::path& tmp, const std::string& data) {
+    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
+    if (!f) writeFailed(tmp, errno);
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    int err = ok ? 0 : errno;
+    if (ok && std::fflush(f) != 0) ok = false, err = errno;
+#ifdef _WIN32
+    if (ok && _commit(_fileno(f)) != 0) ok = false, err = errno;
+#else
+    if (ok && ::fsync(fileno(f)) != 0) ok = false, err = errno;
+#endif
+    if (std::fclose(f) != 0 && ok) ok = false, err = errno;
+    if (!ok) {
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        writeFailed(tmp, err ? err : EIO);
+    }
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+struct SettingsStore::Ini {
+    Ini() { ini.SetSpaces(false); }  // key=value, as Windows profile files are written
+    CSimpleIniA ini{true, false, false};
+};
+
+SettingsStore::SettingsStore(std::filesystem::path file)
+    : file_(std::move(file)), ini_(std::make_unique<Ini>()) {
     for (auto& a : alarms_) a = true;
     for (auto& s : sms_) s = true;
     load();
+    phone_ = get("phoneno");
+    signature_ = get("smssign");
 }
+
+SettingsStore::~SettingsStore() = default;
 
 std::string SettingsStore::defaultValue(std::string_view section, std::string_view key) {
     for (const auto& d : kDefaults)
@@ -57,71 +109,53 @@ std::string SettingsStore::defaultValue(std::string_view section, std::string_vi
 }
 
 void SettingsStore::load() {
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return;
-    std::string line, section;
-    while (std::getline(in, line)) {
-        line = trim(line);
-        if (line.empty() || line[0] == ';') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            section = line.substr(1, line.size() - 2);
-            continue;
-        }
-        const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = trim(line.substr(0, eq));
-        const std::string value = trim(line.substr(eq + 1));
-        auto it = std::find_if(data_.begin(), data_.end(),
-                               [&](const auto& s) { return s.first == section; });
-        if (it == data_.end()) it = data_.insert(data_.end(), {section, {}});
-        it->second.emplace_back(key, value);
-    }
+    bool exists = false;
+    std::string data = readAll(file_, exists);
+    if (!exists) return;
+    // Strip a UTF-8 byte order mark; anything that is not UTF-8 is the old 8-bit code page.
+    if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
+    if (!isValidUtf8(data)) data = gb18030ToUtf8(data);
+    if (ini_->ini.LoadData(data) < 0)
+        throw std::runtime_error("无法读取配置文件 " + file_.string());
 }
 
 std::string SettingsStore::get(std::string_view key) const { return get("config", key); }
 
 std::string SettingsStore::get(std::string_view section, std::string_view key) const {
+    const std::string s(section), k(key);
     std::lock_guard lock(mutex_);
-    for (const auto& [name, keys] : data_) {
-        if (name != section) continue;
-        for (const auto& [k, v] : keys)
-            if (k == key) return v;
-    }
+    if (const char* v = ini_->ini.GetValue(s.c_str(), k.c_str(), nullptr)) return v;
     return defaultValue(section, key);
 }
 
-void SettingsStore::set(std::string_view key, std::string_view value) {
-    set("config", key, value);
+bool SettingsStore::has(std::string_view section, std::string_view key) const {
+    const std::string s(section), k(key);
+    std::lock_guard lock(mutex_);
+    return ini_->ini.GetValue(s.c_str(), k.c_str(), nullptr) != nullptr;
 }
 
+void SettingsStore::set(std::string_view key, std::string_view value) { set("config", key, value); }
+
 void SettingsStore::set(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string s(section), k(key), v(value);
     std::lock_guard lock(mutex_);
-    auto it = std::find_if(data_.begin(), data_.end(),
-                           [&](const auto& s) { return s.first == section; });
-    if (it == data_.end()) it = data_.insert(data_.end(), {std::string(section), {}});
-    auto kv = std::find_if(it->second.begin(), it->second.end(),
-                           [&](const auto& p) { return p.first == key; });
-    if (kv == it->second.end())
-        it->second.emplace_back(std::string(key), std::string(value));
-    else
-        kv->second = std::string(value);
+    if (ini_->ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0)
+        throw std::runtime_error("无法设置配置项 " + k);
     save();
 }
 
 void SettingsStore::save() const {
-    std::ostringstream out;
-    for (const auto& [name, keys] : data_) {
-        out << '[' << name << "]\n";
-        for (const auto& [k, v] : keys) out << k << '=' << v << '\n';
-    }
+    std::string data;
+    if (ini_->ini.Save(data, false) < 0) throw std::runtime_error("无法生成配置文件内容");
     const auto tmp = std::filesystem::path(file_.string() + ".tmp");
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << out.str();
-        f.flush();
-        if (!f) throw std::runtime_error("无法写入配置文件 " + file_.string());
+    writeDurably(tmp, data);
+    std::error_code ec;
+    std::filesystem::rename(tmp, file_, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        writeFailed(file_, ec.value());
     }
-    std::filesystem::rename(tmp, file_);
 }
 
 bool SettingsStore::alarmOn(AlarmSwitch s) const { return alarms_[static_cast<int>(s)]; }
@@ -139,6 +173,26 @@ std::string SettingsStore::smsFlags() const {
     std::string f;
     for (const auto& s : sms_) f += s ? '1' : '0';
     return f;
+}
+
+std::string SettingsStore::phoneSetting() const {
+    std::lock_guard lock(mutex_);
+    return phone_;
+}
+
+void SettingsStore::setPhoneSetting(std::string value) {
+    std::lock_guard lock(mutex_);
+    phone_ = std::move(value);
+}
+
+std::string SettingsStore::smsSignature() const {
+    std::lock_guard lock(mutex_);
+    return signature_;
+}
+
+void SettingsStore::setSmsSignature(std::string value) {
+    std::lock_guard lock(mutex_);
+    signature_ = std::move(value);
 }
 
 }  // namespace vantrell

@@ -3,11 +3,10 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace vantrell {
 
@@ -18,20 +17,31 @@ enum class SmsSwitch { Chicangmingxi, Meidianjiazhi, Churujin, Dazijin };
 
 // config.ini: every setting of the monitor, read with its default and written key by key the
 // moment it changes. Safe to use from any thread: workers read thresholds and switches here.
+//
+// The file is written as UTF-8. A file that is not valid UTF-8 comes from the Windows 8-bit
+// code page (936) and is read as GB18030, so Chinese values of an old file survive.
 class SettingsStore {
-public:
+  public:
     // Opens (does not create) the file; a missing file reads as all defaults.
     explicit SettingsStore(std::filesystem::path file);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     const std::filesystem::path& file() const { return file_; }
 
-    // [config] key, or its documented default when absent.
+    // [config] key, or its documented default when absent. A present but empty key reads as
+    // empty.
     std::string get(std::string_view key) const;
     std::string get(std::string_view section, std::string_view key) const;
-    // Writes the key and saves the file at once (temporary file, then rename). Throws
-    // std::runtime_error when the file cannot be written; the old file then stays.
+    // Writes the key and saves the whole file at once: a temporary file in the same folder,
+    // flushed to disk, then renamed over config.ini. Throws std::runtime_error when the file
+    // cannot be written; the old file then stays as it was, while the new value is kept in
+    // memory (readers see what the control shows) and goes out with the next successful write.
     void set(std::string_view key, std::string_view value);
     void set(std::string_view section, std::string_view key, std::string_view value);
+    // True when the key is present in the file's data.
+    bool has(std::string_view section, std::string_view key) const;
 
     // The switches as their boxes show them. Set by the settings tab (or by the load of the
     // flag strings); read by the alarm checks at the moment they check.
@@ -43,17 +53,26 @@ public:
     std::string alarmFlags() const;
     std::string smsFlags() const;
 
+    // Values in force for the SMS sender. The phone setting is set at start and by "设置生效";
+    // the signature only at start (a signature applied later is stored in "smssign" and used
+    // from the next start on). Not written by these setters.
+    std::string phoneSetting() const;
+    void setPhoneSetting(std::string value);
+    std::string smsSignature() const;
+    void setSmsSignature(std::string value);
+
     // Documented default of a key, empty when it has none.
     static std::string defaultValue(std::string_view section, std::string_view key);
 
-private:
+  private:
+    struct Ini;
     void load();
     void save() const;  // caller holds mutex_
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
-    // section -> key -> value, in file order.
-    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> data_;
+    std::unique_ptr<Ini> ini_;
+    std::string phone_, signature_;
     std::array<std::atomic<bool>, 6> alarms_{};
     std::array<std::atomic<bool>, 4> sms_{};
 };

@@ -1,6 +1,7 @@
+#include "shell/clock.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/clock.h"
 #include "shell/logger.h"
 
 namespace vantrell {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrell {
+
+// The update manifest `up.inf`: "version#archive address#program[#sha256 hex#signature]".
+struct Manifest {
+    std::vector<std::string> list;  // the fields, as split
+
+    bool empty() const { return list.empty(); }
+    // Field i, or empty when the manifest has fewer fields.
+    const std::string& field(std::size_t i) const;
+    // Field 0: the release's version.
+    const std::string& version() const { return field(0); }
+    // Field 1 with blanks and control characters (codes up to 32) trimmed from both ends.
+    std::string archiveUrl() const;
+    // Field 2, unchanged: the program to start, relative to the installation folder.
+    const std::string& program() const { return field(2); }
+    // Fields 0 to 2 all present.
+    bool complete() const { return list.size() >= 3; }
+};
+
+// Splits at every "#": an empty field between two "#" counts, an empty remainder after the
+// last "#" (or an empty body) gives no field.
+Manifest splitManifest(std::string_view body);
+
+// Blanks and control characters (codes up to 32) trimmed from both ends.
+std::string trimControl(std::string_view s);
+
+// GET the manifest: given time-outs, no redirects, the body decoded as UTF-8 (invalid
+// sequences replaced). Throws HttpError when unreachable or answered with a non-2xx status.
+Manifest fetchManifest(const std::string& url, long timeoutMs);
+
+}  // namespace vantrell

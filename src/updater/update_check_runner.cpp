@@ -1,0 +1,51 @@
+#include "updater/update_check_runner.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QThread>
+
+#include "updater/update_check.h"
+
+namespace vantrell {
+
+bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
+                    const std::function<void(const QString&)>& errorBox,
+                    const std::function<void(const QString&)>& log, long timeoutMs) {
+    std::optional<UpdateDecision> decision;
+    std::string error;
+    QEventLoop loop;
+    QThread* t = QThread::create([&] {
+        try {
+            decision = checkForUpdate(settings, timeoutMs);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+    });
+    QObject::connect(t, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    t->start();
+    loop.exec();
+    t->wait();
+    delete t;
+
+    if (!decision) {
+        if (errorBox) errorBox(QString::fromStdString(error));
+        return false;
+    }
+    if (!decision->logLine.empty() && log) log(QString::fromStdString(decision->logLine));
+    if (!decision->startUpdater) return false;
+    const QString program = QDir(installDir).filePath(QString::fromUtf8(updaterProgramName()));
+    if (!QProcess::startDetached(program, {})) {
+        if (errorBox) errorBox(QStringLiteral("无法启动升级程序: ") + program);
+        return false;
+    }
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    return true;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+namespace vantrell {
+
+class SettingsStore;
+
+// The monitor's update check for `FormShow`: runs checkForUpdate on a helper thread while this
+// thread keeps processing events. When an update is due it starts the updater from
+// `installDir` (no shell) and queues the application's end, returning true. A manifest that
+// cannot be fetched, or an updater that cannot be started, goes to `errorBox` once and the
+// monitor carries on; a note about an incomplete manifest goes to `log`.
+bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
+                    const std::function<void(const QString&)>& errorBox,
+                    const std::function<void(const QString&)>& log, long timeoutMs = 30000);
+
+}  // namespace vantrell

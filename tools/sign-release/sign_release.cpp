@@ -1,0 +1,111 @@
+// sign-release keygen <dir>
+//     Writes <dir>/release-key.pem (the private key, owner-only) and prints the public key in
+//     base64, the value of [config] "updatekey".
+// sign-release sign <privkey> <version> <zip> <url> <program>
+//     Prints the manifest line "version#url#program#sha256hex#signature-base64".
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <sys/stat.h>
+
+#include "updater/release_crypto.h"
+
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string rawPublicKey(EVP_PKEY* key) {
+    std::string raw(32, '\0');
+    size_t len = raw.size();
+    if (EVP_PKEY_get_raw_public_key(key, reinterpret_cast<unsigned char*>(raw.data()), &len) != 1)
+        throw std::runtime_error("cannot read the public key");
+    raw.resize(len);
+    return raw;
+}
+
+int keygen(const std::string& dir) {
+    Pkey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+    if (!key) throw std::runtime_error("key generation failed");
+    std::filesystem::create_directories(dir);
+    const std::string path = (std::filesystem::path(dir) / "release-key.pem").string();
+#ifndef _WIN32
+    const mode_t old = umask(077);  // the private key is for its owner alone
+#endif
+    FILE* f = std::fopen(path.c_str(), "wx");
+#ifndef _WIN32
+    umask(old);
+#endif
+    if (!f) throw std::runtime_error("cannot create " + path + " (does it exist already?)");
+    const bool ok = PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    std::fclose(f);
+    if (!ok) throw std::runtime_error("cannot write " + path);
+    std::cerr << "private key: " << path << "\n";
+    std::cout << vantrell::base64Encode(rawPublicKey(key.get())) << "\n";
+    return 0;
+}
+
+int sign(const std::string& keyFile, const std::string& version, const std::string& zip,
+         const std::string& url, const std::string& program) {
+    for (const auto& field : {version, url, program})
+        if (field.find('#') != std::string::npos)
+            throw std::runtime_error("a field may not contain '#': " + field);
+    FILE* f = std::fopen(keyFile.c_str(), "r");
+    if (!f) throw std::runtime_error("cannot read " + keyFile);
+    Pkey key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
+    std::fclose(f);
+    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
+        throw std::runtime_error("not an Ed25519 private key: " + keyFile);
+
+    const std::string hash = vantrell::sha256Hex(readFile(zip));
+    const std::string message = vantrell::signedText(version, hash);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    std::string sig(64, '\0');
+    size_t len = sig.size();
+    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len,
+                       reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1)
+        throw std::runtime_error("signing failed");
+    sig.resize(len);
+    // No line end: a manifest is read to its last byte.
+    std::cout << version << '#' << url << '#' << program << '#' << hash << '#'
+              << vantrell::base64Encode(sig);
+    return 0;
+}
+
+int usage() {
+    std::cerr << "usage: sign-release keygen <dir>\n"
+                 "       sign-release sign <privkey> <version> <zip> <url> <program>\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string cmd = argc > 1 ? argv[1] : "";
+        if (cmd == "keygen" && argc == 3) return keygen(argv[2]);
+        if (cmd == "sign" && argc == 7) return sign(argv[2], argv[3], argv[4], argv[5], argv[6]);
+        return usage();
+    } catch (const std::exception& e) {
+        std::cerr << "sign-release: " << e.what() << "\n";
+        return 1;
+    }
+}
