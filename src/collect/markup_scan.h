@@ -1,10 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace vantrell {
+namespace vantrell::markup {
 
 // Positional reading of the back office's table pages: fixed markers, no HTML parser. Every
 // operation works on views into the answer, so an advance copies nothing.
@@ -31,6 +32,8 @@ TableRows splitRows(std::string_view body);
 // first "</tbody>" after it. hasTableBody tells whether the opening marker is there.
 bool hasTableBody(std::string_view page);
 std::string_view tableBody(std::string_view page);
+// splitRows(tableBody(page)) in one pass over the page; nullopt without the opening marker.
+std::optional<TableRows> tableRows(std::string_view page);
 
 // The cell text at s: the text between the first ">" and the next "<", every "\r\n" and "\t"
 // removed.
@@ -42,4 +45,4 @@ std::string removeAll(std::string_view s, std::string_view what);
 // s without leading and trailing characters whose code is 32 or less.
 std::string_view trimControl(std::string_view s);
 
-}  // namespace vantrell
+}  // namespace vantrell::markup

@@ -1,13 +1,18 @@
 #include "collect/table_parsers.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
+#include "collect/marker_find.h"
 #include "collect/markup_scan.h"
 #include "collect/text_ops.h"
 
 namespace vantrell {
 namespace {
+
+using namespace markup;
 
 // Cell markers of the customer-funds table. R4 has no blank after the semicolon.
 constexpr std::string_view kL4 = "<td style=\"text-align:left; \"  width=\"4%\"   >";
@@ -22,8 +27,14 @@ constexpr std::size_t kFundsColumns = 13;
 
 // A whole number as plain decimal digits (no exponent, no "-0").
 std::string wholeText(double v) {
+    v += 0.0;
+    if (std::abs(v) < 9.0e15) {
+        char buf[24];
+        const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr;
+        return std::string(buf, end);
+    }
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", v + 0.0);
+    std::snprintf(buf, sizeof buf, "%.0f", v);
     return buf;
 }
 
@@ -40,8 +51,7 @@ std::string nextTitle(std::string_view& s, std::string_view marker) {
 
 // The rows of a table body with their remainder as the last piece, so that a consumer that
 // reads all pieces but the last always gets every row.
-std::vector<std::string> rowPiecesWithRemainder(std::string_view body) {
-    const TableRows t = splitRows(body);
+std::vector<std::string> rowPiecesWithRemainder(const TableRows& t) {
     std::vector<std::string> pieces;
     if (t.empty) return pieces;
     pieces.reserve(t.rows.size() + 1);
@@ -53,8 +63,9 @@ std::vector<std::string> rowPiecesWithRemainder(std::string_view body) {
 }  // namespace
 
 void parseCustomerFunds(std::string_view con, const ParseContext& ctx, TMyData& r) {
-    if (!hasTableBody(con)) return;
-    const TableRows t = splitRows(tableBody(con));
+    const std::optional<TableRows> table = tableRows(con);
+    if (!table) return;
+    const TableRows& t = *table;
     if (t.empty) throw std::runtime_error("the customer funds table body is empty");
 
     std::vector<double>& sum = r.listDouble;
@@ -108,12 +119,13 @@ void parseCustomerFunds(std::string_view con, const ParseContext& ctx, TMyData& 
 void parseCustomerAccounts(std::string_view con, TMyData& r) {
     if (!hasTableBody(con)) return;
     const std::string body = removeAll(tableBody(con), "\t");
-    r.arrdata = rowPiecesWithRemainder(body);
+    r.arrdata = rowPiecesWithRemainder(splitRows(body));
 }
 
 bool parseMonthlyFunds(std::string_view con, TMyData& r) {
-    if (!hasTableBody(con)) return false;
-    r.arrdata = rowPiecesWithRemainder(tableBody(con));
+    const std::optional<TableRows> table = tableRows(con);
+    if (!table) return false;
+    r.arrdata = rowPiecesWithRemainder(*table);
     return true;
 }
 
@@ -123,7 +135,7 @@ void parseMoneyInfo(std::string_view con, TMyData& r) {
     constexpr std::string_view kR = "<td class=\"underLine\" align=\"right\">";
 
     std::vector<std::string_view> records;
-    if (con.find(kTr) != std::string_view::npos)
+    if (findMarker(con, kTr) != std::string_view::npos)
         records = splitPieces(getSubstr(con, kTr, "<tr height=\"100%\">"), kTr);
 
     for (const auto piece :

@@ -5,15 +5,17 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "collect/marker_find.h"
+
 namespace vantrell {
 
 std::string_view getSubstr(std::string_view s, std::string_view lstr, std::string_view rstr) {
-    const auto p = s.find(lstr);
+    const auto p = findMarker(s, lstr);
     const std::size_t start =
         p == std::string_view::npos ? (lstr.empty() ? 0 : lstr.size() - 1) : p + lstr.size();
     if (start >= s.size()) return {};
     const std::string_view t = s.substr(start);
-    const auto q = t.find(rstr);
+    const auto q = findMarker(t, rstr);
     if (q == std::string_view::npos) return {};
     return t.substr(0, q);
 }

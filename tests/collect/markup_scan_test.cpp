@@ -1,12 +1,13 @@
 #include "collect/markup_scan.h"
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace vantrell {
+namespace vantrell::markup {
 namespace {
 
 using Pieces = std::vector<std::string_view>;
@@ -55,6 +56,34 @@ TEST(SplitRows, EveryPieceBeforeARowEndIsARow) {
     }
 }
 
+// tableRows reads the body and its rows in one pass; it must give what the two steps give.
+TEST(TableRows, AgreesWithTableBodyThenSplitRows) {
+    const auto check = [](std::string_view page) {
+        const auto fused = tableRows(page);
+        ASSERT_EQ(fused.has_value(), hasTableBody(page)) << page;
+        if (!fused) return;
+        const TableRows two = splitRows(tableBody(page));
+        EXPECT_EQ(fused->rows, two.rows) << page;
+        EXPECT_EQ(fused->remainder, two.remainder) << page;
+        EXPECT_EQ(fused->empty, two.empty) << page;
+    };
+    const std::string_view open = "<tbody id=\"ec_table_body\" >";
+    const std::string_view pieces[] = {
+        "</tr>", "</tbody>", "</td>", "</t", "<", "x", "\n", "<tbody id=\"ec_table_body\" >",
+        "</tb",  "</tr"};
+    std::mt19937 rng(777);
+    for (int round = 0; round < 5000; ++round) {
+        std::string page = round % 4 == 0 ? "" : std::string(open);
+        const std::size_t n = rng() % 30;
+        for (std::size_t i = 0; i < n; ++i) page += pieces[rng() % std::size(pieces)];
+        check(page);
+    }
+    check("");
+    check(open);
+    check(std::string(open) + "</tbody>");
+    check(std::string(open) + "<tr>1</tr></tbody>");
+}
+
 TEST(AdvancePast, MissingMarkerKeepsTextFromKMinusOne) {
     struct Case {
         const char* name;
@@ -79,6 +108,9 @@ TEST(AdvancePast, MissingMarkerKeepsTextFromKMinusOne) {
 TEST(MarkupText, CellTextTitleAndTrim) {
     EXPECT_EQ(cellText("td x>\r\n\t\t12.50\r\n\t</td>"), "12.50");
     EXPECT_EQ(cellText("td x><div>1</div></td>"), "");
+    // CR LF pairs of the raw text go first, then tabs: a pair split by a tab stays.
+    EXPECT_EQ(cellText(">\r\t\n<"), "\r\n");
+    EXPECT_EQ(cellText(">a\r\r\nb\t\n<"), "a\rb\n");
     EXPECT_EQ(titleAt(" ><div title=\"1001\">1001</div>"), "1001");
     EXPECT_EQ(trimControl("\r\n\t 5123.00 \x01"), "5123.00");
     EXPECT_EQ(trimControl("\xE7\x8E\xB0 "), "\xE7\x8E\xB0");  // bytes above 127 are kept
@@ -88,4 +120,4 @@ TEST(MarkupText, CellTextTitleAndTrim) {
 }
 
 }  // namespace
-}  // namespace vantrell
+}  // namespace vantrell::markup
