@@ -10,6 +10,11 @@
 
 namespace vantrell {
 
+// The processors read cells with the collection engine's scanner.
+using markup::advancePast;
+using markup::cellText;
+using markup::removeAll;
+
 // An amount as whole yuan: the general number format cut at its "." with every "," removed,
 // so it is truncated toward zero and a value between -1 and 0 reads "-0".
 std::string wholeYuan(double v);
