@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -24,6 +25,15 @@ namespace vantrell {
 namespace {
 
 std::atomic<bool> stopRequested{false};
+
+// Test hook: VANTRELL_TEST_TIMEOUT_MS shortens every network time-out so that fault tests
+// finish fast. The product keeps its 30-second time-outs.
+long networkTimeoutMs() {
+    const char* v = std::getenv("VANTRELL_TEST_TIMEOUT_MS");
+    if (!v || !*v) return 30000;
+    const long ms = std::strtol(v, nullptr, 10);
+    return ms > 0 ? ms : 30000;
+}
 
 void onSignal(int) { stopRequested = true; }
 
@@ -146,10 +156,12 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
 
     MonitorModel model;
     RecordedSound sound(activity);
-    SmsGateway gateway(settings, logger);
+    const long timeoutMs = networkTimeoutMs();
+    SmsGateway gateway(settings, logger, SmsGateway::Timeouts{timeoutMs, timeoutMs});
     RecordedSms sms(gateway, activity);
-    IpLocationService ip(settings);
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue);
+    IpLocationService ip(settings, IpLocationService::Options{timeoutMs, timeoutMs, 10000});
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue,
+                           CollectEngine::Options{timeoutMs, timeoutMs});
 
     auto writeSnapshot = [&] {
         if (!opt.snapshot) return;
