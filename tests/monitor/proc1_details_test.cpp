@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "monitor/list_sort.h"
 #include "monitor/proc_position_details.h"
 #include "proc1_fakes.h"
@@ -80,6 +82,9 @@ struct NewPositionCase {
     Position added;
     Lines events;
 };
+
+// ctest lists parameterised cases by this text.
+void PrintTo(const NewPositionCase& c, std::ostream* os) { *os << c.name; }
 
 class BigOrder : public DetailsTest, public ::testing::WithParamInterface<NewPositionCase> {};
 

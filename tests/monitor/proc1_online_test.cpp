@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "monitor/proc_online.h"
 #include "proc1_fakes.h"
 
@@ -100,6 +102,9 @@ struct UpdateCase {
     bool smsFails;
     Lines events;
 };
+
+// ctest lists parameterised cases by this text.
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
 
 class OnlineUpdate : public OnlineTest, public ::testing::WithParamInterface<UpdateCase> {};
 

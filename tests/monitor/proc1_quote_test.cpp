@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "monitor/quote_display.h"
 #include "proc1_fakes.h"
 
@@ -18,6 +20,9 @@ struct QuoteCase {
     Events sounds;
     const char* shown;  // maijia2 and xianjia
 };
+
+// ctest lists parameterised cases by this text.
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
 
 class QuoteAlarm : public ::testing::TestWithParam<QuoteCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "monitor/proc_position_summary.h"
 #include "proc1_fakes.h"
 
@@ -60,6 +62,9 @@ struct ValueCase {
     Rgb color;
     const char* zeroPoint;
 };
+
+// ctest lists parameterised cases by this text.
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
 
 class PointValue : public SummaryTest, public ::testing::WithParamInterface<ValueCase> {};
 
