@@ -125,7 +125,8 @@ std::vector<std::string> runCase(const FaultCase& c) {
     }
     const auto lines = monitor.logLines();
     const std::size_t n = countLines(lines, c.line);
-    if (!c.line.empty() && n != 1) bad.push_back(std::to_string(n) + " lines with \"" + c.line + "\"");
+    if (!c.line.empty() && n != 1)
+        bad.push_back(std::to_string(n) + " lines with \"" + c.line + "\"");
     if (!t.task.empty()) {
         const std::size_t failed = countLines(lines, "采集失败");
         const std::size_t want = c.mode == "stop" ? failed : (c.mode == "login" ? 0 : 1);
