@@ -73,14 +73,16 @@ bool TCaijiThread::getHqHttp() {
         const std::string con = decodeAnswer(resp.body, zfj);
         // A login page is not data: parsing it would show empty lists and zero figures.
         if (looksLikeLoginPage(con)) throw std::runtime_error(std::string(kLoginPageError));
+        // Binary bytes or a wrong encoding would show garbled figures as if they were live.
+        if (const std::string why = answerFault(resp.body, zfj); !why.empty())
+            throw std::runtime_error(why);
         auto result = engine_.tasks_.getdata(index, con);
         if (result) {
             record = std::move(result->record);
             // The main thread takes the record over when it runs the hand-off; a hand-off
             // refused at close leaves it here, to be disposed of with this poll.
-            delivered = engine_.queue_.runSync([this, &record] {
-                engine_.handler_(index, std::move(record));
-            });
+            delivered = engine_.queue_.runSync(
+                [this, &record] { engine_.handler_(index, std::move(record)); });
         }
     } catch (const std::exception& e) {
         error = e.what();

@@ -1,0 +1,169 @@
+#include <functional>
+#include <future>
+
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_harness.h"
+
+namespace vantrell::e2e {
+namespace {
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+// What a fault spoils and how the case sees the recovery in the snapshot.
+struct Target {
+    std::string endpoint;                      // path given to the fault control
+    std::string task;                          // task name in the log, empty: not a poll
+    json event;                                // changes the figures during the fault
+    std::function<bool(const json&)> updated;  // the snapshot shows the change
+};
+
+bool listHas(const json& snap, const std::string& list, const std::string& text) {
+    if (!snap.contains("lists") || !snap["lists"].contains(list)) return false;
+    return snap["lists"][list].dump().find(text) != std::string::npos;
+}
+
+Target quote() {
+    return {taskPaths().at(22),
+            "行情",
+            {{"event", "price"}, {"price", 3800}, {"high", 3900}, {"low", 3600}},
+            [](const json& s) { return s["labels"].value("xianjia", "") == "3800"; }};
+}
+Target online() {
+    return {taskPaths().at(0),
+            "在线客户",
+            {{"event", "login"}, {"name", "恢复后"}, {"traderid", "163199101"}, {"ip", "1.2.3.4"}},
+            [](const json& s) { return listHas(s, "ListView_zaixianjiankong", "恢复后"); }};
+}
+Target details() {
+    return {taskPaths().at(6),
+            "持仓明细",
+            {{"event", "position"},
+             {"name", "恢复后"},
+             {"qty", 3},
+             {"size", 15},
+             {"dir", "买"},
+             {"price", 3713}},
+            [](const json& s) { return listHas(s, "ListView_chicangmingxi", "恢复后"); }};
+}
+// The IP-location service: a login from 泰安 during the fault, located once it answers.
+Target ipService() {
+    return {
+        "/api.php",
+        "",
+        {{"event", "login"}, {"name", "泰安客"}, {"traderid", "163199102"}, {"ip", "60.216.7.7"}},
+        [](const json& s) { return listHas(s, "ListView_zaixianjiankong", "泰安"); }};
+}
+// The SMS gateway: a deposit above the threshold during the fault, and one after it.
+Target smsGateway() {
+    return {"/sdkproxy/sendsms.action",
+            "",
+            {{"event", "transfer"},
+             {"name", "储户甲"},
+             {"amount", 60000},
+             {"type", "入金"},
+             {"status", "成功"}},
+            [](const json& s) { return s["sms"].dump().find("储户乙") != std::string::npos; }};
+}
+
+struct FaultCase {
+    std::string name;
+    std::string mode;  // the sim's fault mode; "stop" stops the whole simulator
+    Target target;
+    std::string line;  // the one log line the fault gives (part of it); empty: not checked
+};
+
+// Runs one case; returns every finding, empty when it passed.
+std::vector<std::string> runCase(const FaultCase& c) {
+    std::vector<std::string> bad;
+    Sim sim;
+    const std::string cookie = sim.login();
+    MonitorOptions o;
+    o.runFor = 9;
+    o.timeoutMs = 700;
+    Monitor monitor(sim, cookie, o);
+    const auto& t = c.target;
+    if (!monitor.waitForLog("aid=", 5s)) bad.push_back("no start: " + monitor.out());
+    waitUntil([&] { return sim.count(taskPaths().at(10)) >= 2; }, 4s);
+
+    auto counts = [&] {
+        std::map<std::string, std::size_t> n;
+        for (const int task : {0, 1, 5, 6, 10, 22, 23})
+            n[taskPaths().at(task)] = sim.count(taskPaths().at(task));
+        return n;
+    };
+    if (c.mode == "stop")
+        sim.stop();
+    else
+        sim.fault(t.endpoint, c.mode);
+    const auto before = c.mode == "stop" ? std::map<std::string, std::size_t>{} : counts();
+    // The change comes during the fault: the figures may show it only after the recovery.
+    if (c.mode != "stop") sim.event(t.event);
+    std::this_thread::sleep_for(3000ms);
+    if (c.mode == "stop") {
+        sim.resume();
+        sim.event(t.event);
+    }
+    const auto during = counts();
+    if (c.mode != "stop") sim.fault(t.endpoint, "off");
+    if (t.endpoint == "/sdkproxy/sendsms.action")
+        sim.event({{"event", "transfer"},
+                   {"name", "储户乙"},
+                   {"amount", 70000},
+                   {"type", "入金"},
+                   {"status", "成功"}});
+
+    const Exit e = monitor.wait(4s);
+    if (!e.exited)
+        bad.push_back("did not end at --run-for");
+    else if (e.status != 0)
+        bad.push_back("exit status " + std::to_string(e.status) + " " + monitor.err());
+
+    for (const auto& [path, n] : before) {
+        if (path == t.endpoint) continue;
+        if (during.at(path) <= n) bad.push_back("stopped polling " + path);
+    }
+    const auto lines = monitor.logLines();
+    const std::size_t n = countLines(lines, c.line);
+    if (!c.line.empty() && n != 1)
+        bad.push_back(std::to_string(n) + " lines with \"" + c.line + "\"");
+    if (!t.task.empty()) {
+        const std::size_t failed = countLines(lines, "采集失败");
+        const std::size_t want = c.mode == "stop" ? failed : (c.mode == "login" ? 0 : 1);
+        if (failed != want) bad.push_back(std::to_string(failed) + " 采集失败 lines");
+        if (c.mode != "stop" && countLines(lines, t.task + "采集已恢复") != 1)
+            bad.push_back("no single recovery line");
+    }
+    const json snap = monitor.snapshot();
+    if (!t.updated(snap)) bad.push_back("figures not updated after the fault");
+    if (!bad.empty()) bad.push_back("log:\n" + monitor.out());
+    return bad;
+}
+
+TEST(E2eFaults, EveryFaultIsSurvivedToldOnceAndRecoveredFrom) {
+    const std::vector<FaultCase> cases = {
+        {"back office closes the connection", "close", quote(), "行情采集失败:"},
+        {"back office HTTP 500", "500", details(), "持仓明细采集失败:"},
+        {"back office hangs past the read time-out", "hang", quote(), "行情采集失败:"},
+        {"back office sends garbage bytes (HTML task)", "garbage", quote(), "行情采集失败:"},
+        {"back office sends garbage bytes (JSON task)", "garbage", online(), "在线客户采集失败:"},
+        {"back office truncates the page", "truncate", quote(), "行情采集失败:"},
+        {"back office answers in the wrong encoding", "wrongenc", online(), "在线客户采集失败:"},
+        {"back office answers with its login page", "login", details(), "会话已过期，请重新登录"},
+        {"back office stops answering altogether", "stop", quote(), "aid="},
+        {"IP service down", "close", ipService(), ""},
+        {"IP service hangs", "hang", ipService(), ""},
+        {"IP service sends garbage", "garbage", ipService(), ""},
+        {"SMS gateway down", "close", smsGateway(), "短信发送失败: "},
+        {"SMS gateway hangs", "hang", smsGateway(), "短信发送失败: "},
+        {"SMS gateway error answer", "500", smsGateway(), "短信发送失败: "},
+    };
+    std::vector<std::future<std::vector<std::string>>> runs;
+    for (const auto& c : cases) runs.push_back(std::async(std::launch::async, runCase, c));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (const auto& finding : runs[i].get()) ADD_FAILURE() << cases[i].name << ": " << finding;
+    }
+}
+
+}  // namespace
+}  // namespace vantrell::e2e

@@ -1,0 +1,302 @@
+#include "e2e/e2e_harness.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "collect/http_client.h"
+
+extern char** environ;
+
+namespace vantrell::e2e {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string bin(const std::string& name) { return std::string(VANTRELL_BIN_DIR) + "/" + name; }
+
+HttpResponse control(const std::string& method, const std::string& url, const std::string& body) {
+    HttpRequest req;
+    req.method = method;
+    req.url = url;
+    req.body = body;
+    req.contentType = "application/json";
+    req.connectTimeoutMs = 3000;
+    req.readTimeoutMs = 5000;
+    return httpRequest(req);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    static std::atomic<int> serial{0};
+    path_ = fs::temp_directory_path() /
+            ("vantrell-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string localNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+Child::Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+             const fs::path& out, const fs::path& err) {
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        if (!env.count(kv.substr(0, kv.find('=')))) envText.push_back(kv);
+    }
+    for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    started_ = std::chrono::steady_clock::now();
+    const int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
+}
+
+Child::~Child() {
+    if (!exit_) {
+        ::kill(pid_, SIGCONT);
+        wait(0ms);
+    }
+}
+
+Exit Child::wait(std::chrono::milliseconds bound) {
+    if (exit_) return *exit_;
+    const auto end = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    Exit e;
+    for (;;) {
+        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            e.exited = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    e.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    exit_ = e;
+    return e;
+}
+
+void Child::signal(int sig) const {
+    if (!exit_) ::kill(pid_, sig);
+}
+
+Sim::Sim(std::vector<std::string> extraArgs) {
+    std::vector<std::string> argv = {bin("backoffice-sim"),
+                                     "--port",
+                                     "0",
+                                     "--seed",
+                                     "7",
+                                     "--customers",
+                                     "30",
+                                     "--churn",
+                                     "off",
+                                     "--now",
+                                     localNow(),
+                                     "--hang-seconds",
+                                     "30"};
+    argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
+    child_ = std::make_unique<Child>(argv, std::map<std::string, std::string>{},
+                                     dir_.path() / "sim.log", dir_.path() / "sim.err");
+    const std::regex announced(R"(listening on http://(127\.0\.0\.1:\d+))");
+    std::smatch m;
+    std::string text;
+    const bool up = waitUntil(
+        [&] {
+            text = readFile(dir_.path() / "sim.log");
+            return std::regex_search(text, m, announced);
+        },
+        10s);
+    if (!up) throw std::runtime_error("backoffice-sim did not start: " + text);
+    hostPort_ = m[1];
+}
+
+std::string Sim::login() const {
+    // The session cookies come in Set-Cookie headers, which only httplib shows.
+    const auto colon = hostPort_.find(':');
+    httplib::Client client(hostPort_.substr(0, colon), std::stoi(hostPort_.substr(colon + 1)));
+    client.set_read_timeout(5, 0);
+    auto res = client.Post("/member/logon.jsp", "username=demo&password=demo",
+                           "application/x-www-form-urlencoded");
+    if (!res) throw std::runtime_error("login failed");
+    std::vector<std::string> pairs;  // sorted: "DWRSESSIONID=...; JSESSIONID=..."
+    for (std::size_t i = 0; i < res->get_header_value_count("Set-Cookie"); ++i) {
+        const std::string c = res->get_header_value("Set-Cookie", i);
+        pairs.push_back(c.substr(0, c.find(';')));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    std::string cookie;
+    for (const auto& p : pairs) cookie += (cookie.empty() ? "" : "; ") + p;
+    return cookie;
+}
+
+std::string Sim::sessionId(const std::string& cookie) const {
+    HttpRequest req;
+    req.url = url() + "/member/common/surface/index.jsp";
+    req.headers = {"Cookie: " + cookie};
+    const std::string body = httpRequest(req).body;
+    const std::string marker = "var AUsessionId='";
+    const auto p = body.find(marker);
+    if (p == std::string::npos) return {};
+    const auto b = p + marker.size();
+    return body.substr(b, body.find('\'', b) - b);
+}
+
+nlohmann::json Sim::get(const std::string& target) const {
+    return nlohmann::json::parse(control("GET", url() + target, {}).body);
+}
+
+nlohmann::json Sim::post(const std::string& target, const std::string& body) const {
+    return nlohmann::json::parse(control("POST", url() + target, body.empty() ? "{}" : body).body);
+}
+
+nlohmann::json Sim::requests(const std::string& path) const {
+    return get(path.empty() ? "/sim/requests" : "/sim/requests?path=" + path);
+}
+
+std::size_t Sim::count(const std::string& path) const { return requests(path).size(); }
+
+void Sim::fault(const std::string& endpoint, const std::string& mode) const {
+    post("/sim/fault?endpoint=" + endpoint + "&mode=" + mode, "{}");
+}
+
+nlohmann::json Sim::event(const nlohmann::json& e) const { return post("/sim/event", e.dump()); }
+
+void Sim::stop() const { child_->signal(SIGSTOP); }
+void Sim::resume() const { child_->signal(SIGCONT); }
+
+const std::map<int, std::string>& taskPaths() {
+    static const std::map<int, std::string> paths = {
+        {0, "/member/monitor/useronline!data.action"},
+        {1, "/member/monitor/customerhold!sum.action"},
+        {5, "/member/monitor/membertoucun!sum.action"},
+        {6, "/member/monitor/customerhold!hold.action"},
+        {10, "/member/query/queryCustomerFundSearch/list.action"},
+        {20, "/member/account/customer/customerList.action"},
+        {22, "/member/tradeManage/offerBrand/list.action"},
+        {23, "/member/bankInterface/moneyInfo/list.jsp"},
+        {30, "/member/report/customerFunds/customerFundsReportQuery.action"},
+    };
+    return paths;
+}
+
+Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions options)
+    : options_(std::move(options)) {
+    const fs::path dir = dir_.path();
+    std::ofstream(dir / "cookie.txt") << cookie << "\n";
+    std::map<std::string, std::string> keys = {
+        {"loginurl", "http://" + sim.hostPort() + "/member/logon.jsp"},
+        {"updateurl", "http://" + sim.hostPort() + "/update/up.inf"},
+        {"smshost", sim.hostPort()},
+        {"iphost", sim.hostPort()},
+        {"phoneno", "13800138000"},
+        {"setsms", "1111"},
+    };
+    for (const auto& [k, v] : options_.settings) keys[k] = v;
+    std::ofstream ini(dir / "config.ini");
+    ini << "[config]\n";
+    for (const auto& [k, v] : keys) ini << k << "=" << v << "\n";
+    ini.close();
+
+    std::ostringstream runFor;
+    runFor << options_.runFor;
+    child_ = std::make_unique<Child>(
+        std::vector<std::string>{bin("Vantrell"), "--headless", "--cookie-file",
+                                 (dir / "cookie.txt").string(), "--config",
+                                 (dir / "config.ini").string(), "--snapshot",
+                                 (dir / "snap.json").string(), "--run-for", runFor.str()},
+        std::map<std::string, std::string>{
+            {"VANTRELL_TEST_TIMEOUT_MS", std::to_string(options_.timeoutMs)},
+            {"QT_QPA_PLATFORM", "offscreen"}},
+        dir / "out.txt", dir / "err.txt");
+}
+
+Exit Monitor::wait(std::chrono::milliseconds bound) {
+    return child_->wait(std::chrono::milliseconds(static_cast<long>(options_.runFor * 1000)) +
+                        bound);
+}
+
+bool Monitor::waitForLog(const std::string& text, std::chrono::milliseconds bound) const {
+    return waitUntil([&] { return out().find(text) != std::string::npos; }, bound);
+}
+
+std::vector<std::string> Monitor::logLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+nlohmann::json Monitor::snapshot() const {
+    const std::string text = readFile(dir_.path() / "snap.json");
+    if (text.empty()) return nlohmann::json::object();
+    return nlohmann::json::parse(text);
+}
+
+Exit runMonitor(const std::vector<std::string>& args, const fs::path& dir,
+                std::chrono::milliseconds bound) {
+    std::vector<std::string> argv = {bin("Vantrell")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child child(argv, {}, dir / "out.txt", dir / "err.txt");
+    return child.wait(bound);
+}
+
+std::size_t countLines(const std::vector<std::string>& lines, const std::string& text) {
+    std::size_t n = 0;
+    for (const auto& l : lines)
+        if (l.find(text) != std::string::npos) ++n;
+    return n;
+}
+
+}  // namespace vantrell::e2e

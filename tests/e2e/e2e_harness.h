@@ -1,0 +1,141 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+// End-to-end harness: the real backoffice-sim and the real headless monitor as child processes.
+namespace vantrell::e2e {
+
+// A folder of its own for one case, removed at the end.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& file);
+// "yyyy-mm-dd hh:nn:ss" of the local time now: the monitor asks for "today" by its own clock, so
+// a simulator frozen at this time answers for the same day.
+std::string localNow();
+
+// How a child process ended.
+struct Exit {
+    bool exited = false;  // ended by itself (not killed by us at the deadline)
+    int status = -1;      // exit status, or -signal
+    double seconds = 0;   // from start to end
+};
+
+// A child process with standard output and error in files.
+class Child {
+  public:
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::filesystem::path& out, const std::filesystem::path& err);
+    ~Child();  // kills and reaps a child still running
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Waits until the child ends or bound passes (then kills it: exited stays false).
+    Exit wait(std::chrono::milliseconds bound);
+    void signal(int sig) const;
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::chrono::steady_clock::time_point started_;
+    std::optional<Exit> exit_;
+};
+
+// backoffice-sim on a free port with a still world frozen at the local time now.
+class Sim {
+  public:
+    explicit Sim(std::vector<std::string> extraArgs = {});
+    const std::string& hostPort() const { return hostPort_; }
+    std::string url() const { return "http://" + hostPort_; }
+
+    // Signs in with demo/demo: "DWRSESSIONID=...; JSESSIONID=...".
+    std::string login() const;
+    // The AUsessionId that the surface page gives this cookie.
+    std::string sessionId(const std::string& cookie) const;
+
+    nlohmann::json get(const std::string& target) const;
+    nlohmann::json post(const std::string& target, const std::string& body) const;
+    nlohmann::json requests(const std::string& path = {}) const;
+    // Requests received so far for path.
+    std::size_t count(const std::string& path) const;
+    nlohmann::json sms() const { return get("/sim/sms"); }
+    nlohmann::json state() const { return get("/sim/state"); }
+    void fault(const std::string& endpoint, const std::string& mode) const;
+    nlohmann::json event(const nlohmann::json& e) const;
+
+    void stop() const;    // SIGSTOP: the port still accepts, nothing answers
+    void resume() const;  // SIGCONT
+
+  private:
+    TempDir dir_;
+    std::unique_ptr<Child> child_;
+    std::string hostPort_;
+};
+
+// The nine task paths of the monitor, by task number.
+const std::map<int, std::string>& taskPaths();
+
+struct MonitorOptions {
+    double runFor = 5;
+    long timeoutMs = 800;                         // VANTRELL_TEST_TIMEOUT_MS
+    std::map<std::string, std::string> settings;  // extra [config] keys
+};
+
+// One headless monitor run: config.ini, cookie file and snapshot in a folder of its own.
+class Monitor {
+  public:
+    Monitor(const Sim& sim, const std::string& cookie, MonitorOptions options);
+    // Waits for the end: run-for plus bound.
+    Exit wait(std::chrono::milliseconds bound = std::chrono::seconds(5));
+    // Waits until standard output holds text; false at the time-out.
+    bool waitForLog(const std::string& text,
+                    std::chrono::milliseconds bound = std::chrono::seconds(5)) const;
+    std::string out() const { return readFile(dir_.path() / "out.txt"); }
+    std::string err() const { return readFile(dir_.path() / "err.txt"); }
+    std::vector<std::string> logLines() const;
+    nlohmann::json snapshot() const;
+    void signal(int sig) const { child_->signal(sig); }
+
+  private:
+    TempDir dir_;
+    MonitorOptions options_;
+    std::unique_ptr<Child> child_;
+};
+
+// Runs Vantrell headless with any arguments (for the refused start).
+Exit runMonitor(const std::vector<std::string>& args, const std::filesystem::path& dir,
+                std::chrono::milliseconds bound);
+
+// The log lines that contain text.
+std::size_t countLines(const std::vector<std::string>& lines, const std::string& text);
+// Polls until pred() holds or bound passes.
+template <class Pred>
+bool waitUntil(Pred pred, std::chrono::milliseconds bound) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+}  // namespace vantrell::e2e

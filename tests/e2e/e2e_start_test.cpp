@@ -1,0 +1,104 @@
+#include <fstream>
+#include <future>
+#include <regex>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "e2e/e2e_harness.h"
+
+namespace vantrell::e2e {
+namespace {
+using namespace std::chrono_literals;
+
+// The start sequence against the simulator: surface page, session id, the nine workers, each
+// request with the session's cookie and id; the log shows the cookie names, never the values.
+TEST(E2eStart, PollsTheNineTasksWithTheSessionCookieAndId) {
+    Sim sim;
+    const std::string cookie = sim.login();
+    const std::string aid = sim.sessionId(cookie);
+    ASSERT_FALSE(aid.empty());
+    MonitorOptions o;
+    o.runFor = 3;
+    Monitor monitor(sim, cookie, o);
+    const Exit exit = monitor.wait();
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 0) << monitor.err();
+
+    for (const auto& [task, path] : taskPaths()) {
+        const auto requests = sim.requests(path);
+        ASSERT_FALSE(requests.empty()) << "task " << task << " was not polled";
+        for (const auto& r : requests) {
+            EXPECT_EQ(r["cookie"], cookie) << path;
+            const std::string all =
+                r["query"].get<std::string>() + "&" + r["body"].get<std::string>();
+            EXPECT_NE(all.find("AUsessionId=" + aid), std::string::npos) << path << ": " << all;
+        }
+    }
+    const std::string out = monitor.out();
+    EXPECT_NE(out.find("=>启动开始..."), std::string::npos) << out;
+    EXPECT_NE(out.find("=>DWRSESSIONID=***; JSESSIONID=***\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("=>aid=" + aid + "\n"), std::string::npos) << out;
+    for (const std::string name : {"DWRSESSIONID=", "JSESSIONID="}) {
+        const auto p = cookie.find(name) + name.size();
+        const std::string value = cookie.substr(p, cookie.find(';', p) - p);
+        EXPECT_EQ(out.find(value), std::string::npos) << "cookie value in the log";
+        EXPECT_EQ(monitor.snapshot().dump().find(value), std::string::npos)
+            << "cookie value in the snapshot";
+    }
+}
+
+TEST(E2eStart, RefusesACookieWithoutTheSession) {
+    TempDir dir;
+    std::ofstream(dir.path() / "cookie.txt") << "JSESSIONID=abc123\n";
+    std::ofstream(dir.path() / "config.ini")
+        << "[config]\nloginurl=http://127.0.0.1:9/member/logon.jsp\n";
+    const Exit exit =
+        runMonitor({"--headless", "--cookie-file", (dir.path() / "cookie.txt").string(), "--config",
+                    (dir.path() / "config.ini").string(), "--run-for", "5"},
+                   dir.path(), 5s);
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_NE(readFile(dir.path() / "err.txt").find("请先登录"), std::string::npos);
+    EXPECT_EQ(readFile(dir.path() / "out.txt").find("启动开始"), std::string::npos);
+}
+
+// Close with polls in flight: half the cycles with one task's answers held back (the product's
+// 30-second time-out, so the poll is surely in flight), every cycle a different run length.
+TEST(E2eShutdown, TwentyStartCloseCyclesEndCleanlyWithPollsInFlight) {
+    Sim sim;
+    const std::string cookie = sim.login();
+    constexpr int kCycles = 20;
+    constexpr int kParallel = 4;
+    auto cycle = [&](int i) {
+        MonitorOptions o;
+        o.runFor = 0.5 + (i % 5) * 0.25;
+        o.timeoutMs = 30000;
+        Monitor monitor(sim, cookie, o);
+        const Exit e = monitor.wait(5s);
+        std::string why;
+        if (!e.exited)
+            why = "did not end";
+        else if (e.status != 0)
+            why = "status " + std::to_string(e.status) + ": " + monitor.err();
+        else if (e.seconds > o.runFor + 3.0)
+            why = "took " + std::to_string(e.seconds) + " s";
+        return why;
+    };
+    for (int first = 0; first < kCycles; first += kParallel) {
+        // The held answers of the quote page: on for the even batches, off for the odd ones.
+        sim.fault(taskPaths().at(22), (first / kParallel) % 2 == 0 ? "hang" : "off");
+        std::vector<std::future<std::string>> runs;
+        for (int i = first; i < first + kParallel; ++i)
+            runs.push_back(std::async(std::launch::async, cycle, i));
+        for (int i = 0; i < kParallel; ++i) {
+            const std::string why = runs[i].get();
+            EXPECT_TRUE(why.empty()) << "cycle " << first + i << ": " << why;
+        }
+    }
+    sim.fault("*", "off");
+    EXPECT_GT(sim.count(taskPaths().at(22)), 0u);
+}
+
+}  // namespace
+}  // namespace vantrell::e2e
