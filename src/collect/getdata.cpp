@@ -50,6 +50,31 @@ std::string memberText(const json& obj, const char* name) {
     return it->dump();
 }
 
+// Answers nest three levels; far deeper ones are refused before parsing, since printing or
+// comparing a value recurses once per level and would overflow the stack.
+constexpr int kMaxNesting = 64;
+
+json parseAnswer(std::string_view con) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < con.size(); ++i) {
+        const char c = con[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) throw std::runtime_error("the answer nests too deeply");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return json::parse(con);
+}
+
 const json& dataArray(const json& doc) {
     const json& data = doc.at("data");
     if (!data.is_array()) throw std::runtime_error("the answer's \"data\" member is not an array");
@@ -65,7 +90,7 @@ ParsedAnswer freshAnswer() {
 // Tasks 0 and 6: the "data" array when there are records, otherwise an empty array.
 ParsedAnswer parsePagedList(std::string_view con) {
     ParsedAnswer a = freshAnswer();
-    a.doc = std::make_unique<json>(json::parse(con));
+    a.doc = std::make_unique<json>(parseAnswer(con));
     if (totalRecords(*a.doc) > 0) {
         a.record->jsonarr = &dataArray(*a.doc);
     } else {
@@ -78,7 +103,7 @@ ParsedAnswer parsePagedList(std::string_view con) {
 // Task 1: the answer is a bare array.
 ParsedAnswer parseBareArray(std::string_view con) {
     ParsedAnswer a = freshAnswer();
-    a.doc = std::make_unique<json>(json::parse(con));
+    a.doc = std::make_unique<json>(parseAnswer(con));
     if (!a.doc->is_array()) throw std::runtime_error("the position summary is not an array");
     a.record->jsonarr = a.doc.get();
     return a;
@@ -87,7 +112,7 @@ ParsedAnswer parseBareArray(std::string_view con) {
 // Task 5: the three exposure texts of the first record.
 std::optional<ParsedAnswer> parseExposure(std::string_view con) {
     ParsedAnswer a = freshAnswer();
-    a.doc = std::make_unique<json>(json::parse(con));
+    a.doc = std::make_unique<json>(parseAnswer(con));
     if (totalRecords(*a.doc) <= 0) return std::nullopt;
     const json& first = dataArray(*a.doc).at(0);
     a.record->arrdata = {memberText(first, "lastbalance"), memberText(first, "balance"),

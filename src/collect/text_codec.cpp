@@ -43,48 +43,69 @@ std::string gb18030ToUtf8(std::string_view bytes) {
     return convert("UTF-8", "GB18030", bytes, kReplacement);
 }
 
-std::string utf8ToGb18030(std::string_view text) {
-    return convert("GB18030", "UTF-8", text, "?");
+std::string utf8ToGb18030(std::string_view text) { return convert("GB18030", "UTF-8", text, "?"); }
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i] (shortest form, at most U+10FFFF, no
+// surrogates), or 0 when the bytes there do not start one.
+size_t sequenceAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    unsigned cp = 0;
+    if (c < 0x80) {
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        n = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 3;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n >= s.size()) return 0;
+    for (size_t k = 1; k <= n; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n + 1;
 }
 
+}  // namespace
+
 bool isValidUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
-        unsigned cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            n = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            n = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            n = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + n >= s.size()) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
-            cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += n + 1;
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = sequenceAt(s, i);
+        if (n == 0) return false;
+        i += n;
     }
     return true;
 }
 
+// Not iconv: its UTF-8 reader passes code points above U+10FFFF through.
 std::string sanitizeUtf8(std::string_view bytes) {
     if (isValidUtf8(bytes)) return std::string(bytes);
-    return convert("UTF-8", "UTF-8", bytes, kReplacement);
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = sequenceAt(bytes, i);
+        if (n == 0) {
+            out.append(kReplacement);  // one per byte of the bad sequence
+            ++i;
+        } else {
+            out.append(bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
 }
 
 std::string charsetOf(std::string_view contentType) {

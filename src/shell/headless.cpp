@@ -82,11 +82,13 @@ std::string readCookie(const std::string& file) {
     return c;
 }
 
-// Sounds of the headless mode: every sound started is recorded by its file name.
+// Sounds of the headless mode: every sound started is recorded by its file name, when a
+// snapshot is kept (the record only feeds the snapshot and would otherwise grow all day).
 class RecordedSound : public SoundPlayer {
 public:
-    explicit RecordedSound(ActivityRecord& activity) : activity_(activity) {}
+    RecordedSound(ActivityRecord& activity, bool keep) : activity_(activity), keep_(keep) {}
     void play(const std::string& name) override {
+        if (!keep_) return;
         const auto slash = name.find_last_of("/\\");
         std::lock_guard lock(mutex_);
         activity_.sounds.push_back(slash == std::string::npos ? name : name.substr(slash + 1));
@@ -94,23 +96,25 @@ public:
 
 private:
     ActivityRecord& activity_;
+    const bool keep_;
     std::mutex mutex_;
 };
 
 // SMS of the headless mode: sent through the gateway, and recorded when the gateway took it.
 class RecordedSms : public SmsSender {
 public:
-    RecordedSms(SmsSender& channel, ActivityRecord& activity)
-        : channel_(channel), activity_(activity) {}
+    RecordedSms(SmsSender& channel, ActivityRecord& activity, bool keep)
+        : channel_(channel), activity_(activity), keep_(keep) {}
     bool send(const std::string& text) override {
         const bool ok = channel_.send(text);
-        if (ok) activity_.sms.push_back(text);
+        if (ok && keep_) activity_.sms.push_back(text);
         return ok;
     }
 
 private:
     SmsSender& channel_;
     ActivityRecord& activity_;
+    const bool keep_;
 };
 
 }  // namespace
@@ -143,9 +147,10 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     SettingsStore settings(opt.config.value_or(exeDir / "config.ini"));
     MainThreadQueue queue;
     ActivityRecord activity;
+    const bool keepActivity = opt.snapshot.has_value();
     QueueLogger logger(queue, [&](const std::string& line) {
         std::cout << line << std::endl;
-        activity.log.push_back(line);
+        if (keepActivity) activity.log.push_back(line);
     });
     try {
         StoreSettingsSink sink(settings, logger);
@@ -155,10 +160,10 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     }
 
     MonitorModel model;
-    RecordedSound sound(activity);
+    RecordedSound sound(activity, keepActivity);
     const long timeoutMs = networkTimeoutMs();
     SmsGateway gateway(settings, logger, SmsGateway::Timeouts{timeoutMs, timeoutMs});
-    RecordedSms sms(gateway, activity);
+    RecordedSms sms(gateway, activity, keepActivity);
     IpLocationService ip(settings, IpLocationService::Options{timeoutMs, timeoutMs, 10000});
     MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue,
                            CollectEngine::Options{timeoutMs, timeoutMs});

@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace vantrell {
 namespace {
 
 std::string fixed2(double v) {
-    char buf[64];
+    // Room for the largest double in fixed notation: sign, 309 digits, point and two decimals.
+    char buf[std::numeric_limits<double>::max_exponent10 + 8];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
     return std::string(buf, r.ptr);
 }

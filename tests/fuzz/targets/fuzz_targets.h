@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// One entry per parser of outside input. Each takes arbitrary bytes, must never crash, leak or
+// trip a sanitizer, and aborts when a property of its parser does not hold. The fuzzers
+// (libFuzzer) and the regression suite (the inputs kept under tests/fixtures/fuzz) call them.
+namespace vantrell::fuzz {
+
+// First byte: the task (low bits, modulo the nine parsed tasks) and, in bit 7, whether the rest
+// is decoded from GB18030 as the workers do for the HTML tasks. The record of a successful
+// parse is handed to the task's processor.
+int runGetdata(const std::uint8_t* data, std::size_t size);
+// getSubstr on three pieces cut at NUL bytes; getInt, getIntPlain, toNumber on the whole.
+int runTextOps(const std::uint8_t* data, std::size_t size);
+int runIp2Int(const std::uint8_t* data, std::size_t size);
+int runManifest(const std::uint8_t* data, std::size_t size);
+// The input as config.ini, loaded and read back.
+int runSettings(const std::uint8_t* data, std::size_t size);
+int runEntryName(const std::uint8_t* data, std::size_t size);
+int runSizeText(const std::uint8_t* data, std::size_t size);
+
+}  // namespace vantrell::fuzz

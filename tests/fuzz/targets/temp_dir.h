@@ -1,0 +1,10 @@
+#pragma once
+
+#include <filesystem>
+
+namespace vantrell::fuzz {
+
+// A fresh folder of this process under the temporary folder, removed at exit.
+const std::filesystem::path& processTempDir();
+
+}  // namespace vantrell::fuzz
