@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -82,9 +83,8 @@ class SessionE2E : public QObject {
         if (!QTest::qWaitFor([&] { return done; }, 10000)) qWarning("script timed out");
         return out;
     }
-    bool pageLoaded(const QString& path) {
-        return form_->weblogin()->url().path() == path &&
-               js("document.readyState").toString() == "complete";
+    bool pageLoaded(const QString& path) const {
+        return loaded_ && form_->weblogin()->url().path() == path;
     }
     std::string memoText() const { return form_->memo()->toPlainText().toStdString(); }
     void pressStart() {
@@ -94,6 +94,7 @@ class SessionE2E : public QObject {
     void saveMonitorPage();
 
     std::unique_ptr<e2e::Sim> sim_;
+    bool loaded_ = false;  // the login browser's last load finished well
     QTemporaryDir dir_;
     std::unique_ptr<SettingsStore> settings_;
     MonitorModel model_;
@@ -137,6 +138,9 @@ class SessionE2E : public QObject {
             CollectEngine::Options{2000, 5000});
         runtime_->setAfterResult([this] { form_->refreshModel(); });
         session_ = std::make_unique<SessionController>(*form_, *settings_, *runtime_);
+        connect(form_->weblogin(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
+        connect(form_->weblogin(), &QWebEngineView::loadFinished,
+                [this](bool ok) { loaded_ = ok; });
         form_->FormCreate();
         form_->setGeometry(0, 0, 1360, 758);
         form_->show();
@@ -146,7 +150,9 @@ class SessionE2E : public QObject {
     void startBeforeSignInAsksToSignIn() {
         QVERIFY2(QTest::qWaitFor([&] { return pageLoaded("/member/logon.jsp"); }, 20000),
                  qPrintable(form_->weblogin()->url().toString()));
-        QCOMPARE(js("document.title").toString(), QStringLiteral("会员管理系统登录"));
+        QVERIFY2(js("document.title").toString() == QStringLiteral("会员管理系统登录"),
+                 qPrintable(js("document.documentElement.outerHTML").toString() +
+                            QString::fromStdString(sim_->getJson("/sim/requests").dump())));
         MessageDialog::takeShown();
         form_->memo()->clear();
 
@@ -267,9 +273,29 @@ void SessionE2E::saveMonitorPage() {
     form_->pageControl()->setCurrentIndex(2);
     QTest::qWait(1500);
     QDir().mkpath(screenshotDir);
-    const QString file = QDir(screenshotDir).filePath("monitor.png");
-    QVERIFY2(form_->grab().save(file), qPrintable(file));
-    qInfo("saved %s", qPrintable(file));
+    const QDir out(screenshotDir);
+    QVERIFY(form_->grab().save(out.filePath("monitor.png")));
+    // The big short position is further down the details list.
+    auto* details = form_->findChild<QTreeView*>("ListView_chicangmingxi");
+    QVERIFY(details);
+    const auto& rows = model_.list("ListView_chicangmingxi").rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].subItems.at(0) == "钱同址")
+            details->scrollTo(details->model()->index(static_cast<int>(i), 0),
+                              QAbstractItemView::PositionAtCenter);
+    // The watched place and the exempt address are at the end of the online list.
+    if (auto* online = form_->findChild<QTreeView*>("ListView_zaixianjiankong"))
+        online->scrollToBottom();
+    QTest::qWait(300);
+    QVERIFY(form_->grab().save(out.filePath("monitor_scrolled.png")));
+    // The rows behind the colours of the online list.
+    std::ofstream text(out.filePath("online.txt").toStdString());
+    for (const auto& r : model_.list("ListView_zaixianjiankong").rows) {
+        text << r.caption;
+        for (const auto& cell : r.subItems) text << '\t' << cell;
+        text << '\n';
+    }
+    qInfo("saved %s", qPrintable(out.path()));
 }
 
 int main(int argc, char** argv) {
