@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@
 using namespace vantrell;
 namespace fs = std::filesystem;
 using testing::readFile;
-using testing::snapshot;
 using testing::writeFile;
 
 namespace {
@@ -62,6 +62,31 @@ std::vector<pid_t> processesOf(const fs::path& exe) {
     return out;
 }
 
+// Every entry of an installation but the updater's folder, byte for byte. The two programs,
+// linked from the build, must still be those very files (reading them would take seconds).
+std::map<std::string, std::string> installState(const fs::path& dir) {
+    std::map<std::string, std::string> state;
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator();
+         ++it) {
+        const std::string rel = fs::relative(it->path(), dir).generic_string();
+        if (rel == "updates") {
+            it.disable_recursion_pending();
+        } else if (rel == "Vantrell" || rel == "update") {
+            state[rel] = fs::equivalent(it->path(), binary(rel.c_str()).toStdString())
+                             ? "the build's"
+                             : "replaced";
+        } else if (it->is_symlink()) {
+            state[rel] = "link:" + fs::read_symlink(it->path()).string();
+        } else {
+            state[rel] = it->is_directory()
+                             ? std::string("dir")
+                             : std::to_string(static_cast<int>(it->status().permissions())) + ":" +
+                                   readFile(it->path());
+        }
+    }
+    return state;
+}
+
 bool waitUntil(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 
 }  // namespace
@@ -75,8 +100,10 @@ class UpdateE2E : public QObject {
     fs::path makeInstall(const std::string& name) {
         const fs::path dir = tmp_.path() / name;
         fs::create_directories(dir);
+        // Linked, not copied: the programs are large debug builds, and the updater replaces
+        // files by renaming new ones into place, never by writing into them.
         for (const char* program : {"Vantrell", "update"})
-            fs::copy_file(binary(program).toStdString(), dir / program);
+            fs::create_hard_link(binary(program).toStdString(), dir / program);
         writeFile(dir / "config.ini", "[config]\nversion=1\nupdateurl=http://" + sim_->host() +
                                           "/update/up.inf\nupdatekey=" + publicKey_ +
                                           "\n[web]\ncjrl=http://" + sim_->host() + "/calendar/\n");
@@ -207,7 +234,7 @@ class UpdateE2E : public QObject {
         }
         serve(manifest, archive);
         const fs::path dir = makeInstall(kind.toStdString());
-        const auto before = snapshot(dir);
+        const auto before = installState(dir);
 
         QProcess updater;
         updater.setProcessEnvironment(environment(dir));
@@ -223,7 +250,7 @@ class UpdateE2E : public QObject {
 
         const std::string logText = readFile(log);
         QVERIFY2(logText.find(reason.toStdString()) != std::string::npos, logText.c_str());
-        QVERIFY(snapshot(dir, "updates") == before);
+        QVERIFY(installState(dir) == before);
         QVERIFY(!fs::exists(dir / "updates" / "update.zip"));
         QVERIFY(!fs::exists(dir / "started.txt"));
         QCOMPARE(SettingsStore(dir / "config.ini").get("version"), std::string("1"));
