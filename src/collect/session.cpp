@@ -63,6 +63,11 @@ void MonitoringStart::join() {
     if (thread_.joinable()) thread_.join();
 }
 
+void MonitoringStart::cancel() {
+    cancelled_.store(true);
+    join();
+}
+
 std::string MonitoringStart::aid() const {
     std::lock_guard lock(mutex_);
     return aid_;
@@ -71,6 +76,7 @@ std::string MonitoringStart::aid() const {
 void MonitoringStart::start(BackOffice backOffice, std::string cookie,
                             std::function<void()> onFailed) {
     join();
+    cancelled_.store(false);
     thread_ = std::thread([this, bo = std::move(backOffice), c = std::move(cookie),
                            f = std::move(onFailed)]() mutable {
         run(std::move(bo), std::move(c), std::move(f));
@@ -86,6 +92,7 @@ void MonitoringStart::run(BackOffice backOffice, std::string cookie,
         req.headers = {"Connection: Close", "Cookie: " + cookie};
         req.connectTimeoutMs = options_.connectTimeoutMs;
         req.readTimeoutMs = options_.readTimeoutMs;
+        req.abort = &cancelled_;
         answer = decodeAnswer(httpRequest(req).body, 2);
     } catch (const std::exception& e) {
         if (!engine_.running()) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,6 +50,8 @@ public:
     void start(BackOffice backOffice, std::string cookie, std::function<void()> onFailed);
     // The session id taken from the surface page (valid once the workers run).
     std::string aid() const;
+    // Stops a surface-page request in flight (at close) and waits for the start thread.
+    void cancel();
     void join();
 
 private:
@@ -58,6 +61,7 @@ private:
     Logger& logger_;
     Options options_;
     std::thread thread_;
+    std::atomic<bool> cancelled_{false};
     mutable std::mutex mutex_;
     std::string aid_;
 };

@@ -52,7 +52,7 @@ void MonitorRuntime::start(const std::string& cookie, std::function<void()> onSt
 bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
     if (!engine_) return true;
     const bool ended = engine_->shutdown(bound);
-    if (starter_) starter_->join();
+    if (starter_) starter_->cancel();
     return ended;
 }
 

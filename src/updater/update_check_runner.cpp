@@ -40,7 +40,14 @@ bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
     if (!decision->logLine.empty() && log) log(QString::fromStdString(decision->logLine));
     if (!decision->startUpdater) return false;
     const QString program = QDir(installDir).filePath(QString::fromUtf8(updaterProgramName()));
-    if (!QProcess::startDetached(program, {})) {
+    // The updater outlives the monitor: it must not write to the monitor's output, which may
+    // be a pipe that closes when the monitor ends.
+    QProcess updater;
+    updater.setProgram(program);
+    updater.setWorkingDirectory(installDir);
+    updater.setStandardOutputFile(QProcess::nullDevice());
+    updater.setStandardErrorFile(QProcess::nullDevice());
+    if (!updater.startDetached()) {
         if (errorBox) errorBox(QStringLiteral("无法启动升级程序: ") + program);
         return false;
     }
