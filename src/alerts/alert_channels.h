@@ -7,7 +7,7 @@ namespace vantrell {
 // Plays an alarm sound from the "sound" folder beside the executable. Returns at once; a new
 // sound stops the one playing. Safe to call from any thread.
 class SoundPlayer {
-public:
+  public:
     virtual ~SoundPlayer() = default;
     // name: the file name as the alarms give it, e.g. "sound\\chicang.wav" or "chicang.wav".
     virtual void play(const std::string& name) = 0;
@@ -15,7 +15,7 @@ public:
 
 // Sends one SMS to the configured phone numbers. False when nothing was sent.
 class SmsSender {
-public:
+  public:
     virtual ~SmsSender() = default;
     virtual bool send(const std::string& text) = 0;
 };

@@ -69,9 +69,7 @@ std::string failureText(const HttpError& e) {
 }  // namespace
 
 SmsGateway::SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts)
-    : settings_(settings),
-      logger_(logger),
-      timeouts_(timeouts) {}
+    : settings_(settings), logger_(logger), timeouts_(timeouts) {}
 
 SmsGateway::SmsGateway(SettingsStore& settings, Logger& logger)
     : SmsGateway(settings, logger, Timeouts{}) {}

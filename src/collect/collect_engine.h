@@ -20,7 +20,7 @@ class TCaijiThread;
 // The collection workers, the request lock that serialises their polls, the running flag,
 // and the hand-off of each result to the main thread.
 class CollectEngine {
-public:
+  public:
     struct Options {
         long connectTimeoutMs = 30000;
         long readTimeoutMs = 30000;
@@ -30,8 +30,7 @@ public:
     // Told after every poll: the reason of a failure, or empty for an answered poll.
     using PollObserver = std::function<void(int index, const std::string& error)>;
 
-    CollectEngine(TaskTable& tasks, MainThreadQueue& queue, ResultHandler handler,
-                  Options options);
+    CollectEngine(TaskTable& tasks, MainThreadQueue& queue, ResultHandler handler, Options options);
     CollectEngine(TaskTable& tasks, MainThreadQueue& queue, ResultHandler handler);
     ~CollectEngine();
 
@@ -48,7 +47,7 @@ public:
     // worker has ended; otherwise the engine must be kept alive (leaked) by its owner.
     bool shutdown(std::chrono::milliseconds bound);
 
-private:
+  private:
     friend class TCaijiThread;
     // Waits ms or until the running flag is cleared.
     void pause(std::int32_t ms);

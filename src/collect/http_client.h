@@ -32,14 +32,14 @@ struct HttpResponse {
 };
 
 class HttpError : public std::runtime_error {
-public:
+  public:
     enum class Kind { Connect, Timeout, Status, Aborted, Other };
     HttpError(Kind kind, std::string message, long status = 0)
         : std::runtime_error(std::move(message)), kind_(kind), status_(status) {}
     Kind kind() const { return kind_; }
     long status() const { return status_; }
 
-private:
+  private:
     Kind kind_;
     long status_;
 };

@@ -1,7 +1,7 @@
 #include "collect/live_tasks.h"
 
-#include "collect/getdata.h"
 #include "collect/get_params.h"
+#include "collect/getdata.h"
 #include "shell/clock.h"
 
 namespace vantrell {
@@ -17,8 +17,8 @@ BackOffice LiveTasks::backOffice() const {
 }
 
 void LiveTasks::publishOnline(std::unordered_set<std::string> customerNumbers) {
-    auto snapshot = std::make_shared<const std::unordered_set<std::string>>(
-        std::move(customerNumbers));
+    auto snapshot =
+        std::make_shared<const std::unordered_set<std::string>>(std::move(customerNumbers));
     std::lock_guard lock(mutex_);
     online_ = std::move(snapshot);
 }

@@ -14,7 +14,7 @@ namespace vantrell {
 // The task table of a running monitor: requests go to the back office of this moment, and
 // task 10's parser sees the on-line customers that the main thread last published.
 class LiveTasks : public TaskTable {
-public:
+  public:
     explicit LiveTasks(const SettingsStore& settings) : settings_(settings) {}
 
     void setBackOffice(BackOffice bo);
@@ -25,7 +25,7 @@ public:
     PollRequest getParams(int index, const std::string& aid) override;
     std::optional<PollResult> getdata(int index, std::string_view con) override;
 
-private:
+  private:
     const SettingsStore& settings_;
     mutable std::mutex mutex_;
     BackOffice backOffice_;

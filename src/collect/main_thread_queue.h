@@ -13,7 +13,7 @@ namespace vantrell {
 // until the main thread has run it; close() releases every waiter so that no thread stays
 // blocked on a main thread that has stopped handling results.
 class MainThreadQueue {
-public:
+  public:
     // wake is called (on any thread) when work arrives, to ask the main thread to call
     // runPending(); the headless loop passes nothing and waits in waitAndRunPending().
     explicit MainThreadQueue(std::function<void()> wake = {});
@@ -32,7 +32,7 @@ public:
     void close();
     bool closed() const;
 
-private:
+  private:
     struct Job {
         std::function<void()> fn;
         bool sync = false;

@@ -77,10 +77,9 @@ void MonitoringStart::start(BackOffice backOffice, std::string cookie,
                             std::function<void()> onFailed) {
     join();
     cancelled_.store(false);
-    thread_ = std::thread([this, bo = std::move(backOffice), c = std::move(cookie),
-                           f = std::move(onFailed)]() mutable {
-        run(std::move(bo), std::move(c), std::move(f));
-    });
+    thread_ = std::thread(
+        [this, bo = std::move(backOffice), c = std::move(cookie),
+         f = std::move(onFailed)]() mutable { run(std::move(bo), std::move(c), std::move(f)); });
 }
 
 void MonitoringStart::run(BackOffice backOffice, std::string cookie,

@@ -38,7 +38,7 @@ extern const std::array<WorkerSpec, 9> kWorkerSchedule;
 // workers. When the surface page cannot be fetched it logs the reason and calls onFailed (on
 // the start thread) instead of leaving a silent dead end.
 class MonitoringStart {
-public:
+  public:
     struct Options {
         long connectTimeoutMs = 30000;
         long readTimeoutMs = 30000;
@@ -54,7 +54,7 @@ public:
     void cancel();
     void join();
 
-private:
+  private:
     void run(BackOffice backOffice, std::string cookie, std::function<void()> onFailed);
 
     CollectEngine& engine_;

@@ -25,7 +25,7 @@ struct PollResult {
 
 // The per-task hooks of a worker: request building and answer parsing.
 class TaskTable {
-public:
+  public:
     virtual ~TaskTable() = default;
     virtual PollRequest getParams(int index, const std::string& aid) = 0;
     // Parses a decoded answer. Empty when the task delivers nothing; throws on errors.

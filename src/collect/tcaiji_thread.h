@@ -11,7 +11,7 @@ class CollectEngine;
 // One collection worker: polls its task, hands each result to the main thread and pauses
 // flushtime milliseconds, for as long as the engine's running flag is set.
 class TCaijiThread {
-public:
+  public:
     // Copies the values and starts polling at once.
     TCaijiThread(CollectEngine& engine, std::string _aid, std::string _cookie, std::int32_t _index,
                  std::int32_t _zfj, std::int32_t _flushtime);
@@ -29,7 +29,7 @@ public:
     const std::int32_t zfj;  // 2: GB18030 answers, otherwise UTF-8
     const std::int32_t flushtime;
 
-private:
+  private:
     void Execute();
     // One poll. True when a result was handed over.
     bool getHqHttp();

@@ -12,7 +12,7 @@ namespace vantrell {
 // The main thread's handler of handed-over results: dispatches a record by task index to its
 // processor, writes a processor's error to the log, and always disposes of the record.
 class ResultHandler {
-public:
+  public:
     using Processor = std::function<void(TMyData&)>;
 
     explicit ResultHandler(Logger& logger) : logger_(logger) {}
@@ -20,7 +20,7 @@ public:
     void on(int index, Processor processor) { processors_[index] = std::move(processor); }
     void handle(int index, std::unique_ptr<TMyData> record);
 
-private:
+  private:
     Logger& logger_;
     std::map<int, Processor> processors_;
 };

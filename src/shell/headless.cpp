@@ -18,8 +18,8 @@
 #include "shell/monitor_runtime.h"
 #include "shell/queue_logger.h"
 #include "shell/settings_loader.h"
-#include "shell/store_settings_sink.h"
 #include "shell/snapshot.h"
+#include "shell/store_settings_sink.h"
 
 namespace vantrell {
 namespace {
@@ -85,7 +85,7 @@ std::string readCookie(const std::string& file) {
 // Sounds of the headless mode: every sound started is recorded by its file name, when a
 // snapshot is kept (the record only feeds the snapshot and would otherwise grow all day).
 class RecordedSound : public SoundPlayer {
-public:
+  public:
     RecordedSound(ActivityRecord& activity, bool keep) : activity_(activity), keep_(keep) {}
     void play(const std::string& name) override {
         if (!keep_) return;
@@ -94,7 +94,7 @@ public:
         activity_.sounds.push_back(slash == std::string::npos ? name : name.substr(slash + 1));
     }
 
-private:
+  private:
     ActivityRecord& activity_;
     const bool keep_;
     std::mutex mutex_;
@@ -102,7 +102,7 @@ private:
 
 // SMS of the headless mode: sent through the gateway, and recorded when the gateway took it.
 class RecordedSms : public SmsSender {
-public:
+  public:
     RecordedSms(SmsSender& channel, ActivityRecord& activity, bool keep)
         : channel_(channel), activity_(activity), keep_(keep) {}
     bool send(const std::string& text) override {
@@ -111,7 +111,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     SmsSender& channel_;
     ActivityRecord& activity_;
     const bool keep_;
@@ -187,9 +187,10 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     });
     writeSnapshot();
 
-    const auto end = opt.runFor ? std::chrono::steady_clock::now() +
-                                      std::chrono::milliseconds(static_cast<long long>(*opt.runFor * 1000))
-                                : std::chrono::steady_clock::time_point::max();
+    const auto end = opt.runFor
+                         ? std::chrono::steady_clock::now() +
+                               std::chrono::milliseconds(static_cast<long long>(*opt.runFor * 1000))
+                         : std::chrono::steady_clock::time_point::max();
     while (!stopRequested && std::chrono::steady_clock::now() < end)
         queue.waitAndRunPending(std::chrono::milliseconds(50));
 

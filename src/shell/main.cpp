@@ -1,11 +1,12 @@
 // Vantrell: the monitor's entry. One copy per user; the window, or the headless mode.
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 #include "alerts/qt_sound_player.h"
 #include "alerts/ui_channels.h"
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     SettingsStore settings(exeDir / "config.ini");
     MonitorModel model;
     MainThreadQueue queue([&app, &queue] {
-        QMetaObject::invokeMethod(&app, [&queue] { queue.runPending(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [&queue] { queue.runPending(); }, Qt::QueuedConnection);
     });
 
     TForm1 form(settings, model);
@@ -63,12 +65,11 @@ int main(int argc, char** argv) {
     SessionController session(form, settings, runtime);
     StaleIndicator stale(form, runtime.health());
 
-    QuoteEmbedder embedder(
-        makeWindowHost(),
-        [&form](const std::string& caption, const std::string& text) {
-            MessageDialog::information(&form, QString::fromStdString(caption),
-                                       QString::fromStdString(text));
-        });
+    QuoteEmbedder embedder(makeWindowHost(),
+                           [&form](const std::string& caption, const std::string& text) {
+                               MessageDialog::information(&form, QString::fromStdString(caption),
+                                                          QString::fromStdString(text));
+                           });
     embedder.attach(form.splitter(), form.findChild<QWidget*>("Panel_hqsoft1"),
                     form.findChild<QWidget*>("Panel_hqsoft2"));
     QObject::connect(form.button("Button7"), &QPushButton::clicked, [&] {

@@ -18,7 +18,7 @@ namespace vantrell {
 // The monitor without its window: the task table, the workers, the result handler with every
 // processor, and the start of monitoring. The window and the headless mode both drive it.
 class MonitorRuntime {
-public:
+  public:
     MonitorRuntime(MonitorEnv env, MainThreadQueue& queue,
                    CollectEngine::Options options = CollectEngine::Options{});
     ~MonitorRuntime();
@@ -39,7 +39,7 @@ public:
     const PollHealth& health() const { return health_; }
     MonitorEnv& env() { return env_; }
 
-private:
+  private:
     void registerProcessors();
 
     MonitorEnv env_;

@@ -29,8 +29,7 @@ bool domainMatches(const std::string& host, std::string domain) {
 
 }  // namespace
 
-SessionController::SessionController(TForm1& form, SettingsStore& settings,
-                                     MonitorRuntime& runtime)
+SessionController::SessionController(TForm1& form, SettingsStore& settings, MonitorRuntime& runtime)
     : form_(form), settings_(settings), runtime_(runtime) {
     auto* store = form_.weblogin()->page()->profile()->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &SessionController::onCookieAdded);
@@ -46,7 +45,8 @@ SessionController::SessionController(TForm1& form, SettingsStore& settings,
 
 void SessionController::onCookieAdded(const QNetworkCookie& c) {
     if (!c.isHttpOnly()) return;
-    const std::string key = (c.domain() + "|" + c.path() + "|").toStdString() + c.name().toStdString();
+    const std::string key =
+        (c.domain() + "|" + c.path() + "|").toStdString() + c.name().toStdString();
     httpOnly_[key] = {c.domain().toStdString(), (c.name() + "=" + c.value()).toStdString()};
 }
 
@@ -57,16 +57,17 @@ void SessionController::onCookieRemoved(const QNetworkCookie& c) {
 void SessionController::cookieText(std::function<void(std::string)> done) {
     QWebEngineView* view = form_.weblogin();
     const std::string host = view->url().host().toStdString();
-    view->page()->runJavaScript(
-        QStringLiteral("document.cookie"), [this, host, done](const QVariant& v) {
-            std::string text = v.toString().toStdString();
-            for (const auto& [key, entry] : httpOnly_) {
-                if (host.empty() || !domainMatches(host, entry.first)) continue;
-                if (!text.empty()) text += "; ";
-                text += entry.second;
-            }
-            done(text);
-        });
+    view->page()->runJavaScript(QStringLiteral("document.cookie"),
+                                [this, host, done](const QVariant& v) {
+                                    std::string text = v.toString().toStdString();
+                                    for (const auto& [key, entry] : httpOnly_) {
+                                        if (host.empty() || !domainMatches(host, entry.first))
+                                            continue;
+                                        if (!text.empty()) text += "; ";
+                                        text += entry.second;
+                                    }
+                                    done(text);
+                                });
 }
 
 void SessionController::Button9Click() {
@@ -89,7 +90,8 @@ void SessionController::Button1Click() {
     form_.log("启动开始...");
     cookieText([this](std::string cookie) {
         if (!MonitorRuntime::hasSession(cookie)) {
-            MessageDialog::information(&form_, QStringLiteral("Vantrell"), QStringLiteral("请先登录"));
+            MessageDialog::information(&form_, QStringLiteral("Vantrell"),
+                                       QStringLiteral("请先登录"));
             form_.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);
             return;
         }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
 #include <map>
 #include <string>
+
+#include <QObject>
 
 class QWebEngineView;
 class QNetworkCookie;
@@ -18,18 +19,18 @@ class TForm1;
 // session borrowed from the login browser, and the start of monitoring.
 class SessionController : public QObject {
     Q_OBJECT
-public:
+  public:
     SessionController(TForm1& form, SettingsStore& settings, MonitorRuntime& runtime);
 
     // The text the start sequence takes as the session cookie: document.cookie of the shown
     // page, then the back-office host's cookies that scripts cannot see. Asynchronous.
     void cookieText(std::function<void(std::string)> done);
 
-public slots:
+  public slots:
     void Button9Click();
     void Button1Click();
 
-private:
+  private:
     void onCookieAdded(const QNetworkCookie& cookie);
     void onCookieRemoved(const QNetworkCookie& cookie);
     void setStartControlsEnabled(bool enabled);
@@ -38,7 +39,8 @@ private:
     SettingsStore& settings_;
     MonitorRuntime& runtime_;
     // HttpOnly cookies of every host, by "domain|path|name", as the browser's store has them.
-    std::map<std::string, std::pair<std::string, std::string>> httpOnly_;  // key -> (domain, name=value)
+    std::map<std::string, std::pair<std::string, std::string>>
+        httpOnly_;  // key -> (domain, name=value)
 };
 
 }  // namespace vantrell

@@ -12,7 +12,7 @@ std::string applicationTitle(std::string_view executablePath);
 // Holds a system-wide lock named after the title for the life of the process. Another copy
 // finds it taken; a copy that crashed leaves nothing behind (the system drops the lock).
 class SingleInstance {
-public:
+  public:
     explicit SingleInstance(const std::string& title);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
@@ -20,7 +20,7 @@ public:
 
     bool alreadyRunning() const { return alreadyRunning_; }
 
-private:
+  private:
     bool alreadyRunning_ = false;
     void* handle_ = nullptr;
 };

@@ -1,11 +1,11 @@
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cfenv>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "shell/single_instance.h"
 

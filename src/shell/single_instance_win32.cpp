@@ -1,8 +1,7 @@
-#include <windows.h>
+#include <string>
 
 #include <float.h>
-
-#include <string>
+#include <windows.h>
 
 #include "shell/single_instance.h"
 

@@ -13,13 +13,13 @@ class TForm1;
 // the last answer once it is more than 10 seconds old. The layout does not move.
 class StaleIndicator : public QObject {
     Q_OBJECT
-public:
+  public:
     StaleIndicator(TForm1& form, const PollHealth& health);
 
     // The caption suffix for a last answer ageMs old; empty while the figures are fresh.
     static QString suffix(long long ageMs, const QString& lastTime);
 
-private:
+  private:
     void update();
 
     TForm1& form_;

@@ -1,8 +1,8 @@
-#include "collect/text_codec.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "collect/text_codec.h"
 
 namespace vantrell {
 namespace {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "collect/collect_engine.h"
 #include "collect/text_codec.h"
@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 
 // Test tasks: every poll posts fixed lines to one path; the answer text becomes arrdata[0].
 class TestTasks : public TaskTable {
-public:
+  public:
     explicit TestTasks(std::string url) : url_(std::move(url)) {}
     PollRequest getParams(int, const std::string& aid) override {
         std::lock_guard lock(mutex);
@@ -40,7 +40,7 @@ public:
     std::weak_ptr<nlohmann::json> lastDoc;
     std::atomic<int> parsed{0};
 
-private:
+  private:
     std::string url_;
 };
 
@@ -71,11 +71,12 @@ TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
         testing::LoopbackServer srv;
         std::mutex m;
         httplib::Request seen;
-        srv.server().Post("/member/x.action", [&](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(m);
-            seen = req;
-            res.set_content(c.body, "text/html; charset=ISO-8859-1");
-        });
+        srv.server().Post("/member/x.action",
+                          [&](const httplib::Request& req, httplib::Response& res) {
+                              std::lock_guard lock(m);
+                              seen = req;
+                              res.set_content(c.body, "text/html; charset=ISO-8859-1");
+                          });
         srv.start();
         TestTasks tasks(srv.url("/member/x.action"));
         MainThreadQueue queue;
@@ -185,7 +186,8 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLineAndTheRecordIsDisposed) {
     MainThreadQueue queue;
     LinesLogger logger;
     ResultHandler handler(logger);
-    handler.on(6, [](TMyData&) { throw std::runtime_error("'abc' is not a valid floating point value"); });
+    handler.on(
+        6, [](TMyData&) { throw std::runtime_error("'abc' is not a valid floating point value"); });
     int handled = 0;
     std::weak_ptr<nlohmann::json> doc;
     CollectEngine engine(tasks, queue, [&](int i, std::unique_ptr<TMyData> r) {

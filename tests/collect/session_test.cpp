@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "collect/session.h"
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "collect/session.h"
+#include <gtest/gtest.h>
+
 #include "support/loopback_server.h"
 
 namespace vantrell {
@@ -57,7 +58,8 @@ TEST(Session, CloseStopsASurfacePageRequestThatHangs) {
     std::atomic<bool> release{false};
     srv.server().Get("/member/common/surface/index.jsp",
                      [&](const httplib::Request&, httplib::Response& res) {
-                         for (int i = 0; i < 3000 && !release; ++i) std::this_thread::sleep_for(10ms);
+                         for (int i = 0; i < 3000 && !release; ++i)
+                             std::this_thread::sleep_for(10ms);
                          res.set_content("var AUsessionId='x';", "text/html");
                      });
     srv.start();

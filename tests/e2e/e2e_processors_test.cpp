@@ -32,7 +32,8 @@ struct Outcome {
 };
 
 // Starts the monitor, waits for the first fill, plays the events, lets it run out.
-Outcome runWithEvents(const std::vector<json>& events, std::map<std::string, std::string> settings) {
+Outcome runWithEvents(const std::vector<json>& events,
+                      std::map<std::string, std::string> settings) {
     Sim sim;
     MonitorOptions o;
     o.runFor = 6;
@@ -117,12 +118,12 @@ std::string whole(double v) { return std::to_string(static_cast<long long>(v)); 
 // A deposit above the threshold, and the funds and month figures against the simulator's own.
 TEST(E2eProcessors, DepositAndFiguresAgreeWithTheBackOffice) {
     const Outcome r = runWithEvents({{{"event", "transfer"},
-                                  {"name", "储户"},
-                                  {"amount", 50000},
-                                  {"type", "入金"},
-                                  {"status", "成功"},
-                                  {"time", localNow()}}},
-                                {});
+                                      {"name", "储户"},
+                                      {"amount", 50000},
+                                      {"type", "入金"},
+                                      {"status", "成功"},
+                                      {"time", localNow()}}},
+                                    {});
     EXPECT_TRUE(r.exit.exited);
     EXPECT_EQ(r.exit.status, 0);
     bool listed = false;

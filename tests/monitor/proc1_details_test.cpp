@@ -1,8 +1,7 @@
 #include <algorithm>
+#include <ostream>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 #include "monitor/list_sort.h"
 #include "monitor/proc_position_details.h"

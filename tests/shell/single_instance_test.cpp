@@ -1,13 +1,13 @@
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "shell/single_instance.h"
 
 #include <cmath>
 #include <string>
 #include <thread>
 
-#include "shell/single_instance.h"
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vantrell {
 namespace {

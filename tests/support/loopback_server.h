@@ -1,17 +1,17 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include <httplib.h>
 
 namespace vantrell::testing {
 
 // A cpp-httplib server on 127.0.0.1 and a free port, running on its own thread for the life
 // of the object.
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() = default;
     ~LoopbackServer() { stop(); }
 
@@ -30,7 +30,7 @@ public:
     std::string hostPort() const { return "127.0.0.1:" + std::to_string(port_); }
     std::string url(const std::string& path) const { return "http://" + hostPort() + path; }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
