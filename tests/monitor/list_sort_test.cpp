@@ -1,5 +1,6 @@
 #include "monitor/list_sort.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct CompareCase {
     std::vector<std::string> cells;
     std::vector<std::string> order;  // expected names after sorting
 };
+
+// ctest lists parameterised cases by this text.
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.what; }
 
 class CompareRules : public ::testing::TestWithParam<CompareCase> {};
 

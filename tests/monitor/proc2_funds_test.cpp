@@ -1,3 +1,4 @@
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -94,6 +95,9 @@ struct ProfitCase {
     bool throws;
     std::size_t rowsAfter;
 };
+
+// ctest lists parameterised cases by this text.
+void PrintTo(const ProfitCase& c, std::ostream* os) { *os << c.what; }
 
 class ProfitAlarm : public Funds, public ::testing::WithParamInterface<ProfitCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ struct ThresholdCase {
     std::size_t alarms;
     std::size_t smsSent;
 };
+
+// ctest lists parameterised cases by this text.
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.amount; }
 
 class TransferThreshold : public Transfers, public ::testing::WithParamInterface<ThresholdCase> {};
 
