@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 #include "shell/settings_store.h"
 #include "updater/release_crypto.h"
 #include "updater/tprogress_frame.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "collect/http_client.h"
-#include "loopback_server.h"
+#include "support/loopback_server.h"
 #include "shell/settings_store.h"
 #include "updater/release_crypto.h"
 #include "updater/update_check.h"
