@@ -9,8 +9,6 @@
 namespace vantrell {
 namespace {
 
-std::atomic<bool> abortAll{false};
-
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -57,7 +55,7 @@ size_t onHeader(char* ptr, size_t size, size_t n, void* user) {
 
 int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     auto* t = static_cast<Transfer*>(user);
-    if (abortAll.load() || (t->request->abort && t->request->abort->load())) {
+    if (t->request->abort && t->request->abort->load()) {
         t->aborted = true;
         return 1;
     }
@@ -75,11 +73,10 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
 
 }  // namespace
 
-void abortAllHttp(bool abort) { abortAll.store(abort); }
-
 HttpResponse httpRequest(const HttpRequest& request) {
     initCurlOnce();
-    if (abortAll.load()) throw HttpError(HttpError::Kind::Aborted, "transfer aborted");
+    if (request.abort && request.abort->load())
+        throw HttpError(HttpError::Kind::Aborted, "transfer aborted");
     CURL* curl = curl_easy_init();
     if (!curl) throw HttpError(HttpError::Kind::Other, "curl_easy_init failed");
     Transfer t{&request, {}, nowMs()};

@@ -48,8 +48,4 @@ class HttpError : public std::runtime_error {
 // HttpError for a failed transfer and for an answer with an HTTP error status (400 and up).
 HttpResponse httpRequest(const HttpRequest& request);
 
-// Sets a process-wide flag that aborts every transfer in flight and refuses new ones; used
-// at close so that no worker stays in a 30-second wait.
-void abortAllHttp(bool abort);
-
 }  // namespace vantrell
