@@ -99,7 +99,7 @@ std::vector<std::string> runCase(const FaultCase& c) {
     const auto before = c.mode == "stop" ? std::map<std::string, std::size_t>{} : counts();
     // The change comes during the fault: the figures may show it only after the recovery.
     if (c.mode != "stop") sim.event(t.event);
-    std::this_thread::sleep_for(3000ms);
+    std::this_thread::sleep_for(scaled(3000ms));
     if (c.mode == "stop") {
         sim.resume();
         sim.event(t.event);

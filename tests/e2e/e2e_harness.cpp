@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,6 +28,12 @@ using namespace std::chrono_literals;
 namespace {
 
 std::string bin(const std::string& name) { return std::string(VANTRELL_BIN_DIR) + "/" + name; }
+
+// A sanitized build reports on standard error ("WARNING: ThreadSanitizer: data race", ...); the
+// report fails the case even when the program still ended with status 0.
+void expectNoSanitizerReport(const std::string& program, const std::string& err) {
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << program << " standard error:\n" << err;
+}
 
 HttpResponse control(const std::string& method, const std::string& url, const std::string& body) {
     HttpRequest req;
@@ -149,7 +156,9 @@ Sim::Sim(std::vector<std::string> extraArgs) {
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     child_ = std::make_unique<Child>(argv, std::map<std::string, std::string>{},
                                      dir_.path() / "sim.log", dir_.path() / "sim.err");
-    const std::regex announced(R"(listening on http://(127\.0\.0\.1:\d+))");
+    // Compiled once: libstdc++ fills a shared character table unguarded while compiling a
+    // regular expression, and cases start simulators from several threads.
+    static const std::regex announced(R"(listening on http://(127\.0\.0\.1:\d+))");
     std::smatch m;
     std::string text;
     const bool up = waitUntil(
@@ -160,6 +169,11 @@ Sim::Sim(std::vector<std::string> extraArgs) {
         10s);
     if (!up) throw std::runtime_error("backoffice-sim did not start: " + text);
     hostPort_ = m[1];
+}
+
+Sim::~Sim() {
+    child_.reset();
+    expectNoSanitizerReport("backoffice-sim", readFile(dir_.path() / "sim.err"));
 }
 
 std::string Sim::login() const {
@@ -249,6 +263,8 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
     for (const auto& [k, v] : keys) ini << k << "=" << v << "\n";
     ini.close();
 
+    options_.runFor *= slowdown();
+    options_.timeoutMs = static_cast<long>(options_.timeoutMs * slowdown());
     std::ostringstream runFor;
     runFor << options_.runFor;
     child_ = std::make_unique<Child>(
@@ -263,8 +279,10 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
 }
 
 Exit Monitor::wait(std::chrono::milliseconds bound) {
-    return child_->wait(std::chrono::milliseconds(static_cast<long>(options_.runFor * 1000)) +
-                        bound);
+    const Exit e = child_->wait(
+        std::chrono::milliseconds(static_cast<long>(options_.runFor * 1000)) + scaled(bound));
+    expectNoSanitizerReport("Vantrell", err());
+    return e;
 }
 
 bool Monitor::waitForLog(const std::string& text, std::chrono::milliseconds bound) const {
@@ -289,7 +307,9 @@ Exit runMonitor(const std::vector<std::string>& args, const fs::path& dir,
     std::vector<std::string> argv = {bin("Vantrell")};
     argv.insert(argv.end(), args.begin(), args.end());
     Child child(argv, {}, dir / "out.txt", dir / "err.txt");
-    return child.wait(bound);
+    const Exit e = child.wait(scaled(bound));
+    expectNoSanitizerReport("Vantrell", readFile(dir / "err.txt"));
+    return e;
 }
 
 std::size_t countLines(const std::vector<std::string>& lines, const std::string& text) {
@@ -297,6 +317,19 @@ std::size_t countLines(const std::vector<std::string>& lines, const std::string&
     for (const auto& l : lines)
         if (l.find(text) != std::string::npos) ++n;
     return n;
+}
+
+double slowdown() {
+    static const double factor = [] {
+        const char* v = std::getenv("VANTRELL_E2E_SLOWDOWN");
+        const double f = v ? std::strtod(v, nullptr) : 1.0;
+        return f >= 1.0 ? f : 1.0;
+    }();
+    return factor;
+}
+
+std::chrono::milliseconds scaled(std::chrono::milliseconds bound) {
+    return std::chrono::milliseconds(static_cast<long long>(bound.count() * slowdown()));
 }
 
 }  // namespace vantrell::e2e

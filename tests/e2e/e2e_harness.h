@@ -60,10 +60,14 @@ class Child {
     std::optional<Exit> exit_;
 };
 
-// backoffice-sim on a free port with a still world frozen at the local time now.
+// backoffice-sim on a free port with a still world frozen at the local time now. A sanitizer
+// report on its standard error fails the case.
 class Sim {
   public:
     explicit Sim(std::vector<std::string> extraArgs = {});
+    ~Sim();
+    Sim(const Sim&) = delete;
+    Sim& operator=(const Sim&) = delete;
     const std::string& hostPort() const { return hostPort_; }
     std::string url() const { return "http://" + hostPort_; }
 
@@ -94,6 +98,7 @@ class Sim {
 // The nine task paths of the monitor, by task number.
 const std::map<int, std::string>& taskPaths();
 
+// Run length and time-out are scaled by slowdown() when the monitor starts.
 struct MonitorOptions {
     double runFor = 5;
     long timeoutMs = 800;                         // VANTRELL_TEST_TIMEOUT_MS
@@ -104,9 +109,10 @@ struct MonitorOptions {
 class Monitor {
   public:
     Monitor(const Sim& sim, const std::string& cookie, MonitorOptions options);
-    // Waits for the end: run-for plus bound.
+    // Waits for the end: run-for plus bound (scaled). A sanitizer report on standard error
+    // fails the case.
     Exit wait(std::chrono::milliseconds bound = std::chrono::seconds(5));
-    // Waits until standard output holds text; false at the time-out.
+    // Waits until standard output holds text; false at the time-out (scaled).
     bool waitForLog(const std::string& text,
                     std::chrono::milliseconds bound = std::chrono::seconds(5)) const;
     std::string out() const { return readFile(dir_.path() / "out.txt"); }
@@ -121,16 +127,22 @@ class Monitor {
     std::unique_ptr<Child> child_;
 };
 
-// Runs Vantrell headless with any arguments (for the refused start).
+// Runs Vantrell headless with any arguments (for the refused start); bound is scaled.
 Exit runMonitor(const std::vector<std::string>& args, const std::filesystem::path& dir,
                 std::chrono::milliseconds bound);
 
 // The log lines that contain text.
 std::size_t countLines(const std::vector<std::string>& lines, const std::string& text);
-// Polls until pred() holds or bound passes.
+
+// VANTRELL_E2E_SLOWDOWN: a factor (1 when unset) for every run length, time-out and time bound
+// of the cases, for builds whose programs run several times slower (ThreadSanitizer).
+double slowdown();
+std::chrono::milliseconds scaled(std::chrono::milliseconds bound);
+
+// Polls until pred() holds or bound (scaled) passes.
 template <class Pred>
 bool waitUntil(Pred pred, std::chrono::milliseconds bound) {
-    const auto end = std::chrono::steady_clock::now() + bound;
+    const auto end = std::chrono::steady_clock::now() + scaled(bound);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -81,7 +81,7 @@ TEST(E2eShutdown, TwentyStartCloseCyclesEndCleanlyWithPollsInFlight) {
             why = "did not end";
         else if (e.status != 0)
             why = "status " + std::to_string(e.status) + ": " + monitor.err();
-        else if (e.seconds > o.runFor + 3.0)
+        else if (e.seconds > (o.runFor + 3.0) * slowdown())
             why = "took " + std::to_string(e.seconds) + " s";
         return why;
     };
