@@ -32,7 +32,8 @@ std::string bin(const std::string& name) { return std::string(VANTRELL_BIN_DIR) 
 // A sanitized build reports on standard error ("WARNING: ThreadSanitizer: data race", ...); the
 // report fails the case even when the program still ended with status 0.
 void expectNoSanitizerReport(const std::string& program, const std::string& err) {
-    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << program << " standard error:\n" << err;
+    if (err.find("Sanitizer") != std::string::npos)
+        ADD_FAILURE() << program << " reported on standard error:\n" << err;
 }
 
 HttpResponse control(const std::string& method, const std::string& url, const std::string& body) {
