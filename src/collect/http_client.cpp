@@ -71,6 +71,40 @@ int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     return 0;
 }
 
+// True when the transfer must end now: aborted by the caller, or no data for the read time-out.
+bool mustStop(Transfer& t) {
+    if (t.request->abort && t.request->abort->load()) t.aborted = true;
+    if (nowMs() - t.lastDataMs > t.request->readTimeoutMs) t.timedOut = true;
+    return t.aborted || t.timedOut;
+}
+
+// Runs the transfer, waking at least every 50 ms: an abort (close of the monitor) and the read
+// time-out take effect at once, not at libcurl's own pace of about one progress call a second.
+CURLcode perform(CURL* curl, Transfer& t) {
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    CURLcode rc = CURLE_OK;
+    for (int running = 1; running;) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) break;
+        if (mustStop(t)) {
+            rc = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+        if (m->msg == CURLMSG_DONE && m->easy_handle == curl) rc = m->data.result;
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return rc;
+}
+
 }  // namespace
 
 HttpResponse httpRequest(const HttpRequest& request) {
@@ -113,7 +147,7 @@ HttpResponse httpRequest(const HttpRequest& request) {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = perform(curl, t);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);

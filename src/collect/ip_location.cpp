@@ -7,6 +7,8 @@
 namespace vantrell {
 namespace {
 
+constexpr std::string_view kLocationMarker = "\"location\":\"";
+
 // The address comes from the back office: percent-encode everything but the unreserved
 // characters, so it cannot change the query. A dotted address is unchanged.
 std::string encodeQueryValue(std::string_view text) {
@@ -59,22 +61,23 @@ IpLocationService::IpLocationService(SettingsStore& settings)
     : IpLocationService(settings, Options{}) {}
 
 std::string IpLocationService::locationOf(const std::string& answer) {
-    static const std::string kMarker = "\"location\":\"";
-    const auto p = answer.find(kMarker);
+    const auto p = answer.find(kLocationMarker);
     if (p == std::string::npos) return answer;
-    const auto b = p + kMarker.size();
+    const auto b = p + kLocationMarker.size();
     const auto e = answer.find('"', b);
     return e == std::string::npos ? std::string() : answer.substr(b, e - b);
 }
 
-std::string IpLocationService::fetch(const std::string& host, const std::string& ip) const {
+IpLocationService::Answer IpLocationService::fetch(const std::string& host,
+                                                   const std::string& ip) const {
     HttpRequest request;
     request.url =
         "http://" + host + "/api.php?query=" + encodeQueryValue(ip) + "&co=&resource_id=6006";
     request.headers = {"Connection: Close"};
     request.connectTimeoutMs = options_.connectTimeoutMs;
     request.readTimeoutMs = options_.readTimeoutMs;
-    return locationOf(decodeAnswer(httpRequest(request)));
+    const std::string answer = decodeAnswer(httpRequest(request));
+    return {locationOf(answer), answer.find(kLocationMarker) != std::string::npos};
 }
 
 std::optional<std::string> IpLocationService::cached(const std::string& key) {
@@ -92,7 +95,10 @@ std::string IpLocationService::getIpAddress(const std::string& ip) {
     const std::string key = host + '\n' + ip;
     if (auto place = cached(key)) return *place;
     // The request runs outside the lock; two threads asking for one new address both ask.
-    std::string place = fetch(host, ip);
+    // An answer without a location (the service failing in its own way) is shown as it came
+    // but not kept, so the next lookup of the address asks again.
+    auto [place, wellFormed] = fetch(host, ip);
+    if (!wellFormed) return place;
     std::lock_guard lock(mutex_);
     if (options_.cacheLimit > 0 && cache_.emplace(key, place).second) {
         order_.push_back(key);

@@ -17,9 +17,9 @@ class SettingsStore;
 // /api.php?query=<ip>&co=&resource_id=6006, answer decoded by its declared charset (UTF-8 when
 // it declares none). The place name is the text after the first "location":" up to the next
 // quote; an answer without that member is the place name whole.
-// Successful lookups are kept for the life of the process (up to cacheLimit addresses, the
-// oldest dropped first), so the rows rebuilt on every answer cost no request; failures are not
-// kept and throw (HttpError). Safe to use from several threads.
+// Successful lookups (answers that name a location) are kept for the life of the process (up to
+// cacheLimit addresses, the oldest dropped first), so the rows rebuilt on every answer cost no
+// request; failures are not kept and throw (HttpError). Safe to use from several threads.
 class IpLocationService : public IpLookup {
   public:
     struct Options {
@@ -39,7 +39,11 @@ class IpLocationService : public IpLookup {
     static std::string locationOf(const std::string& answer);
 
   private:
-    std::string fetch(const std::string& host, const std::string& ip) const;
+    struct Answer {
+        std::string place;
+        bool wellFormed = false;  // the answer names a location
+    };
+    Answer fetch(const std::string& host, const std::string& ip) const;
     std::optional<std::string> cached(const std::string& key);
 
     SettingsStore& settings_;

@@ -194,7 +194,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     while (!stopRequested && std::chrono::steady_clock::now() < end)
         queue.waitAndRunPending(std::chrono::milliseconds(50));
 
-    runtime.shutdown(std::chrono::seconds(3));
+    if (!runtime.shutdown(std::chrono::seconds(3)))
+        std::cerr << "a worker did not end within 3 s of the close" << std::endl;
     queue.runPending();
     writeSnapshot();
     return status;

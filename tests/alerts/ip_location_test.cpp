@@ -127,6 +127,18 @@ TEST_F(IpLocationTest, FailuresThrowAndAreNotCached) {
     EXPECT_THROW(lookup.getIpAddress("4.4.4.4"), HttpError);
 }
 
+// A service answering garbage for a while: the garbage is shown as it came, but the address is
+// asked again, so the place comes right once the service does.
+TEST_F(IpLocationTest, AnswerWithoutALocationIsNotCached) {
+    answer("5.5.5.5", {"\x1f\x8bgarbage", "text/html"});
+    IpLocationService lookup(settings_.store());
+    EXPECT_EQ(lookup.getIpAddress("5.5.5.5"), "\x1f\xEF\xBF\xBDgarbage");  // U+FFFD
+    answer("5.5.5.5", {R"({"location":"山东省泰安市"})", "application/json"});
+    EXPECT_EQ(lookup.getIpAddress("5.5.5.5"), "山东省泰安市");
+    EXPECT_EQ(lookup.getIpAddress("5.5.5.5"), "山东省泰安市");
+    EXPECT_EQ(requests(), 2);
+}
+
 TEST_F(IpLocationTest, OldestEntriesLeaveAFullCache) {
     for (const char* ip : {"5.0.0.1", "5.0.0.2", "5.0.0.3"})
         answer(ip, {std::string(R"({"location":")") + ip + "\"}", "application/json"});

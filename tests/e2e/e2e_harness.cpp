@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "collect/http_client.h"
+#include "support/sim_login.h"
 
 extern char** environ;
 
@@ -178,22 +179,10 @@ Sim::~Sim() {
 }
 
 std::string Sim::login() const {
-    // The session cookies come in Set-Cookie headers, which only httplib shows.
     const auto colon = hostPort_.find(':');
     httplib::Client client(hostPort_.substr(0, colon), std::stoi(hostPort_.substr(colon + 1)));
     client.set_read_timeout(5, 0);
-    auto res = client.Post("/member/logon.jsp", "username=demo&password=demo",
-                           "application/x-www-form-urlencoded");
-    if (!res) throw std::runtime_error("login failed");
-    std::vector<std::string> pairs;  // sorted: "DWRSESSIONID=...; JSESSIONID=..."
-    for (std::size_t i = 0; i < res->get_header_value_count("Set-Cookie"); ++i) {
-        const std::string c = res->get_header_value("Set-Cookie", i);
-        pairs.push_back(c.substr(0, c.find(';')));
-    }
-    std::sort(pairs.begin(), pairs.end());
-    std::string cookie;
-    for (const auto& p : pairs) cookie += (cookie.empty() ? "" : "; ") + p;
-    return cookie;
+    return testing::simLogin(client);
 }
 
 std::string Sim::sessionId(const std::string& cookie) const {

@@ -65,11 +65,11 @@ TEST(E2eStart, RefusesACookieWithoutTheSession) {
 
 // Close with polls in flight: half the cycles with one task's answers held back (the product's
 // 30-second time-out, so the poll is surely in flight), every cycle a different run length.
-TEST(E2eShutdown, TwentyStartCloseCyclesEndCleanlyWithPollsInFlight) {
+TEST(E2eShutdown, FiftyStartCloseCyclesEndCleanlyWithPollsInFlight) {
     Sim sim;
     const std::string cookie = sim.login();
-    constexpr int kCycles = 20;
-    constexpr int kParallel = 4;
+    constexpr int kCycles = 50;
+    constexpr int kParallel = 5;
     auto cycle = [&](int i) {
         MonitorOptions o;
         o.runFor = 0.5 + (i % 5) * 0.25;
@@ -81,6 +81,8 @@ TEST(E2eShutdown, TwentyStartCloseCyclesEndCleanlyWithPollsInFlight) {
             why = "did not end";
         else if (e.status != 0)
             why = "status " + std::to_string(e.status) + ": " + monitor.err();
+        else if (!monitor.err().empty())
+            why = monitor.err();
         else if (e.seconds > (o.runFor + 3.0) * slowdown())
             why = "took " + std::to_string(e.seconds) + " s";
         return why;

@@ -1,8 +1,11 @@
 #include "e2e_support.h"
 
+#include <fstream>
 #include <stdexcept>
 
 #include <httplib.h>
+
+#include "support/sim_login.h"
 
 namespace vantrell::e2e {
 namespace {
@@ -40,6 +43,21 @@ std::string Sim::post(const std::string& target, const std::string& body,
             "POST " + target + " failed" +
             (res ? ": " + std::to_string(res->status) + " " + res->body : std::string()));
     return res->body;
+}
+
+std::string Sim::login() const {
+    auto c = client(host());
+    return testing::simLogin(c);
+}
+
+std::unique_ptr<SettingsStore> simSettings(const std::filesystem::path& dir,
+                                           const std::string& host, const std::string& extra,
+                                           const std::string& calendar) {
+    const auto ini = dir / "config.ini";
+    std::ofstream(ini) << "[config]\nloginurl=http://" << host
+                       << "/member/logon.jsp\niphost=" << host << "\nsmshost=" << host << "\n"
+                       << extra << "[web]\ncjrl=" << calendar << "\n";
+    return std::make_unique<SettingsStore>(ini);
 }
 
 }  // namespace vantrell::e2e

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "shell/settings_store.h"
 #include "sim_server.h"
 
 namespace vantrell::e2e {
@@ -23,10 +25,20 @@ class Sim {
     std::string post(const std::string& target, const std::string& body,
                      const std::string& contentType = "application/json") const;
 
+    // Signs in with demo/demo as the login page would: "DWRSESSIONID=...; JSESSIONID=...".
+    std::string login() const;
+
     sim::SimServer& server() { return *server_; }
 
   private:
     std::unique_ptr<sim::SimServer> server_;
 };
+
+// The settings of a monitor watching the simulator at host: a config.ini in dir with the login
+// address, the IP and SMS services on the simulator, the extra [config] lines given ("key=value\n"
+// each) and the calendar address.
+std::unique_ptr<SettingsStore> simSettings(const std::filesystem::path& dir,
+                                           const std::string& host, const std::string& extra,
+                                           const std::string& calendar);
 
 }  // namespace vantrell::e2e

@@ -31,6 +31,7 @@
 #include "alerts/ui_channels.h"
 #include "collect/main_thread_queue.h"
 #include "e2e_gui/e2e_support.h"
+#include "e2e_gui/window_rig.h"
 #include "monitor/monitor_model.h"
 #include "shell/message_box.h"
 #include "shell/monitor_runtime.h"
@@ -98,12 +99,9 @@ class SessionE2E : public QObject {
     QTemporaryDir dir_;
     std::unique_ptr<SettingsStore> settings_;
     MonitorModel model_;
-    std::unique_ptr<TForm1> form_;
     RecordingSoundPlayer sound_;
-    std::unique_ptr<UiSmsSender> sms_;
-    std::unique_ptr<UiIpLookup> ip_;
-    std::unique_ptr<MainThreadQueue> queue_;
-    std::unique_ptr<MonitorRuntime> runtime_;
+    std::unique_ptr<e2e::WindowRig> rig_;
+    TForm1* form_ = nullptr;
     std::unique_ptr<SessionController> session_;
 
   private slots:
@@ -117,34 +115,23 @@ class SessionE2E : public QObject {
         const std::string host = sim_->host();
 
         QVERIFY(dir_.isValid());
-        const auto ini = std::filesystem::path(dir_.path().toStdString()) / "config.ini";
-        std::ofstream(ini) << "[config]\nloginurl=http://" << host
-                           << "/member/logon.jsp\niphost=" << host << "\nsmshost=" << host
-                           << "\n[web]\ncjrl=http://" << host << "/calendar/\n";
-        settings_ = std::make_unique<SettingsStore>(ini);
+        settings_ =
+            e2e::simSettings(dir_.path().toStdString(), host, "", "http://" + host + "/calendar/");
 
         MessageDialog::setTestMode(true);
-        form_ = std::make_unique<TForm1>(*settings_, model_);
+        rig_ = std::make_unique<e2e::WindowRig>(*settings_, model_, sound_,
+                                                CollectEngine::Options{2000, 5000});
+        form_ = &rig_->form();
         // A session cookie of an earlier run on this address must not count as signed in.
         form_->weblogin()->page()->profile()->cookieStore()->deleteAllCookies();
-        sms_ = std::make_unique<UiSmsSender>(*settings_, *form_);
-        ip_ = std::make_unique<UiIpLookup>(*settings_);
-        queue_ = std::make_unique<MainThreadQueue>([this] {
-            QMetaObject::invokeMethod(
-                qApp, [this] { queue_->runPending(); }, Qt::QueuedConnection);
-        });
-        runtime_ = std::make_unique<MonitorRuntime>(
-            MonitorEnv{model_, *settings_, sound_, *sms_, *form_, *ip_}, *queue_,
-            CollectEngine::Options{2000, 5000});
-        runtime_->setAfterResult([this] { form_->refreshModel(); });
-        session_ = std::make_unique<SessionController>(*form_, *settings_, *runtime_);
+        session_ = std::make_unique<SessionController>(*form_, *settings_, rig_->runtime());
         connect(form_->weblogin(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
         connect(form_->weblogin(), &QWebEngineView::loadFinished,
                 [this](bool ok) { loaded_ = ok; });
         form_->FormCreate();
         form_->setGeometry(0, 0, 1360, 758);
         form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
     }
 
     void startBeforeSignInAsksToSignIn() {
@@ -241,13 +228,9 @@ class SessionE2E : public QObject {
     }
 
     void cleanupTestCase() {
-        if (runtime_) QVERIFY(runtime_->shutdown(std::chrono::seconds(5)));
-        if (queue_) queue_->close();
+        if (rig_) QVERIFY(rig_->shutdown());
         session_.reset();
-        runtime_.reset();
-        if (form_) form_->close();
-        form_.reset();
-        queue_.reset();
+        rig_.reset();
         sim_.reset();
         MessageDialog::setTestMode(false);
     }
