@@ -38,8 +38,9 @@ namespace {
 // longer, so that a main thread blocked by one of them shows as a long pause of the window.
 constexpr long kPollTimeoutMs = 700;
 constexpr long kUiTimeoutMs = 2500;
-// A pause of the event loop this long means the window froze.
-constexpr qint64 kFrozenMs = 1200;
+// A pause of the event loop this long means the window froze: a main thread blocked by one of
+// its requests pauses for kUiTimeoutMs; a loaded machine's slow paints stay well below.
+constexpr qint64 kFrozenMs = 2000;
 
 const std::map<int, std::string> kTasks = {
     {0, "/member/monitor/useronline!data.action"},
