@@ -53,29 +53,21 @@ size_t onHeader(char* ptr, size_t size, size_t n, void* user) {
     return size * n;
 }
 
-int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
-    auto* t = static_cast<Transfer*>(user);
-    if (t->request->abort && t->request->abort->load()) {
-        t->aborted = true;
-        return 1;
-    }
-    if (dlnow != t->received) {
-        t->received = dlnow;
-        t->lastDataMs = nowMs();
-        if (t->request->onProgress) t->request->onProgress(dlnow, dltotal > 0 ? dltotal : -1);
-    }
-    if (nowMs() - t->lastDataMs > t->request->readTimeoutMs) {
-        t->timedOut = true;
-        return 1;
-    }
-    return 0;
-}
-
 // True when the transfer must end now: aborted by the caller, or no data for the read time-out.
 bool mustStop(Transfer& t) {
     if (t.request->abort && t.request->abort->load()) t.aborted = true;
     if (nowMs() - t.lastDataMs > t.request->readTimeoutMs) t.timedOut = true;
     return t.aborted || t.timedOut;
+}
+
+int onProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (dlnow != t->received) {
+        t->received = dlnow;
+        t->lastDataMs = nowMs();
+        if (t->request->onProgress) t->request->onProgress(dlnow, dltotal > 0 ? dltotal : -1);
+    }
+    return mustStop(*t) ? 1 : 0;
 }
 
 // Runs the transfer, waking at least every 50 ms: an abort (close of the monitor) and the read

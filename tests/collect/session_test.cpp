@@ -27,6 +27,15 @@ struct NoTasks : TaskTable {
     std::optional<PollResult> getdata(int, std::string_view) override { return std::nullopt; }
 };
 
+// A start of monitoring with an engine that has no tasks, logging into lines.
+struct StartRig {
+    NoTasks tasks;
+    MainThreadQueue queue;
+    CollectEngine engine{tasks, queue, [](int, std::unique_ptr<TMyData>) {}};
+    Lines logger;
+    MonitoringStart start{engine, logger};
+};
+
 TEST(Session, BackOfficeFromLoginAddress) {
     struct Case {
         const char* url;
@@ -63,36 +72,28 @@ TEST(Session, CloseStopsASurfacePageRequestThatHangs) {
                          res.set_content("var AUsessionId='x';", "text/html");
                      });
     srv.start();
-    NoTasks tasks;
-    MainThreadQueue queue;
-    CollectEngine engine(tasks, queue, [](int, std::unique_ptr<TMyData>) {});
-    Lines logger;
-    MonitoringStart start(engine, logger);
-    engine.setRunning(true);
+    StartRig rig;
+    rig.engine.setRunning(true);
     bool failed = false;
-    start.start(BackOffice{"http", srv.hostPort()}, "DWRSESSIONID=a", [&] { failed = true; });
+    rig.start.start(BackOffice{"http", srv.hostPort()}, "DWRSESSIONID=a", [&] { failed = true; });
     std::this_thread::sleep_for(200ms);
     const auto t0 = std::chrono::steady_clock::now();
-    engine.shutdown(1s);
-    start.cancel();
+    rig.engine.shutdown(1s);
+    rig.start.cancel();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
     EXPECT_FALSE(failed);  // a close is not a failed start
     release = true;
 }
 
 TEST(Session, FailedStartLogsWhyAndHandsControlBack) {
-    NoTasks tasks;
-    MainThreadQueue queue;
-    CollectEngine engine(tasks, queue, [](int, std::unique_ptr<TMyData>) {});
-    Lines logger;
-    MonitoringStart start(engine, logger);
-    engine.setRunning(true);
+    StartRig rig;
+    rig.engine.setRunning(true);
     std::atomic<bool> failed{false};
-    start.start(BackOffice{"http", "127.0.0.1:1"}, "DWRSESSIONID=a", [&] { failed = true; });
-    start.join();
+    rig.start.start(BackOffice{"http", "127.0.0.1:1"}, "DWRSESSIONID=a", [&] { failed = true; });
+    rig.start.join();
     EXPECT_TRUE(failed);
-    ASSERT_EQ(logger.lines.size(), 1u);
-    EXPECT_NE(logger.lines[0].find("启动失败"), std::string::npos);
+    ASSERT_EQ(rig.logger.lines.size(), 1u);
+    EXPECT_NE(rig.logger.lines[0].find("启动失败"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "e2e/e2e_harness.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -49,19 +48,6 @@ HttpResponse control(const std::string& method, const std::string& url, const st
 }
 
 }  // namespace
-
-TempDir::TempDir() {
-    static std::atomic<int> serial{0};
-    path_ = fs::temp_directory_path() /
-            ("vantrell-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
 
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -12,21 +12,13 @@
 
 #include <sys/types.h>
 
+#include "support/temp_dir.h"
+
 // End-to-end harness: the real backoffice-sim and the real headless monitor as child processes.
 namespace vantrell::e2e {
 
 // A folder of its own for one case, removed at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using testing::TempDir;
 
 std::string readFile(const std::filesystem::path& file);
 // "yyyy-mm-dd hh:nn:ss" of the local time now: the monitor asks for "today" by its own clock, so

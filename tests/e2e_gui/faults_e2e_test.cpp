@@ -41,6 +41,8 @@ constexpr long kUiTimeoutMs = 2500;
 // A pause of the event loop this long means the window froze: a main thread blocked by one of
 // its requests pauses for kUiTimeoutMs; a loaded machine's slow paints stay well below.
 constexpr qint64 kFrozenMs = 2000;
+// How long each fault lasts.
+constexpr int kHoldMs = 3000;
 
 const std::map<int, std::string> kTasks = {
     {0, "/member/monitor/useronline!data.action"},
@@ -92,7 +94,6 @@ struct FaultCase {
     std::string mode;
     std::string task;  // task name in the log; empty: not a poll
     std::string line;  // the one log line the fault gives; empty: none checked
-    int holdMs = 3000;
 };
 
 }  // namespace
@@ -135,10 +136,10 @@ class FaultsE2E : public QObject {
 
     // Each case changes the figures during its fault in a way of its own (n keeps the cases
     // apart) and says how the window shows the change.
-    std::function<bool()> changeFor(const FaultCase& c, int n) {
+    std::function<bool()> changeFor(const std::string& endpoint, int n) {
         const std::string who = "恢复" + std::to_string(n);
         const std::string trader = "16319" + std::to_string(9100 + n);
-        if (c.endpoint == kTasks.at(22) || c.endpoint == "*") {
+        if (endpoint == kTasks.at(22) || endpoint == "*") {
             const int price = 3700 + n;
             event({{"event", "price"}, {"price", price}, {"high", 3900}, {"low", 3600}});
             return [this, price] {
@@ -146,11 +147,11 @@ class FaultsE2E : public QObject {
                 return l && l->text() == QString::number(price);
             };
         }
-        if (c.endpoint == kTasks.at(0)) {
+        if (endpoint == kTasks.at(0)) {
             event({{"event", "login"}, {"name", who}, {"traderid", trader}, {"ip", "1.2.3.4"}});
             return [this, who] { return !row("ListView_zaixianjiankong", who).empty(); };
         }
-        if (c.endpoint == kTasks.at(6)) {
+        if (endpoint == kTasks.at(6)) {
             event({{"event", "position"},
                    {"name", who},
                    {"qty", 3},
@@ -159,7 +160,7 @@ class FaultsE2E : public QObject {
                    {"price", 3713}});
             return [this, who] { return !row("ListView_chicangmingxi", who).empty(); };
         }
-        if (c.endpoint == "/api.php") {
+        if (endpoint == "/api.php") {
             // Logins from the watched place during the fault and after it: the later one is
             // located. (A place is looked up when a row is added, so a garbage answer stays in
             // its row; a failed lookup leaves the customer to be added again.)
@@ -310,8 +311,8 @@ class FaultsE2E : public QObject {
         watch_->reset();
 
         fault(c.endpoint, c.mode);
-        const auto shows = changeFor(c, n);
-        QTest::qWait(c.holdMs);
+        const auto shows = changeFor(c.endpoint, n);
+        QTest::qWait(kHoldMs);
         const auto during = pollCounts();
         const int paints = watch_->paints();
         const qint64 pause = watch_->longestPauseMs();
@@ -365,8 +366,7 @@ class FaultsE2E : public QObject {
             [&] { return form_->windowTitle().contains("数据已停止更新，最后更新 "); }, 16000);
         const qint64 pause = watch_->longestPauseMs();
         const int paints = watch_->paints();
-        const FaultCase all{"stopped", "*", "hang", "", ""};
-        const auto shows = changeFor(all, ++caseNo_);
+        const auto shows = changeFor("*", ++caseNo_);
         fault("*", "off");
         QVERIFY2(told, qPrintable(form_->windowTitle()));
         QVERIFY(QTest::qWaitFor(shows, 8000));

@@ -1,31 +1,16 @@
 #include "updater_test_util.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include "updater/release_crypto.h"
 
 namespace vantrell::testing {
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("vantrell-updater-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 std::string readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

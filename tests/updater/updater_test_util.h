@@ -5,22 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "support/temp_dir.h"
+
 typedef struct evp_pkey_st EVP_PKEY;
 
 namespace vantrell::testing {
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 std::string readFile(const std::filesystem::path& p);
 void writeFile(const std::filesystem::path& p, const std::string& data);
