@@ -20,10 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "collect/getdata.h"
-#include "collect/markup_scan.h"
-#include "collect/text_codec.h"
-#include "collect/text_ops.h"
+#include "core/collect/answer_parser.h"
+#include "core/collect/markup_scan.h"
+#include "core/base/text_codec.h"
+#include "core/base/text_ops.h"
 
 namespace vantrell {
 namespace {
@@ -152,7 +152,7 @@ void runParse(benchmark::State& state, int index, const std::string& page,
               std::string_view rowEnd) {
     const ParseContext ctx = benchContext();
     auto parse = [&] {
-        auto a = getdata(index, page, ctx);
+        auto a = parseAnswer(index, page, ctx);
         benchmark::DoNotOptimize(a);
     };
     auto scan = [&] { benchmark::DoNotOptimize(countFind(page, rowEnd)); };

@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "monitor/proc_online.h"
-#include "monitor/proc_position_details.h"
-#include "proc1_fakes.h"
+#include "core/monitor/processors/online.h"
+#include "core/monitor/processors/position_details.h"
+#include "support/processor_fakes_quotes.h"
 
 namespace vantrell::testing {
 namespace {

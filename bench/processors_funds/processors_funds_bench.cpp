@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "monitor/proc_accounts.h"
-#include "monitor/proc_customer_funds.h"
-#include "shell/clock.h"
+#include "core/monitor/processors/accounts.h"
+#include "core/monitor/processors/customer_funds.h"
+#include "core/base/clock.h"
 
 namespace vantrell {
 namespace {
@@ -35,8 +35,8 @@ struct Bench {
     MonitorEnv env{model, settings, sound, sms, logger, ip};
 };
 
-TMyData fundsAnswer(int n, int changed) {
-    TMyData d;
+PollRecord fundsAnswer(int n, int changed) {
+    PollRecord d;
     d.listDouble.assign(13, 1000.0);
     for (int i = 0; i < n; ++i) {
         std::string key = "C";
@@ -51,7 +51,7 @@ TMyData fundsAnswer(int n, int changed) {
 void BM_CustomerFunds(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Bench b;
-    TMyData answers[2] = {fundsAnswer(n, -1), fundsAnswer(n, n / 2)};
+    PollRecord answers[2] = {fundsAnswer(n, -1), fundsAnswer(n, n / 2)};
     processCustomerFunds(b.env, answers[0]);
     int k = 0;
     for (auto _ : state) processCustomerFunds(b.env, answers[++k % 2]);

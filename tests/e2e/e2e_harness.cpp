@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "collect/http_client.h"
+#include "core/net/http_client.h"
 #include "support/sim_login.h"
 
 extern char** environ;

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "collect/text_codec.h"
+#include "core/base/text_codec.h"
 #include "fuzz_targets.h"
-#include "updater/size_text.h"
+#include "core/updater/size_text.h"
 
 namespace vantrell {
 namespace {
@@ -23,7 +23,7 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"getdata", fuzz::runGetdata},    {"text_ops", fuzz::runTextOps},
+    {"answer_parser", fuzz::runAnswerParser},    {"text_ops", fuzz::runTextOps},
     {"ip2int", fuzz::runIp2Int},      {"manifest", fuzz::runManifest},
     {"settings", fuzz::runSettings},  {"entry_name", fuzz::runEntryName},
     {"size_text", fuzz::runSizeText},

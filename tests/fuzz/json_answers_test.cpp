@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "collect/getdata.h"
-#include "monitor/proc1_fakes.h"
-#include "monitor/processors.h"
-#include "monitor/result_handler.h"
+#include "core/collect/answer_parser.h"
+#include "support/processor_fakes_quotes.h"
+#include "core/monitor/processors/processors.h"
+#include "core/monitor/result_handler.h"
 
 namespace vantrell {
 namespace {
@@ -49,7 +49,7 @@ Outcome run(testing::ProcessorRig& rig, int task, const std::string& answer) {
     ParseContext ctx;
     std::optional<ParsedAnswer> parsed;
     try {
-        parsed = getdata(task, answer, ctx);
+        parsed = parseAnswer(task, answer, ctx);
     } catch (const std::exception&) {
         return Outcome::ParseFails;
     }
@@ -57,10 +57,10 @@ Outcome run(testing::ProcessorRig& rig, int task, const std::string& answer) {
     const auto logged = rig.journal.events.size();
     ResultHandler handler(rig.logger);
     auto& env = rig.env;
-    handler.on(0, [&env](TMyData& r) { processOnline(env, *r.jsonarr); });
-    handler.on(1, [&env](TMyData& r) { processPositionSummary(env, *r.jsonarr); });
-    handler.on(5, [&env](TMyData& r) { showExposure(env, r.arrdata); });
-    handler.on(6, [&env](TMyData& r) { processPositionDetails(env, *r.jsonarr); });
+    handler.on(0, [&env](PollRecord& r) { processOnline(env, *r.jsonarr); });
+    handler.on(1, [&env](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
+    handler.on(5, [&env](PollRecord& r) { showExposure(env, r.arrdata); });
+    handler.on(6, [&env](PollRecord& r) { processPositionDetails(env, *r.jsonarr); });
     handler.handle(task, std::move(parsed->record));
     for (auto i = logged; i < rig.journal.events.size(); ++i) {
         const auto& e = rig.journal.events[i];

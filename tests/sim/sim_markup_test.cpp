@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "collect/text_ops.h"
+#include "core/base/text_ops.h"
 #include "pages.h"
 #include "sim_model.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "collect/text_codec.h"
+#include "core/base/text_codec.h"
 #include "ip_places.h"
 #include "pages.h"
 #include "sim_figures.h"

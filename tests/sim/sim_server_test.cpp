@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "collect/text_codec.h"
+#include "core/base/text_codec.h"
 #include "sim_fixture.h"
 
 namespace vantrell::sim {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "collect/text_codec.h"
+#include "core/base/text_codec.h"
 #include "pages.h"
 #include "sim_totals.h"
 

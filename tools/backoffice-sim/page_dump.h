@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/clock.h"
+#include "core/base/clock.h"
 #include "sim_state.h"
 
 namespace vantrell::sim {

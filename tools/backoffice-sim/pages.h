@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/clock.h"
+#include "core/base/clock.h"
 #include "sim_state.h"
 
 namespace vantrell::sim {

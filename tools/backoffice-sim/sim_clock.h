@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "shell/clock.h"
+#include "core/base/clock.h"
 
 namespace vantrell::sim {
 

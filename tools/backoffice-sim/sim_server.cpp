@@ -10,7 +10,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 
-#include "collect/text_codec.h"
+#include "core/base/text_codec.h"
 #include "pages.h"
 
 namespace vantrell::sim {

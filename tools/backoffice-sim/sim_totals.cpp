@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "collect/text_ops.h"
+#include "core/base/text_ops.h"
 #include "ip_places.h"
 #include "pages.h"
 #include "sim_figures.h"

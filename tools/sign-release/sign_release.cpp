@@ -17,7 +17,7 @@
 #include <openssl/pem.h>
 #include <sys/stat.h>
 
-#include "updater/release_crypto.h"
+#include "core/updater/release_crypto.h"
 
 namespace {
 

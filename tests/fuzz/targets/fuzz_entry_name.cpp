@@ -3,7 +3,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "updater/safe_extract.h"
+#include "core/updater/safe_extract.h"
 
 namespace vantrell::fuzz {
 

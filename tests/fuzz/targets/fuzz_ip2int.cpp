@@ -1,7 +1,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "collect/ip_grouping.h"
+#include "core/monitor/ip_grouping.h"
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
 

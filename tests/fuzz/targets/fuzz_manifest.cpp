@@ -3,7 +3,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "updater/manifest.h"
+#include "core/updater/manifest.h"
 
 namespace vantrell::fuzz {
 

@@ -4,7 +4,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "shell/settings_store.h"
+#include "core/settings/settings_store.h"
 #include "temp_dir.h"
 
 namespace vantrell::fuzz {

@@ -3,7 +3,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "updater/size_text.h"
+#include "core/updater/size_text.h"
 
 namespace vantrell::fuzz {
 

@@ -11,7 +11,7 @@ namespace vantrell::fuzz {
 // First byte: the task (low bits, modulo the nine parsed tasks) and, in bit 7, whether the rest
 // is decoded from GB18030 as the workers do for the HTML tasks. The record of a successful
 // parse is handed to the task's processor.
-int runGetdata(const std::uint8_t* data, std::size_t size);
+int runAnswerParser(const std::uint8_t* data, std::size_t size);
 // getSubstr on three pieces cut at NUL bytes; getInt, getIntPlain, toNumber on the whole.
 int runTextOps(const std::uint8_t* data, std::size_t size);
 int runIp2Int(const std::uint8_t* data, std::size_t size);

@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "collect/text_codec.h"
-#include "collect/text_ops.h"
+#include "core/base/text_codec.h"
+#include "core/base/text_ops.h"
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
 

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "core/alerts/alert_channels.h"
+
+namespace vantrell {
+
+class Logger;
+class SettingsStore;
+
+// Sends SMS through the HTTP SMS gateway: one GET of
+// http://<smshost>/sdkproxy/sendsms.action?cdkey=..&password=..&phone=..&message=..
+// per message, blocking the calling thread until the gateway answers or a time-out passes.
+// The gateway host, account key and password are read from the settings at every send; the
+// phone setting and the signature are held in memory (loaded from "phoneno" and "smssign" at
+// construction, replaced by the shell when the user applies the SMS settings).
+// A failed send writes one log line naming the failure, never the password or the address.
+class SmsGateway : public SmsSender {
+  public:
+    struct Timeouts {
+        long connectMs = 30000;
+        long readMs = 30000;
+    };
+
+    SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts);
+    SmsGateway(SettingsStore& settings, Logger& logger);
+
+    // The phone setting and signature in force, kept in the settings store.
+    void setPhone(std::string phone);
+    void setSignature(std::string signature);
+    std::string phone() const;
+    std::string signature() const;
+
+    // True only when the gateway's answer holds its success text. Never throws.
+    bool send(const std::string& text) override;
+
+  private:
+    SettingsStore& settings_;
+    Logger& logger_;
+    Timeouts timeouts_;
+};
+
+}  // namespace vantrell

@@ -1,0 +1,63 @@
+#include "core/base/clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace vantrell {
+namespace {
+
+class SystemClock : public Clock {
+  public:
+    LocalDateTime now() const override {
+        using namespace std::chrono;
+        const auto tp = system_clock::now();
+        const std::time_t tt = system_clock::to_time_t(tp);
+        std::tm tm{};
+        localtime_r(&tt, &tm);
+        LocalDateTime t;
+        t.year = tm.tm_year + 1900;
+        t.month = tm.tm_mon + 1;
+        t.day = tm.tm_mday;
+        t.hour = tm.tm_hour;
+        t.minute = tm.tm_min;
+        t.second = tm.tm_sec;
+        t.millisecond =
+            static_cast<int>(duration_cast<milliseconds>(tp.time_since_epoch()).count() % 1000);
+        return t;
+    }
+    std::int64_t steadyMs() const override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+
+const SystemClock systemClock;
+std::atomic<const Clock*> current{&systemClock};
+
+}  // namespace
+
+const Clock& Clock::instance() { return *current.load(); }
+
+void Clock::setInstance(const Clock* clock) { current.store(clock ? clock : &systemClock); }
+
+std::string formatDateTime(const LocalDateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
+    return buf;
+}
+
+std::string formatDate(const LocalDateTime& t) { return formatDateTime(t).substr(0, 10); }
+
+std::string formatMonth(const LocalDateTime& t) { return formatDateTime(t).substr(0, 7); }
+
+std::int64_t unixSecondsAsUtc(const LocalDateTime& t) {
+    using namespace std::chrono;
+    const sys_days days =
+        year{t.year} / month{static_cast<unsigned>(t.month)} / day{static_cast<unsigned>(t.day)};
+    return days.time_since_epoch().count() * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
+}
+
+}  // namespace vantrell

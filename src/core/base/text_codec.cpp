@@ -1,0 +1,129 @@
+#include "core/base/text_codec.h"
+
+#include <cctype>
+#include <cerrno>
+#include <stdexcept>
+
+#include <iconv.h>
+
+namespace vantrell {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Converts with iconv; an invalid or truncated input sequence is replaced and skipped.
+std::string convert(const char* to, const char* from, std::string_view in, std::string_view bad) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+    std::string out;
+    out.reserve(in.size() * 3 / 2 + 16);
+    char buf[4096];
+    char* src = const_cast<char*>(in.data());
+    size_t left = in.size();
+    while (left > 0) {
+        char* dst = buf;
+        size_t room = sizeof buf;
+        const size_t rc = iconv(cd, &src, &left, &dst, &room);
+        out.append(buf, static_cast<size_t>(dst - buf));
+        if (rc == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: skip one byte of the bad sequence.
+            out.append(bad);
+            ++src;
+            --left;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+std::string gb18030ToUtf8(std::string_view bytes) {
+    return convert("UTF-8", "GB18030", bytes, kReplacement);
+}
+
+std::string utf8ToGb18030(std::string_view text) { return convert("GB18030", "UTF-8", text, "?"); }
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i] (shortest form, at most U+10FFFF, no
+// surrogates), or 0 when the bytes there do not start one.
+size_t sequenceAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    unsigned cp = 0;
+    if (c < 0x80) {
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        n = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 3;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n >= s.size()) return 0;
+    for (size_t k = 1; k <= n; ++k) {
+        const auto cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n + 1;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view s) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t n = sequenceAt(s, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Not iconv: its UTF-8 reader passes code points above U+10FFFF through.
+std::string sanitizeUtf8(std::string_view bytes) {
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() + 16);
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = sequenceAt(bytes, i);
+        if (n == 0) {
+            out.append(kReplacement);  // one per byte of the bad sequence
+            ++i;
+        } else {
+            out.append(bytes.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string charsetOf(std::string_view contentType) {
+    std::string lower(contentType);
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto p = lower.find("charset=");
+    if (p == std::string::npos) return {};
+    auto v = lower.substr(p + 8);
+    const auto e = v.find_first_of("; \t");
+    if (e != std::string::npos) v = v.substr(0, e);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+}  // namespace vantrell
+
+namespace vantrell {
+std::string decodeAnswer(std::string_view body, int zfj) {
+    return zfj == 2 ? gb18030ToUtf8(body) : sanitizeUtf8(body);
+}
+}  // namespace vantrell

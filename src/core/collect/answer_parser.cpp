@@ -1,0 +1,161 @@
+#include "core/collect/answer_parser.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "core/collect/table_parsers.h"
+#include "core/base/text_ops.h"
+
+namespace vantrell {
+namespace {
+
+using nlohmann::json;
+
+// The integer at "pageInfo.totalRecords"; 0 when it is missing or not a number.
+long long totalRecords(const json& doc) {
+    if (!doc.is_object()) return 0;
+    const auto info = doc.find("pageInfo");
+    if (info == doc.end() || !info->is_object()) return 0;
+    const auto total = info->find("totalRecords");
+    if (total == info->end()) return 0;
+    if (total->is_number_integer()) return total->get<long long>();
+    if (total->is_number_unsigned()) {
+        const auto u = total->get<unsigned long long>();
+        return u > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                   ? std::numeric_limits<long long>::max()
+                   : static_cast<long long>(u);
+    }
+    if (total->is_number_float()) {
+        const double d = total->get<double>();
+        return d >= 1 ? 1 : 0;  // only the sign matters here
+    }
+    if (total->is_string()) {
+        const auto v = tryNumber(total->get_ref<const std::string&>());
+        return v && *v >= 1 ? 1 : 0;
+    }
+    return 0;
+}
+
+// A member's text as the main window shows it: strings as they are, numbers as decimal text,
+// a missing or null member empty.
+std::string memberText(const json& obj, const char* name) {
+    if (!obj.is_object()) return {};
+    const auto it = obj.find(name);
+    if (it == obj.end() || it->is_null()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer()) return std::to_string(it->get<long long>());
+    if (it->is_number_unsigned()) return std::to_string(it->get<unsigned long long>());
+    if (it->is_number_float()) return formatGeneral(it->get<double>());
+    return it->dump();
+}
+
+// Answers nest three levels; far deeper ones are refused before parsing, since printing or
+// comparing a value recurses once per level and would overflow the stack.
+constexpr int kMaxNesting = 64;
+
+json parseAnswer(std::string_view con) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < con.size(); ++i) {
+        const char c = con[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting) throw std::runtime_error("the answer nests too deeply");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return json::parse(con);
+}
+
+const json& dataArray(const json& doc) {
+    const json& data = doc.at("data");
+    if (!data.is_array()) throw std::runtime_error("the answer's \"data\" member is not an array");
+    return data;
+}
+
+ParsedAnswer freshAnswer() {
+    ParsedAnswer a;
+    a.record = std::make_unique<PollRecord>();
+    return a;
+}
+
+// Tasks 0 and 6: the "data" array when there are records, otherwise an empty array.
+ParsedAnswer parsePagedList(std::string_view con) {
+    ParsedAnswer a = freshAnswer();
+    a.doc = std::make_unique<json>(parseAnswer(con));
+    if (totalRecords(*a.doc) > 0) {
+        a.record->jsonarr = &dataArray(*a.doc);
+    } else {
+        a.emptyArray = std::make_unique<json>(json::array());
+        a.record->jsonarr = a.emptyArray.get();
+    }
+    return a;
+}
+
+// Task 1: the answer is a bare array.
+ParsedAnswer parseBareArray(std::string_view con) {
+    ParsedAnswer a = freshAnswer();
+    a.doc = std::make_unique<json>(parseAnswer(con));
+    if (!a.doc->is_array()) throw std::runtime_error("the position summary is not an array");
+    a.record->jsonarr = a.doc.get();
+    return a;
+}
+
+// Task 5: the three exposure texts of the first record.
+std::optional<ParsedAnswer> parseExposure(std::string_view con) {
+    ParsedAnswer a = freshAnswer();
+    a.doc = std::make_unique<json>(parseAnswer(con));
+    if (totalRecords(*a.doc) <= 0) return std::nullopt;
+    const json& first = dataArray(*a.doc).at(0);
+    a.record->arrdata = {memberText(first, "lastbalance"), memberText(first, "balance"),
+                         memberText(first, "riskrate")};
+    return a;
+}
+
+}  // namespace
+
+std::optional<ParsedAnswer> parseAnswer(int index, std::string_view con, const ParseContext& ctx) {
+    switch (index) {
+        case 0:
+        case 6:
+            return parsePagedList(con);
+        case 1:
+            return parseBareArray(con);
+        case 5:
+            return parseExposure(con);
+        default:
+            break;
+    }
+    ParsedAnswer a = freshAnswer();
+    PollRecord& r = *a.record;
+    switch (index) {
+        case 10:
+            parseCustomerFunds(con, ctx, r);
+            break;
+        case 20:
+            parseCustomerAccounts(con, r);
+            break;
+        case 22:
+            parseQuote(con, r);
+            break;
+        case 23:
+            parseMoneyInfo(con, r);
+            break;
+        case 30:
+            if (!parseMonthlyFunds(con, r)) return std::nullopt;
+            break;
+        default:
+            break;
+    }
+    return a;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "core/collect/session.h"
+#include "core/collect/task_table.h"
+#include "core/settings/settings_store.h"
+
+namespace vantrell {
+
+// The task table of a running monitor: requests go to the back office of this moment, and
+// task 10's parser sees the on-line customers that the main thread last published.
+class LiveTasks : public TaskTable {
+  public:
+    explicit LiveTasks(const SettingsStore& settings) : settings_(settings) {}
+
+    void setBackOffice(BackOffice bo);
+    BackOffice backOffice() const;
+    // Main thread, after each update of the on-line list.
+    void publishOnline(std::unordered_set<std::string> customerNumbers);
+
+    PollRequest buildTaskRequest(int index, const std::string& aid) override;
+    std::optional<PollResult> parseAnswer(int index, std::string_view con) override;
+
+  private:
+    const SettingsStore& settings_;
+    mutable std::mutex mutex_;
+    BackOffice backOffice_;
+    std::shared_ptr<const std::unordered_set<std::string>> online_ =
+        std::make_shared<const std::unordered_set<std::string>>();
+};
+
+}  // namespace vantrell

@@ -1,0 +1,75 @@
+#include "core/collect/poll_health.h"
+
+#include "core/base/text_codec.h"
+
+namespace vantrell {
+
+bool looksLikeLoginPage(std::string_view answer) {
+    return answer.find("type=\"password\"") != std::string_view::npos ||
+           answer.find("type='password'") != std::string_view::npos ||
+           answer.find("type=password") != std::string_view::npos;
+}
+
+std::string answerFault(std::string_view body, int zfj) {
+    for (const char c : body) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7f) return "应答不是文本";
+    }
+    if (zfj != 2 && !isValidUtf8(body)) return "应答不是 UTF-8 编码";
+    return {};
+}
+
+std::string PollHealth::taskName(int index) {
+    switch (index) {
+        case 0:
+            return "在线客户";
+        case 1:
+            return "持仓汇总";
+        case 5:
+            return "会员头寸";
+        case 6:
+            return "持仓明细";
+        case 10:
+            return "客户资金";
+        case 20:
+            return "客户开户";
+        case 22:
+            return "行情";
+        case 23:
+            return "出入金";
+        case 30:
+            return "月度资金";
+        default:
+            return "任务" + std::to_string(index);
+    }
+}
+
+void PollHealth::onPoll(int index, const std::string& error, std::int64_t nowMs) {
+    std::string line;
+    {
+        std::lock_guard lock(mutex_);
+        bool& failing = failing_[index];
+        if (error.empty()) {
+            if (index != 20 && index != 30) lastAnswer_ = nowMs;
+            if (failing) line = taskName(index) + "采集已恢复";
+            failing = false;
+            expired_.erase(index);
+        } else if (error == kLoginPageError) {
+            failing = true;
+            // Other tasks answering do not end the expiry: only this task answering again.
+            if (expired_.empty()) line = "会话已过期，请重新登录";
+            expired_.insert(index);
+        } else if (!failing) {
+            failing = true;
+            line = taskName(index) + "采集失败:" + error;
+        }
+    }
+    if (!line.empty()) logger_.log(line);
+}
+
+std::optional<std::int64_t> PollHealth::lastAnswerMs() const {
+    std::lock_guard lock(mutex_);
+    return lastAnswer_;
+}
+
+}  // namespace vantrell

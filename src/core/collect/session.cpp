@@ -1,0 +1,115 @@
+#include "core/collect/session.h"
+
+#include <exception>
+
+#include "core/net/http_client.h"
+#include "core/base/text_codec.h"
+#include "core/base/text_ops.h"
+
+namespace vantrell {
+
+const std::array<WorkerSpec, 9> kWorkerSchedule = {{
+    {20, 1800000, 2},
+    {1, 1000, 1},
+    {6, 1000, 1},
+    {5, 1000, 1},
+    {22, 1000, 2},
+    {0, 1000, 1},
+    {23, 1000, 2},
+    {30, 3600000, 2},
+    {10, 1000, 2},
+}};
+
+BackOffice backOfficeFromLoginUrl(std::string_view loginUrl) {
+    BackOffice bo;
+    std::size_t skip = 7;
+    if (loginUrl.substr(0, 8) == "https://") {
+        bo.scheme = "https";
+        skip = 8;
+    }
+    if (loginUrl.size() <= skip) return bo;
+    const std::string_view rest = loginUrl.substr(skip);
+    const auto slash = rest.find('/');
+    if (slash == std::string_view::npos) return bo;
+    bo.host = std::string(rest.substr(0, slash));
+    return bo;
+}
+
+std::string maskCookie(std::string_view cookie) {
+    std::string out;
+    while (!cookie.empty()) {
+        const auto semi = cookie.find(';');
+        std::string_view pair = cookie.substr(0, semi);
+        cookie = semi == std::string_view::npos ? std::string_view{} : cookie.substr(semi + 1);
+        while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+        if (pair.empty()) continue;
+        if (!out.empty()) out += "; ";
+        const auto eq = pair.find('=');
+        out += std::string(pair.substr(0, eq));
+        if (eq != std::string_view::npos) out += "=***";
+    }
+    return out;
+}
+
+MonitoringStart::MonitoringStart(CollectEngine& engine, Logger& logger, Options options)
+    : engine_(engine), logger_(logger), options_(options) {}
+
+MonitoringStart::MonitoringStart(CollectEngine& engine, Logger& logger)
+    : MonitoringStart(engine, logger, Options{}) {}
+
+MonitoringStart::~MonitoringStart() { join(); }
+
+void MonitoringStart::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void MonitoringStart::cancel() {
+    cancelled_.store(true);
+    join();
+}
+
+std::string MonitoringStart::aid() const {
+    std::lock_guard lock(mutex_);
+    return aid_;
+}
+
+void MonitoringStart::start(BackOffice backOffice, std::string cookie,
+                            std::function<void()> onFailed) {
+    join();
+    cancelled_.store(false);
+    thread_ = std::thread(
+        [this, bo = std::move(backOffice), c = std::move(cookie),
+         f = std::move(onFailed)]() mutable { run(std::move(bo), std::move(c), std::move(f)); });
+}
+
+void MonitoringStart::run(BackOffice backOffice, std::string cookie,
+                          std::function<void()> onFailed) {
+    std::string answer;
+    try {
+        HttpRequest req;
+        req.url = backOffice.scheme + "://" + backOffice.host + "/member/common/surface/index.jsp";
+        req.headers = {"Connection: Close", "Cookie: " + cookie};
+        req.connectTimeoutMs = options_.connectTimeoutMs;
+        req.readTimeoutMs = options_.readTimeoutMs;
+        req.abort = &cancelled_;
+        answer = decodeAnswer(httpRequest(req).body, 2);
+    } catch (const std::exception& e) {
+        if (!engine_.running()) return;
+        logger_.log(std::string("启动失败:无法打开后台首页(") + e.what() + ")");
+        if (onFailed) onFailed();
+        return;
+    }
+    std::string aid;
+    {
+        std::lock_guard lock(mutex_);
+        if (!answer.empty()) aid_ = std::string(getSubstr(answer, "var AUsessionId='", "'"));
+        aid = aid_;
+    }
+    if (!answer.empty()) logger_.log("aid=" + aid);
+    for (const auto& w : kWorkerSchedule) {
+        if (!engine_.running()) return;
+        engine_.startWorker(aid, cookie, w.index, w.zfj, w.flushtime);
+    }
+}
+
+}  // namespace vantrell

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/collect/poll_record.h"
+
+namespace vantrell {
+
+// What one poll asks for: the URL and the form lines, joined with "&" into the body.
+struct PollRequest {
+    std::string url;
+    std::vector<std::string> params;
+};
+
+// What one poll hands to the main thread: the record and whatever the record's references
+// point into (the parsed JSON document), kept alive until the hand-off has returned.
+struct PollResult {
+    std::shared_ptr<void> keepAlive;
+    std::unique_ptr<PollRecord> record;
+};
+
+// The per-task hooks of a worker: request building and answer parsing.
+class TaskTable {
+  public:
+    virtual ~TaskTable() = default;
+    virtual PollRequest buildTaskRequest(int index, const std::string& aid) = 0;
+    // Parses a decoded answer. Empty when the task delivers nothing; throws on errors.
+    virtual std::optional<PollResult> parseAnswer(int index, std::string_view con) = 0;
+};
+
+}  // namespace vantrell

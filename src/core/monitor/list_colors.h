@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
+
+namespace vantrell {
+
+// How one cell of a list is drawn; empty members keep the list's default (window colour
+// background, window-text colour text).
+struct CellStyle {
+    std::optional<Rgb> background;
+    std::optional<Rgb> foreground;
+    friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+namespace colors {
+inline constexpr Rgb lightRed{247, 122, 125};
+inline constexpr Rgb lightGreen{120, 249, 125};
+inline constexpr Rgb amber{247, 199, 55};
+inline constexpr Rgb pink{253, 165, 165};
+inline constexpr Rgb paleGreen{171, 246, 137};
+}  // namespace colors
+
+// The colour rules of the lists, from the row and the settings of this moment. column 0 is the
+// caption, column i + 1 sub-item i. Called at every paint, so a changed setting recolours at
+// once.
+CellStyle cellStyle(std::string_view listName, const ListRow& row, int column,
+                    const SettingsStore& settings);
+
+}  // namespace vantrell

@@ -1,0 +1,132 @@
+#include "core/monitor/processors/customer_funds.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/base/text_ops.h"
+#include "core/monitor/keyed_rows.h"
+#include "core/monitor/list_sort.h"
+#include "core/monitor/cell_text.h"
+
+namespace vantrell {
+namespace {
+
+constexpr const char* kList = "ListView_kehuzijinchaxun";
+constexpr std::size_t kKeyItem = 12;
+constexpr std::size_t kRowTexts = 13;
+constexpr double kYejiFactor = 0.6666;  // today's performance: two thirds of the fees
+
+// The customer-profit check for one customer entering the list; true when it sounded.
+bool profitAlarm(MonitorEnv& env, const RowTexts& row) {
+    if (!env.settings.alarmOn(AlarmSwitch::Kehuzijin)) return false;
+    if (!(toNumber(row.at(5)) > toNumber(env.settings.get("kehuzijinyujing")))) return false;
+    env.sound.play("sound\\kehuzijin.wav");
+    return true;
+}
+
+void syncRows(MonitorEnv& env, const std::vector<RowTexts>& answer) {
+    std::vector<const RowTexts*> incoming;
+    incoming.reserve(answer.size());
+    for (const auto& row : answer)
+        if (toNumber(row.at(9)) > 0) incoming.push_back(&row);
+
+    auto& list = env.model.list(kList);
+    if (list.rows.empty()) {
+        // One sound at most for the poll that fills the list.
+        bool sounded = false;
+        for (const auto* row : incoming) {
+            appendRow(list, *row);
+            if (!sounded) sounded = profitAlarm(env, *row);
+        }
+    } else {
+        removeMissing(list, incoming, kKeyItem);
+        updateOrAppend(list, incoming, kKeyItem, kRowTexts,
+                       [&](const RowTexts& row) { profitAlarm(env, row); });
+    }
+    env.model.touchList(kList);
+}
+
+void setSigned(MonitorModel& m, const char* name, std::string text) {
+    const bool negative = text.find('-') != std::string::npos;
+    m.setText(name, std::move(text));
+    m.setColor(name, negative ? colors::green : colors::red);
+    m.setFontSize(name, 8);
+}
+
+std::string percent(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f%%", v);
+    return buf;
+}
+
+std::string rounded(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
+
+void writeFigures(MonitorModel& m, std::vector<double>& t) {
+    t.at(5) = t.at(4) * kYejiFactor;
+
+    struct Figure {
+        const char* label;
+        int index;
+        const char* unit;
+    };
+    static constexpr Figure kFigures[] = {
+        {"Label_zaixianzijin", 8, "元"},   {"Label_jinrijingrujin", 0, "元"},
+        {"Label_jinriyiyongjin", 1, "元"}, {"Label_jinrikeyongjin", 2, "元"},
+        {"Label_zuodanrenshu", 3, "人"},   {"Label_jinrishouxufei", 4, "元"},
+        {"Label_jinriyeji", 5, "元"},      {"youzijin", 6, "人"},
+        {"Label_kehuzongzijin", 7, "元"},
+    };
+    for (const auto& f : kFigures) m.setText(f.label, wholeYuan(t.at(f.index)) + f.unit);
+
+    setSigned(m, "pingcangyingkui", "平" + wholeYuan(-t.at(9)));
+    setSigned(m, "chicangyingkui", "持" + wholeYuan(-t.at(10)));
+
+    const double total = -t[9] - t[10];
+    m.setColor("zongyingkui", total >= 0 ? colors::red : colors::green);
+    m.setText("zongyingkui", wholeYuan(total));
+
+    if (t.at(7) > 0) m.setText("Label_chicangzhanbi", percent(t[1] / t[7] * 100));
+    if (t.at(8) > 0) m.setText("Label_zaixianchicangzhanbi", percent(t[1] / t[8] * 100));
+
+    if (const auto v = tryNumber(removeAll(m.text("zongyingkui"), "元"))) {
+        std::string income = wholeYuan(t[5] + *v);
+        m.setColor("Label_jinrizongshouru", income.starts_with("-") ? colors::green : colors::red);
+        m.setText("Label_jinrizongshouru", income + "元");
+    }
+
+    m.setText("Label_xwanzaixianvalue", wholeYuan(t.at(11)) + "人");
+    m.setText("Label_xwanzaixianjinvalue", wholeYuan(t.at(12)) + "元");
+}
+
+// This month's figures: the month's earlier fees and P&L (from the history report) plus today's.
+void writeMonth(MonitorModel& m, const std::vector<double>& t) {
+    if (const auto h = tryNumber(removeAll(m.text("L_benyuelishishouxufei"), "元"))) {
+        m.setText("Label_benyueshouxufei", wholeYuan(*h + t[4]) + "元");
+        m.setText("Label_benyueyeji", rounded((*h + t[4]) * kYejiFactor) + "元");
+    }
+    if (const auto p = tryNumber(removeAll(m.text("L_benyuelishizongyingkui"), "元"))) {
+        m.setText("Label_benyuezongyingkui", wholeYuan((-t[9] + *p) + (-t[10])) + "元");
+        const double sum = toNumber(removeAll(m.text("Label_benyueyeji"), "元")) +
+                           toNumber(removeAll(m.text("Label_benyuezongyingkui"), "元"));
+        m.setText("Label_benyuezongshouru", wholeYuan(sum) + "元");
+    }
+}
+
+}  // namespace
+
+void processCustomerFunds(MonitorEnv& env, PollRecord& data) {
+    if (data.listdata.empty()) return;
+    syncRows(env, data.listdata);
+    writeFigures(env.model, data.listDouble);
+    writeMonth(env.model, data.listDouble);
+    refreshSort(env.model, kList);
+    renumber(env.model.list(kList));
+}
+
+}  // namespace vantrell

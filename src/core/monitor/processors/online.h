@@ -1,0 +1,19 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <unordered_set>
+
+#include "core/monitor/monitor_env.h"
+
+namespace vantrell {
+
+// Task 0: keeps ListView_zaixianjiankong in step with the customers on line (arr: the answer's
+// "data" array), shows their number, marks shared addresses and raises the new-login, watched
+// place and large-funds alarms.
+void processOnline(MonitorEnv& env, const nlohmann::json& arr);
+
+// The customer numbers that the online list holds, for the customer-funds parser.
+std::unordered_set<std::string> onlineCustomerNumbers(const MonitorModel& model);
+
+}  // namespace vantrell

@@ -1,0 +1,66 @@
+#include "core/monitor/processors/transfers.h"
+
+#include <string>
+#include <vector>
+
+#include "core/base/text_ops.h"
+#include "core/monitor/keyed_rows.h"
+#include "core/monitor/list_sort.h"
+#include "core/monitor/cell_text.h"
+
+namespace vantrell {
+namespace {
+
+constexpr const char* kList = "ListView_kehuchurujin";
+constexpr std::size_t kKeyItem = 5;
+constexpr std::size_t kUpdatedTexts = 5;  // time, name, type, amount, status
+
+void writeTotals(MonitorModel& m, const std::vector<std::string>& pieces) {
+    if (pieces.size() < 7) return;
+    static constexpr const char* kLabels[] = {"Label_rujingongji", "Label_chujingongji",
+                                              "Label_churujinchazhi"};
+    for (std::size_t i = 0; i < 3; ++i)
+        m.setText(kLabels[i], removeAll(getSubstr(pieces[4 + i], ">", "</td>"), "&nbsp;"));
+}
+
+std::string alarmText(const MonitorModel& m, const RowTexts& row) {
+    return row.at(1) + row.at(2) + row.at(3) + "元,盈亏:" + m.text("zongyingkui") +
+           "元,今业绩:" + m.text("Label_jinriyeji") + ",点位:" + m.text("xianjia") +
+           "点,每点价值:" + m.text("meidianjiazhi") + "元";
+}
+
+// The alarm for a transfer that has just entered the list.
+void transferAlarm(MonitorEnv& env, const RowTexts& row) {
+    if (!env.settings.alarmOn(AlarmSwitch::Churujin)) return;
+    const double amount = toNumber(row.at(3));
+    if (!(amount > toNumber(env.settings.get("churujinyujing")))) return;
+    const std::string text = alarmText(env.model, row);
+    env.logger.log(text);
+    if (env.settings.smsOn(SmsSwitch::Churujin)) env.sms.send(text);
+    env.sound.play("sound\\churujin.wav");
+}
+
+}  // namespace
+
+void processTransfers(MonitorEnv& env, PollRecord& data) {
+    writeTotals(env.model, data.datainfo);
+
+    std::vector<const RowTexts*> incoming;
+    incoming.reserve(data.listdata.size());
+    for (const auto& row : data.listdata)
+        if (row.at(4) != "失败") incoming.push_back(&row);
+
+    auto& list = env.model.list(kList);
+    env.model.touchList(kList);
+    if (list.rows.empty()) {
+        // The transfers present at start fill the list without alarms.
+        for (const auto* row : incoming) appendRow(list, *row);
+        return;
+    }
+    removeMissing(list, incoming, kKeyItem);
+    updateOrAppend(list, incoming, kKeyItem, kUpdatedTexts,
+                   [&](const RowTexts& row) { transferAlarm(env, row); });
+    refreshSort(env.model, kList);
+}
+
+}  // namespace vantrell

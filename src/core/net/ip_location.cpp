@@ -1,0 +1,113 @@
+#include "core/net/ip_location.h"
+
+#include "core/net/http_client.h"
+#include "core/base/text_codec.h"
+#include "core/settings/settings_store.h"
+
+namespace vantrell {
+namespace {
+
+constexpr std::string_view kLocationMarker = "\"location\":\"";
+
+// The address comes from the back office: percent-encode everything but the unreserved
+// characters, so it cannot change the query. A dotted address is unchanged.
+std::string encodeQueryValue(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string latin1ToUtf8(std::string_view bytes) {
+    std::string out;
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string decodeAnswer(const HttpResponse& response) {
+    const std::string charset = charsetOf(response.contentType);
+    if (charset == "gb18030" || charset == "gbk" || charset == "gb2312" || charset == "cp936" ||
+        charset == "x-gbk" || charset == "windows-936")
+        return gb18030ToUtf8(response.body);
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1")
+        return latin1ToUtf8(response.body);
+    return sanitizeUtf8(response.body);  // UTF-8, declared or not
+}
+
+}  // namespace
+
+IpLocationService::IpLocationService(SettingsStore& settings, Options options)
+    : settings_(settings), options_(options) {}
+
+IpLocationService::IpLocationService(SettingsStore& settings)
+    : IpLocationService(settings, Options{}) {}
+
+std::string IpLocationService::locationOf(const std::string& answer) {
+    const auto p = answer.find(kLocationMarker);
+    if (p == std::string::npos) return answer;
+    const auto b = p + kLocationMarker.size();
+    const auto e = answer.find('"', b);
+    return e == std::string::npos ? std::string() : answer.substr(b, e - b);
+}
+
+IpLocationService::Answer IpLocationService::fetch(const std::string& host,
+                                                   const std::string& ip) const {
+    HttpRequest request;
+    request.url =
+        "http://" + host + "/api.php?query=" + encodeQueryValue(ip) + "&co=&resource_id=6006";
+    request.headers = {"Connection: Close"};
+    request.connectTimeoutMs = options_.connectTimeoutMs;
+    request.readTimeoutMs = options_.readTimeoutMs;
+    const std::string answer = decodeAnswer(httpRequest(request));
+    return {locationOf(answer), answer.find(kLocationMarker) != std::string::npos};
+}
+
+std::optional<std::string> IpLocationService::cached(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
+    return std::nullopt;
+}
+
+std::optional<std::string> IpLocationService::cachedLocation(const std::string& ip) {
+    return cached(settings_.get("iphost") + '\n' + ip);
+}
+
+std::string IpLocationService::getIpAddress(const std::string& ip) {
+    const std::string host = settings_.get("iphost");
+    const std::string key = host + '\n' + ip;
+    if (auto place = cached(key)) return *place;
+    // The request runs outside the lock; two threads asking for one new address both ask.
+    // An answer without a location (the service failing in its own way) is shown as it came
+    // but not kept, so the next lookup of the address asks again.
+    auto [place, wellFormed] = fetch(host, ip);
+    if (!wellFormed) return place;
+    std::lock_guard lock(mutex_);
+    if (options_.cacheLimit > 0 && cache_.emplace(key, place).second) {
+        order_.push_back(key);
+        while (order_.size() > options_.cacheLimit) {
+            cache_.erase(order_.front());
+            order_.pop_front();
+        }
+    }
+    return place;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "core/net/ip_lookup.h"
+
+namespace vantrell {
+
+class SettingsStore;
+
+// The IP-location web service on the host of the setting "iphost": GET
+// /api.php?query=<ip>&co=&resource_id=6006, answer decoded by its declared charset (UTF-8 when
+// it declares none). The place name is the text after the first "location":" up to the next
+// quote; an answer without that member is the place name whole.
+// Successful lookups (answers that name a location) are kept for the life of the process (up to
+// cacheLimit addresses, the oldest dropped first), so the rows rebuilt on every answer cost no
+// request; failures are not kept and throw (HttpError). Safe to use from several threads.
+class IpLocationService : public IpLookup {
+  public:
+    struct Options {
+        long connectTimeoutMs = 30000;
+        long readTimeoutMs = 30000;
+        std::size_t cacheLimit = 10000;
+    };
+
+    IpLocationService(SettingsStore& settings, Options options);
+    explicit IpLocationService(SettingsStore& settings);
+
+    std::string getIpAddress(const std::string& ip) override;
+    // The cached place name of ip, without asking the service.
+    std::optional<std::string> cachedLocation(const std::string& ip);
+
+    // The place name in a decoded answer of the service.
+    static std::string locationOf(const std::string& answer);
+
+  private:
+    struct Answer {
+        std::string place;
+        bool wellFormed = false;  // the answer names a location
+    };
+    Answer fetch(const std::string& host, const std::string& ip) const;
+    std::optional<std::string> cached(const std::string& key);
+
+    SettingsStore& settings_;
+    Options options_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::string> cache_;
+    std::deque<std::string> order_;  // cache keys, oldest first
+};
+
+}  // namespace vantrell

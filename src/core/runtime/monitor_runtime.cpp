@@ -1,0 +1,75 @@
+#include "core/runtime/monitor_runtime.h"
+
+#include "core/monitor/processors/processors.h"
+#include "core/base/clock.h"
+
+namespace vantrell {
+
+MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue,
+                               CollectEngine::Options options)
+    : env_(env), queue_(queue), tasks_(env.settings), handler_(env.logger), health_(env.logger) {
+    engine_ = std::make_unique<CollectEngine>(
+        tasks_, queue_,
+        [this](int index, std::unique_ptr<PollRecord> record) {
+            handler_.handle(index, std::move(record));
+            if (afterResult_) afterResult_();
+        },
+        options);
+    engine_->setPollObserver([this](int index, const std::string& error) {
+        health_.onPoll(index, error, Clock::instance().steadyMs());
+    });
+    starter_ = std::make_unique<MonitoringStart>(
+        *engine_, env_.logger,
+        MonitoringStart::Options{options.connectTimeoutMs, options.readTimeoutMs});
+    registerProcessors();
+}
+
+MonitorRuntime::~MonitorRuntime() {
+    if (!shutdown(std::chrono::seconds(5))) {
+        // A worker still runs: keep what it may touch alive until the process ends.
+        (void)engine_.release();
+        (void)starter_.release();
+    }
+}
+
+void MonitorRuntime::setLoginUrl(const std::string& loginUrl) {
+    tasks_.setBackOffice(backOfficeFromLoginUrl(loginUrl));
+}
+
+bool MonitorRuntime::hasSession(const std::string& cookie) {
+    return cookie.find("DWRSESSIONID") != std::string::npos;
+}
+
+void MonitorRuntime::start(const std::string& cookie, std::function<void()> onStartFailed) {
+    engine_->setRunning(true);
+    env_.logger.log(maskCookie(cookie));
+    starter_->start(tasks_.backOffice(), cookie, [this, f = std::move(onStartFailed)] {
+        engine_->setRunning(false);
+        if (f) queue_.post(f);
+    });
+}
+
+bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
+    if (!engine_) return true;
+    const bool ended = engine_->shutdown(bound);
+    if (starter_) starter_->cancel();
+    return ended;
+}
+
+void MonitorRuntime::registerProcessors() {
+    auto& env = env_;
+    handler_.on(0, [this, &env](PollRecord& r) {
+        processOnline(env, *r.jsonarr);
+        tasks_.publishOnline(onlineCustomerNumbers(env.model));
+    });
+    handler_.on(1, [&env](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
+    handler_.on(5, [&env](PollRecord& r) { showExposure(env, r.arrdata); });
+    handler_.on(6, [&env](PollRecord& r) { processPositionDetails(env, *r.jsonarr); });
+    handler_.on(10, [&env](PollRecord& r) { processCustomerFunds(env, r); });
+    handler_.on(20, [&env](PollRecord& r) { processAccounts(env, r.arrdata); });
+    handler_.on(22, [&env](PollRecord& r) { showQuote(env, r.arrdata); });
+    handler_.on(23, [&env](PollRecord& r) { processTransfers(env, r); });
+    handler_.on(30, [&env](PollRecord& r) { processMonthHistory(env, r.arrdata); });
+}
+
+}  // namespace vantrell

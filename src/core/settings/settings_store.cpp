@@ -1,0 +1,198 @@
+#include "core/settings/settings_store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+// Header-only use: the templates are instantiated here, no library is linked.
+#define SI_IMPLEMENTATION
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "core/base/text_codec.h"
+
+namespace vantrell {
+namespace {
+
+struct Default {
+    std::string_view section, key, value;
+};
+
+// Every key with a documented default. Keys not listed default to empty ("loginurl",
+// "hqsoft1", "hqsoft2", "smssign", "updatekey").
+constexpr Default kDefaults[] = {
+    {"config", "dzbjingbao", "5"},
+    {"config", "ipyujing", "泰安"},
+    {"config", "meidianjiazhiyujing", "1000"},
+    {"config", "chicangyujing", "10"},
+    {"config", "kehuzijinyujing", "10000"},
+    {"config", "churujinyujing", "10000"},
+    {"config", "dazijinedu", "20"},
+    {"config", "setyujing", "111111"},
+    {"config", "setsms", "1111"},
+    {"config", "phoneno", "110"},
+    {"config", "dazijinyujing", "3"},
+    {"config", "version", "1"},
+    {"config", "updateurl", "http://127.0.0.1/update/up.inf"},
+    {"config", "smshost", "127.0.0.1:8080"},
+    {"config", "smscdkey", "7KQX-RTN-4826-WPLDV"},
+    {"config", "smspassword", "qTranbZoPe"},
+    {"config", "iphost", "127.0.0.1:8080"},
+    {"config", "mobileip", "10.0.0.172"},
+    {"web", "cjrl", "http://127.0.0.1/calendar/"},
+};
+
+std::string readAll(const std::filesystem::path& file, bool& exists) {
+    std::ifstream in(file, std::ios::binary);
+    exists = static_cast<bool>(in);
+    if (!exists) return {};
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+[[noreturn]] void writeFailed(const std::filesystem::path& file, int err) {
+    throw std::runtime_error("无法写入配置文件 " + file.string() + ": " +
+                             std::generic_category().message(err));
+}
+
+// Writes data to a new file and forces it to the disk before the caller renames it.
+void writeDurably(const std::filesystem::path& tmp, const std::string& data) {
+    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
+    if (!f) writeFailed(tmp, errno);
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    int err = ok ? 0 : errno;
+    if (ok && std::fflush(f) != 0) ok = false, err = errno;
+#ifdef _WIN32
+    if (ok && _commit(_fileno(f)) != 0) ok = false, err = errno;
+#else
+    if (ok && ::fsync(fileno(f)) != 0) ok = false, err = errno;
+#endif
+    if (std::fclose(f) != 0 && ok) ok = false, err = errno;
+    if (!ok) {
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        writeFailed(tmp, err ? err : EIO);
+    }
+}
+
+}  // namespace
+
+struct SettingsStore::Ini {
+    Ini() { ini.SetSpaces(false); }  // key=value, as Windows profile files are written
+    CSimpleIniA ini{true, false, false};
+};
+
+SettingsStore::SettingsStore(std::filesystem::path file)
+    : file_(std::move(file)), ini_(std::make_unique<Ini>()) {
+    for (auto& a : alarms_) a = true;
+    for (auto& s : sms_) s = true;
+    load();
+    phone_ = get("phoneno");
+    signature_ = get("smssign");
+}
+
+SettingsStore::~SettingsStore() = default;
+
+std::string SettingsStore::defaultValue(std::string_view section, std::string_view key) {
+    for (const auto& d : kDefaults)
+        if (d.section == section && d.key == key) return std::string(d.value);
+    return {};
+}
+
+void SettingsStore::load() {
+    bool exists = false;
+    std::string data = readAll(file_, exists);
+    if (!exists) return;
+    // Strip a UTF-8 byte order mark; anything that is not UTF-8 is the old 8-bit code page.
+    if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
+    if (!isValidUtf8(data)) data = gb18030ToUtf8(data);
+    if (ini_->ini.LoadData(data) < 0)
+        throw std::runtime_error("无法读取配置文件 " + file_.string());
+}
+
+std::string SettingsStore::get(std::string_view key) const { return get("config", key); }
+
+std::string SettingsStore::get(std::string_view section, std::string_view key) const {
+    const std::string s(section), k(key);
+    std::lock_guard lock(mutex_);
+    if (const char* v = ini_->ini.GetValue(s.c_str(), k.c_str(), nullptr)) return v;
+    return defaultValue(section, key);
+}
+
+bool SettingsStore::has(std::string_view section, std::string_view key) const {
+    const std::string s(section), k(key);
+    std::lock_guard lock(mutex_);
+    return ini_->ini.GetValue(s.c_str(), k.c_str(), nullptr) != nullptr;
+}
+
+void SettingsStore::set(std::string_view key, std::string_view value) { set("config", key, value); }
+
+void SettingsStore::set(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string s(section), k(key), v(value);
+    std::lock_guard lock(mutex_);
+    if (ini_->ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0)
+        throw std::runtime_error("无法设置配置项 " + k);
+    save();
+}
+
+void SettingsStore::save() const {
+    std::string data;
+    if (ini_->ini.Save(data, false) < 0) throw std::runtime_error("无法生成配置文件内容");
+    const auto tmp = std::filesystem::path(file_.string() + ".tmp");
+    writeDurably(tmp, data);
+    std::error_code ec;
+    std::filesystem::rename(tmp, file_, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(tmp, ignored);
+        writeFailed(file_, ec.value());
+    }
+}
+
+bool SettingsStore::alarmOn(AlarmSwitch s) const { return alarms_[static_cast<int>(s)]; }
+void SettingsStore::setAlarmOn(AlarmSwitch s, bool on) { alarms_[static_cast<int>(s)] = on; }
+bool SettingsStore::smsOn(SmsSwitch s) const { return sms_[static_cast<int>(s)]; }
+void SettingsStore::setSmsOn(SmsSwitch s, bool on) { sms_[static_cast<int>(s)] = on; }
+
+std::string SettingsStore::alarmFlags() const {
+    std::string f;
+    for (const auto& a : alarms_) f += a ? '1' : '0';
+    return f;
+}
+
+std::string SettingsStore::smsFlags() const {
+    std::string f;
+    for (const auto& s : sms_) f += s ? '1' : '0';
+    return f;
+}
+
+std::string SettingsStore::phoneSetting() const {
+    std::lock_guard lock(mutex_);
+    return phone_;
+}
+
+void SettingsStore::setPhoneSetting(std::string value) {
+    std::lock_guard lock(mutex_);
+    phone_ = std::move(value);
+}
+
+std::string SettingsStore::smsSignature() const {
+    std::lock_guard lock(mutex_);
+    return signature_;
+}
+
+void SettingsStore::setSmsSignature(std::string value) {
+    std::lock_guard lock(mutex_);
+    signature_ = std::move(value);
+}
+
+}  // namespace vantrell

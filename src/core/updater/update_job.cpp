@@ -1,0 +1,113 @@
+#include "core/updater/update_job.h"
+
+#include <climits>
+#include <fstream>
+#include <stdexcept>
+
+#include "core/net/http_client.h"
+#include "core/settings/settings_store.h"
+#include "core/updater/manifest.h"
+#include "core/updater/program_start.h"
+#include "core/updater/release_verify.h"
+#include "core/updater/update_log.h"
+
+namespace vantrell {
+namespace fs = std::filesystem;
+namespace {
+
+void writeFileAtomic(const fs::path& file, const std::string& data) {
+    const fs::path tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!out) throw std::runtime_error("无法写入 " + file.filename().string());
+    }
+    fs::rename(tmp, file);
+}
+
+struct Aborted {};
+
+}  // namespace
+
+UpdateJob::UpdateJob(UpdateJobOptions options, UpdateJobHooks hooks, const std::atomic<bool>* abort)
+    : options_(std::move(options)), hooks_(std::move(hooks)), abort_(abort) {
+    if (!hooks_.startProgram) hooks_.startProgram = [](const fs::path& p) { startProgram(p); };
+}
+
+UpdateResult UpdateJob::run() {
+    try {
+        return {steps(), {}};
+    } catch (const Aborted&) {
+        return {UpdateOutcome::Aborted, {}};
+    } catch (const HttpError& e) {
+        if (e.kind() == HttpError::Kind::Aborted && abort_ && abort_->load())
+            return {UpdateOutcome::Aborted, {}};
+        const std::string reason = std::string("升级失败:") + e.what();
+        appendUpdateLog(options_.installDir, reason);
+        return {UpdateOutcome::Failed, reason};
+    } catch (const std::exception& e) {
+        if (abort_ && abort_->load()) return {UpdateOutcome::Aborted, {}};
+        const std::string reason = std::string("升级失败:") + e.what();
+        appendUpdateLog(options_.installDir, reason);
+        return {UpdateOutcome::Failed, reason};
+    }
+}
+
+UpdateOutcome UpdateJob::steps() {
+    const fs::path& dir = options_.installDir;
+    SettingsStore config(dir / "config.ini");
+    const std::string localversion = config.get("version");
+    const Manifest manifest = fetchManifest(config.get("updateurl"), options_.manifestTimeoutMs);
+    if (manifest.empty()) throw std::runtime_error("升级清单为空");
+    if (manifest.version() == localversion) {
+        if (manifest.list.size() >= 3) start(manifest.program());
+        return UpdateOutcome::Current;
+    }
+    if (!manifest.complete()) throw std::runtime_error("升级清单不完整");
+    checkProgramName(manifest.program());
+
+    fs::create_directories(updateFolder(dir));
+    const std::string archive = download(manifest.archiveUrl());
+    if (abort_ && abort_->load()) throw Aborted{};
+    // Verified in memory: a refused archive never reaches the disk.
+    if (verifyRelease(manifest, archive, config.get("updatekey")) == Verification::Unverified)
+        appendUpdateLog(dir, "升级文件未经校验 (版本 " + manifest.version() + ")");
+    const fs::path zip = updateFolder(dir) / "update.zip";
+    writeFileAtomic(zip, archive);
+    extractArchive(zip, dir, updateFolder(dir) / "extract.tmp", options_.limits, abort_);
+    config.set("version", manifest.version());
+    start(manifest.program());
+    return UpdateOutcome::Updated;
+}
+
+std::string UpdateJob::download(const std::string& url) {
+    HttpRequest req;
+    req.url = url;
+    req.headers = {std::string("Accept: ") + kAccept};
+    req.userAgent = kUserAgent;
+    req.followRedirects = false;
+    req.connectTimeoutMs = options_.downloadConnectTimeoutMs;
+    req.readTimeoutMs = LONG_MAX;
+    req.abort = abort_;
+    bool begun = false;
+    req.onProgress = [&](std::int64_t received, std::int64_t total) {
+        if (!begun) {
+            begun = true;
+            if (hooks_.workBegin) hooks_.workBegin(total < 0 ? 0 : total);
+        }
+        if (hooks_.work) hooks_.work(received);
+    };
+    const HttpResponse resp = httpRequest(req);
+    if (resp.status < 200 || resp.status > 299)
+        throw HttpError(HttpError::Kind::Status, "HTTP/1.1 " + std::to_string(resp.status),
+                        resp.status);
+    if (!begun && hooks_.workBegin) hooks_.workBegin(static_cast<std::int64_t>(resp.body.size()));
+    if (hooks_.workEnd) hooks_.workEnd();
+    return resp.body;
+}
+
+void UpdateJob::start(const std::string& program) {
+    hooks_.startProgram(programInFolder(options_.installDir, program));
+}
+
+}  // namespace vantrell

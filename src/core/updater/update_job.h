@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/updater/safe_extract.h"
+
+namespace vantrell {
+
+struct UpdateJobOptions {
+    std::filesystem::path installDir;  // holds config.ini, the programs and the updater's folder
+    long manifestTimeoutMs = 30000;
+    // The archive download has no read time-out of its own: the user can end it at any time.
+    long downloadConnectTimeoutMs = 30000;
+    ExtractLimits limits;
+};
+
+// The download's notifications and the program start, supplied by the window (or a test).
+struct UpdateJobHooks {
+    std::function<void(std::int64_t total)> workBegin;  // total 0 when not announced
+    std::function<void(std::int64_t count)> work;
+    std::function<void()> workEnd;
+    // Starts the checked program; the default starts it directly, without a shell.
+    std::function<void(const std::filesystem::path&)> startProgram;
+};
+
+enum class UpdateOutcome {
+    Current,  // the manifest names the installed version; its program was started
+    Updated,  // downloaded, verified, extracted, recorded, program started
+    Failed,   // reason shown and logged; "version" unchanged unless recorded before
+    Aborted,  // ended by the user
+};
+
+struct UpdateResult {
+    UpdateOutcome outcome = UpdateOutcome::Failed;
+    std::string reason;  // for Failed
+};
+
+// The updater's work, in order: read `localversion` and "updateurl" from config.ini, fetch
+// the manifest; the same version starts field 2; otherwise create the updater's folder, download
+// the trimmed field 1, verify it, write "update.zip" there, extract it over the installation,
+// record field 0 as "version", start field 2. Every failure is caught, written to
+// "update.log" there and returned.
+class UpdateJob {
+  public:
+    static constexpr const char* kAccept =
+        "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+    static constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+
+    UpdateJob(UpdateJobOptions options, UpdateJobHooks hooks,
+              const std::atomic<bool>* abort = nullptr);
+
+    UpdateResult run();
+
+  private:
+    UpdateOutcome steps();
+    std::string download(const std::string& url);
+    void start(const std::string& program);
+
+    UpdateJobOptions options_;
+    UpdateJobHooks hooks_;
+    const std::atomic<bool>* abort_;
+};
+
+}  // namespace vantrell

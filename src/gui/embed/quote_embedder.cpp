@@ -1,0 +1,113 @@
+#include "gui/embed/quote_embedder.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QSplitter>
+#include <QWidget>
+
+namespace vantrell {
+
+namespace {
+
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The panel's client area in device pixels, as the native window has it.
+ClientSize clientSize(const QWidget* panel) {
+    if (panel == nullptr) return {};
+    const qreal ratio = panel->devicePixelRatioF();
+    return {qRound(panel->width() * ratio), qRound(panel->height() * ratio)};
+}
+
+WindowId nativeId(QWidget* panel) {
+    return panel == nullptr ? 0 : static_cast<WindowId>(panel->winId());
+}
+
+}  // namespace
+
+QuoteEmbedder::QuoteEmbedder(std::unique_ptr<WindowHost> host, MessageBox message, QObject* parent)
+    : QuoteEmbedder(std::move(host), std::move(message), QuoteHosting::Timing{},
+                    std::chrono::milliseconds(200), parent) {}
+
+QuoteEmbedder::QuoteEmbedder(std::unique_ptr<WindowHost> host, MessageBox message,
+                             QuoteHosting::Timing timing, std::chrono::milliseconds pollInterval,
+                             QObject* parent)
+    : QObject(parent),
+      host_(std::move(host)),
+      hosting_(*host_, timing),
+      message_(std::move(message)) {
+    poller_.setInterval(pollInterval);
+    connect(&poller_, &QTimer::timeout, this, &QuoteEmbedder::poll);
+}
+
+QuoteEmbedder::~QuoteEmbedder() { poller_.stop(); }
+
+void QuoteEmbedder::attach(QSplitter* RzSplitter1, QWidget* Panel_hqsoft1, QWidget* Panel_hqsoft2) {
+    panel1_ = Panel_hqsoft1;
+    panel2_ = Panel_hqsoft2;
+    if (RzSplitter1 != nullptr) {
+        connect(RzSplitter1, &QSplitter::splitterMoved, this, &QuoteEmbedder::RzSplitter1MouseMove);
+    }
+    for (QWidget* panel : {Panel_hqsoft1, Panel_hqsoft2}) {
+        if (panel != nullptr) panel->installEventFilter(this);
+    }
+}
+
+void QuoteEmbedder::Button7Click(const QString& path) { press(1, path); }
+
+void QuoteEmbedder::Button8Click(const QString& path) { press(2, path); }
+
+void QuoteEmbedder::press(int n, const QString& path) {
+    if (closed_) return;
+    QWidget* panel = n == 1 ? panel1_.data() : panel2_.data();
+    const WindowId panelId = nativeId(panel);
+    // The panel's native window must exist on the server before another connection uses it.
+    QGuiApplication::sync();
+    const ClientSize size = clientSize(panel);
+    const QuoteHosting::Press result =
+        hosting_.press(n, path.toStdString(), panelId, size.width, size.height);
+    if (result.ignored) return;
+    if (result.failed && message_) {
+        message_(QCoreApplication::applicationName().toStdString(),
+                 "未找到行情软件" + path.toStdString());
+    }
+    // The terminal's main window may open only after a log-in or splash window; the poller
+    // catches it. Not needed when this start already brought the main window in.
+    if (n == 1 && !result.adopted && !pollOnce()) poller_.start();
+}
+
+bool QuoteEmbedder::pollOnce() {
+    const ClientSize size = clientSize(panel1_);
+    return hosting_.pollMainWindow(nativeId(panel1_), size.width, size.height);
+}
+
+void QuoteEmbedder::poll() {
+    if (closed_ || pollOnce()) poller_.stop();
+}
+
+void QuoteEmbedder::RzSplitter1MouseMove() {
+    if (closed_) return;
+    const ClientSize size2 = clientSize(panel2_);
+    hosting_.fit(2, size2.width, size2.height);
+    const ClientSize size1 = clientSize(panel1_);
+    hosting_.fit(1, size1.width, size1.height);
+}
+
+bool QuoteEmbedder::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == panel1_ || watched == panel2_)) {
+        RzSplitter1MouseMove();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void QuoteEmbedder::shutdown() {
+    if (closed_) return;
+    closed_ = true;
+    poller_.stop();
+    hosting_.shutdown();
+}
+
+}  // namespace vantrell

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <QObject>
+
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
+
+class QLabel;
+class QTreeView;
+class QWidget;
+
+namespace vantrell {
+
+class ListItemModel;
+
+// Shows the monitor model in the window: every model label in the QLabel of the same object
+// name (text, colour, font size and weight) and every list in the QTreeView of the same name.
+// Header clicks on the sortable lists sort the model's list. Main thread only.
+class ModelView : public QObject {
+    Q_OBJECT
+  public:
+    // Binds to the labels and list views that exist under `form`; shows the whole model.
+    ModelView(MonitorModel& model, const SettingsStore& settings, QWidget* form);
+
+    // Repaints the labels and lists that changed since the last refresh.
+    void refresh();
+    // Repaints everything.
+    void refreshAll();
+
+    QLabel* label(const std::string& name) const;
+    QTreeView* listView(const std::string& name) const;
+
+  private:
+    void showLabel(const std::string& name);
+    void showList(const std::string& name);
+    void columnClicked(const std::string& name, int column);
+
+    MonitorModel& model_;
+    std::map<std::string, QLabel*> labels_;
+    std::map<std::string, std::pair<QTreeView*, ListItemModel*>> lists_;
+};
+
+}  // namespace vantrell

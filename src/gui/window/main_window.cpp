@@ -1,0 +1,187 @@
+#include "gui/window/main_window.h"
+
+#include <atomic>
+#include <cfenv>
+#include <exception>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QThread>
+#include <QWebEngineView>
+
+#include "core/base/clock.h"
+#include "gui/widgets/form_widgets.h"
+#include "gui/base/message_box.h"
+#include "gui/widgets/model_view.h"
+#include "gui/window/pages.h"
+#include "core/settings/settings_loader.h"
+#include "gui/window/settings_tab.h"
+
+namespace vantrell {
+namespace {
+
+constexpr int kDesignWidth = 1360;
+constexpr int kDesignHeight = 758;
+std::atomic<bool> browserNavigation{true};
+
+// Division by zero or overflow anywhere in the monitor gives an infinity or NaN, never a trap.
+void maskFloatingPointExceptions() {
+#if defined(__GLIBC__)
+    fedisableexcept(FE_ALL_EXCEPT);
+#endif
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), model_(model) {
+    setObjectName("Form1");
+    setWindowTitle("Vantrell（单一监控版本，登陆账号不同，权限不同）1.0");
+    setFont(formFont());
+
+    pageControl_ = new QTabWidget(this);
+    pageControl_->setObjectName("PageControl1");
+    setCentralWidget(pageControl_);
+    struct Page {
+        const char* name;
+        const char* caption;
+    };
+    const Page pages[] = {
+        {"TabSheet1", "登陆设置"}, {"TabSheet_set", "设置"},   {"TabSheet9", "监控"},
+        {"TabSheet2", "客户维护"}, {"TabSheet13", "财经日历"}, {"TabSheet4", "日志"},
+    };
+    for (const auto& p : pages) pageControl_->addTab(addPage(nullptr, p.name), p.caption);
+    auto page = [this](int i) { return pageControl_->widget(i); };
+    buildLoginPage(page(0));
+    buildSettingsPage(page(1), settings_.get("mobileip"));
+    buildMonitorPage(page(2));
+    buildAccountsPage(page(3));
+    buildCalendarPage(page(4));
+    buildLogPage(page(5));
+    weblogin_ = findChild<QWebEngineView*>("weblogin");
+    webcjrl_ = findChild<QWebEngineView*>("webcjrl");
+    memo_ = findChild<QPlainTextEdit*>("Memo1");
+
+    modelView_ = new ModelView(model_, settings_, this);
+    settingsTab_ = new SettingsTab(
+        this, settings_, model_, *this,
+        {[this] { refreshModel(); }, [this](const QString& url) { navigate(weblogin_, url); },
+         [this](const QString& url) { navigate(webcjrl_, url); }});
+
+    pageControl_->setCurrentIndex(1);
+    // Normal size 1360×758 centred on the screen; the window opens maximised.
+    resize(kDesignWidth, kDesignHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    setWindowState(Qt::WindowMaximized);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::FormCreate() {
+    if (created_) return;
+    created_ = true;
+    maskFloatingPointExceptions();
+    pageControl_->setCurrentIndex(1);
+    try {
+        SettingsLoader(settings_).load(*settingsTab_);
+    } catch (const std::exception& e) {
+        MessageDialog::error(this, QString::fromUtf8(e.what()));
+    }
+    settingsTab_->syncSwitches();
+    refreshModel();
+}
+
+void MainWindow::FormShow() {
+    if (!onFormShow) return;
+    try {
+        onFormShow();
+    } catch (const std::exception& e) {
+        MessageDialog::error(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void MainWindow::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    if (onFormClose) {
+        try {
+            onFormClose();
+        } catch (const std::exception& e) {
+            log(e.what());
+        }
+    }
+    delete weblogin_;
+    weblogin_ = nullptr;
+    delete webcjrl_;
+    webcjrl_ = nullptr;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) keepSizeFixedWhenRestored();
+}
+
+// A single fixed border: in the normal state the window keeps 1360×758 and cannot be resized
+// by dragging; maximising still works.
+void MainWindow::keepSizeFixedWhenRestored() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(kDesignWidth, kDesignHeight);
+    }
+}
+
+void MainWindow::log(const std::string& logstr) {
+    const QString line = QString::fromStdString(formatLogLine(Clock::instance().now(), logstr));
+    if (QThread::currentThread() == thread()) {
+        appendLog(line);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, line] { appendLog(line); }, Qt::QueuedConnection);
+}
+
+void MainWindow::appendLog(const QString& line) {
+    memo_->appendPlainText(line);
+    memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
+}
+
+void MainWindow::refreshModel() { modelView_->refresh(); }
+
+QSplitter* MainWindow::splitter() const { return findChild<QSplitter*>("RzSplitter1"); }
+
+QPushButton* MainWindow::button(const char* objectName) const {
+    return findChild<QPushButton*>(objectName);
+}
+
+void MainWindow::navigate(QWebEngineView* view, const QString& url) {
+    if (!view) return;
+    view->setProperty("requestedUrl", url);
+    if (url.isEmpty() || !browserNavigation) return;
+    view->setUrl(QUrl::fromUserInput(url));
+}
+
+void MainWindow::setBrowserNavigation(bool on) { browserNavigation = on; }
+
+}  // namespace vantrell

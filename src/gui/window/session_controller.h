@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <QObject>
+
+class QWebEngineView;
+class QNetworkCookie;
+
+namespace vantrell {
+
+class MonitorRuntime;
+class SettingsStore;
+class MainWindow;
+
+// The login tab's "设置" and the settings tab's "启动": the login address, the back-office
+// session borrowed from the login browser, and the start of monitoring.
+class SessionController : public QObject {
+    Q_OBJECT
+  public:
+    SessionController(MainWindow& form, SettingsStore& settings, MonitorRuntime& runtime);
+
+    // The text the start sequence takes as the session cookie: document.cookie of the shown
+    // page, then the back-office host's cookies that scripts cannot see. Asynchronous.
+    void cookieText(std::function<void(std::string)> done);
+
+  public slots:
+    void Button9Click();
+    void Button1Click();
+
+  private:
+    void onCookieAdded(const QNetworkCookie& cookie);
+    void onCookieRemoved(const QNetworkCookie& cookie);
+    void setStartControlsEnabled(bool enabled);
+
+    MainWindow& form_;
+    SettingsStore& settings_;
+    MonitorRuntime& runtime_;
+    // HttpOnly cookies of every host, by "domain|path|name", as the browser's store has them.
+    std::map<std::string, std::pair<std::string, std::string>>
+        httpOnly_;  // key -> (domain, name=value)
+};
+
+}  // namespace vantrell

@@ -1,0 +1,34 @@
+#include "gui/window/stale_indicator.h"
+
+#include <QDateTime>
+
+#include "core/collect/poll_health.h"
+#include "core/base/clock.h"
+#include "gui/window/main_window.h"
+
+namespace vantrell {
+
+StaleIndicator::StaleIndicator(MainWindow& form, const PollHealth& health)
+    : form_(form), health_(health), caption_(form.windowTitle()) {
+    connect(&timer_, &QTimer::timeout, this, &StaleIndicator::update);
+    timer_.start(1000);
+}
+
+QString StaleIndicator::suffix(long long ageMs, const QString& lastTime) {
+    if (ageMs <= 10000) return {};
+    return QStringLiteral("  [数据已停止更新，最后更新 %1]").arg(lastTime);
+}
+
+void StaleIndicator::update() {
+    const auto last = health_.lastAnswerMs();
+    QString title = caption_;
+    if (last) {
+        const long long age = Clock::instance().steadyMs() - *last;
+        const QString when =
+            QDateTime::currentDateTime().addMSecs(-age).toString(QStringLiteral("hh:mm:ss"));
+        title += suffix(age, when);
+    }
+    if (form_.windowTitle() != title) form_.setWindowTitle(title);
+}
+
+}  // namespace vantrell

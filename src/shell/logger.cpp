@@ -1,9 +1,0 @@
-#include "shell/logger.h"
-
-namespace vantrell {
-
-std::string formatLogLine(const LocalDateTime& t, const std::string& logstr) {
-    return formatDateTime(t) + "=>" + logstr;
-}
-
-}  // namespace vantrell

@@ -1,0 +1,202 @@
+#include "core/alerts/sms_gateway.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/loopback_server.h"
+#include "support/doubles.h"
+
+namespace vantrell {
+namespace {
+
+constexpr const char* kSuccess = "<response><error>0</error><message></message></response>";
+
+class SmsGatewayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_.server().Get("/sdkproxy/sendsms.action", [this](const httplib::Request& req,
+                                                                httplib::Response& res) {
+            {
+                std::lock_guard lock(mutex_);
+                ++requests_;
+                target_ = req.target;
+                connection_ = req.get_header_value("Connection");
+                message_ = req.get_param_value("message");
+            }
+            if (redirect_ && !req.has_param("redirected")) {
+                res.set_redirect("/sdkproxy/sendsms.action?redirected=1");
+                return;
+            }
+            if (hang_) {
+                std::unique_lock lock(mutex_);
+                released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
+            }
+            res.status = status_;
+            res.set_content(answer_, "text/xml; charset=utf-8");
+        });
+        server_.start();
+        settings_.store().set("smshost", server_.hostPort());
+        settings_.store().set("phoneno", "13800138000");
+        settings_.store().setPhoneSetting("13800138000");
+    }
+
+    void TearDown() override {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        server_.stop();
+    }
+
+    SmsGateway gateway(long readMs = 5000) {
+        return SmsGateway(settings_.store(), logger_, SmsGateway::Timeouts{5000, readMs});
+    }
+
+    void expectNoSecretInLog() {
+        for (const auto& line : logger_.lines()) {
+            EXPECT_EQ(line.find("qTranbZoPe"), std::string::npos) << line;
+            EXPECT_EQ(line.find("sendsms"), std::string::npos) << line;
+            EXPECT_EQ(line.find("cdkey"), std::string::npos) << line;
+        }
+    }
+
+    test::TempSettings settings_;
+    test::MemoryLogger logger_;
+    testing::LoopbackServer server_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    std::atomic<bool> hang_{false};
+    std::atomic<bool> redirect_{false};
+    int requests_ = 0;
+    std::string target_, connection_, message_;
+    int status_ = 200;
+    std::string answer_ = std::string("<?xml version=\"1.0\"?>") + kSuccess + "\n";
+};
+
+TEST_F(SmsGatewayTest, SendsTheEncodedTextWithSignatureToBothNumbersInOneRequest) {
+    auto sms = gateway();
+    sms.setPhone("13800138000,13900139000");
+    sms.setSignature("【Brellmont】");
+
+    EXPECT_TRUE(sms.send("大单 a~%@*"));
+
+    EXPECT_EQ(requests_, 1);
+    EXPECT_EQ(target_,
+              "/sdkproxy/sendsms.action?cdkey=7KQX-RTN-4826-WPLDV&password=qTranbZoPe"
+              "&phone=13800138000,13900139000"
+              "&message=%E5%A4%A7%E5%8D%95+a%7E%25@*%E3%80%90Brellmont%E3%80%91");
+    EXPECT_EQ(message_, "大单 a~%@*【Brellmont】");
+    EXPECT_EQ(connection_, "Close");
+    EXPECT_TRUE(logger_.lines().empty());
+}
+
+TEST_F(SmsGatewayTest, PhoneSettingDecidesWhetherARequestGoesOut) {
+    struct Case {
+        const char* phone;
+        int requests;
+        std::string phoneParam;  // as it reaches the gateway
+    };
+    const Case cases[] = {
+        {"110", 0, ""},
+        {"", 0, ""},
+        {"1380013800", 0, ""},  // ten characters
+        {"13800138000", 1, "phone=13800138000&"},
+        {"13800138000,13900139000", 1, "phone=13800138000,13900139000&"},
+        {"13800138000&x=1", 1, "phone=13800138000%26x%3D1&"},  // cannot add a parameter
+    };
+    for (const auto& c : cases) {
+        auto sms = gateway();
+        sms.setPhone(c.phone);
+        requests_ = 0;
+        target_.clear();
+        EXPECT_EQ(sms.send("x"), c.requests == 1) << c.phone;
+        EXPECT_EQ(requests_, c.requests) << c.phone;
+        if (c.requests) {
+            EXPECT_NE(target_.find(c.phoneParam), std::string::npos) << target_;
+        }
+    }
+    EXPECT_TRUE(logger_.lines().empty());
+}
+
+TEST_F(SmsGatewayTest, SignatureAndPhoneInForceAreUsed) {
+    settings_.store().set("smssign", "【签名】");
+    settings_.store().setSmsSignature("【签名】");
+    auto sms = gateway();
+    EXPECT_EQ(sms.phone(), "13800138000");
+    EXPECT_TRUE(sms.send("a"));
+    EXPECT_EQ(message_, "a【签名】");
+
+    sms.setSignature("");
+    EXPECT_TRUE(sms.send("a b"));
+    EXPECT_EQ(message_, "a b");
+}
+
+TEST_F(SmsGatewayTest, AnswersDecideTheResultAndAFailureIsLoggedOnce) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string answer;
+        bool ok;
+        std::string logged;  // part of the one log line, empty: no line
+    };
+    const Case cases[] = {
+        {"success text among other text", 200, std::string("ok ") + kSuccess + " done", true, ""},
+        {"gateway error number", 200,
+         "<response><error>17</error><message>password qTranbZoPe wrong</message></response>",
+         false, "短信网关返回错误 17"},
+        {"answer without the success text", 200, "hello", false, "应答无成功标记"},
+        {"success text with a different message", 200,
+         "<response><error>0</error><message>x</message></response>", false, "返回错误 0"},
+        {"HTTP error status", 500, kSuccess, false, "HTTP 500"},
+    };
+    for (const auto& c : cases) {
+        const auto before = logger_.lines().size();
+        status_ = c.status;
+        answer_ = c.answer;
+        EXPECT_EQ(gateway().send("x"), c.ok) << c.name;
+        const auto lines = logger_.lines();
+        if (c.logged.empty()) {
+            EXPECT_EQ(lines.size(), before) << c.name;
+        } else {
+            ASSERT_EQ(lines.size(), before + 1) << c.name;
+            EXPECT_NE(lines.back().find("短信发送失败"), std::string::npos) << lines.back();
+            EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
+        }
+    }
+    expectNoSecretInLog();
+}
+
+TEST_F(SmsGatewayTest, FollowsRedirects) {
+    redirect_ = true;
+    EXPECT_TRUE(gateway().send("x"));
+    EXPECT_EQ(requests_, 2);
+    EXPECT_EQ(target_, "/sdkproxy/sendsms.action?redirected=1");
+}
+
+TEST_F(SmsGatewayTest, HangingGatewayEndsWithTheReadTimeout) {
+    hang_ = true;
+    EXPECT_FALSE(gateway(300).send("x"));
+    ASSERT_EQ(logger_.lines().size(), 1u);
+    EXPECT_NE(logger_.lines()[0].find("超时"), std::string::npos) << logger_.lines()[0];
+    expectNoSecretInLog();
+}
+
+TEST_F(SmsGatewayTest, RefusedConnectionIsLogged) {
+    const std::string host = server_.hostPort();
+    server_.stop();
+    settings_.store().set("smshost", host);
+    EXPECT_FALSE(gateway().send("x"));
+    ASSERT_EQ(logger_.lines().size(), 1u);
+    EXPECT_NE(logger_.lines()[0].find("无法连接短信网关"), std::string::npos) << logger_.lines()[0];
+    expectNoSecretInLog();
+}
+
+}  // namespace
+}  // namespace vantrell

@@ -1,0 +1,286 @@
+#include "core/collect/answer_parser.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace vantrell {
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/collect/" + name, std::ios::binary);
+    if (!in) throw std::runtime_error("missing fixture " + name);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+ParseContext context(std::unordered_set<std::string> online, std::string dazijinedu = "20") {
+    return {std::make_shared<const std::unordered_set<std::string>>(std::move(online)),
+            std::move(dazijinedu)};
+}
+
+using Row = std::vector<std::string>;
+using Totals = std::vector<double>;
+
+// ---- JSON tasks ----
+
+TEST(ParseAnswerJson, DataArrayOrEmptyArray) {
+    struct Case {
+        int index;
+        const char* file;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {0, "task0.json", 2},       {0, "task0_empty.json", 0}, {1, "task1.json", 2},
+        {1, "task1_empty.json", 0}, {6, "task6.json", 1},       {6, "task6_empty.json", 0},
+    };
+    for (const auto& c : cases) {
+        auto a = parseAnswer(c.index, fixture(c.file), {});
+        ASSERT_TRUE(a) << c.file;
+        ASSERT_NE(a->record->jsonarr, nullptr) << c.file;
+        EXPECT_TRUE(a->record->jsonarr->is_array()) << c.file;
+        EXPECT_EQ(a->record->jsonarr->size(), c.size) << c.file;
+    }
+}
+
+TEST(ParseAnswerJson, ArrayStaysValidAfterMoves) {
+    for (const char* file : {"task0.json", "task0_empty.json"}) {
+        std::optional<ParsedAnswer> a = parseAnswer(0, fixture(file), {});
+        ParsedAnswer moved = std::move(*a);
+        a.reset();
+        std::vector<ParsedAnswer> held;
+        held.push_back(std::move(moved));
+        held.resize(8);  // reallocates the vector
+        const auto* arr = held[0].record->jsonarr;
+        ASSERT_TRUE(arr->is_array()) << file;
+        if (!arr->empty()) {
+            EXPECT_EQ((*arr)[1].at("traderid"), "1003");
+        }
+    }
+}
+
+TEST(ParseAnswerJson, ErrorsThrow) {
+    struct Case {
+        int index;
+        std::string con;
+    };
+    const Case cases[] = {
+        {0, "<html>会话已过期</html>"},
+        {1, ""},
+        {5, "{\"pageInfo\":"},
+        {6, fixture("login.html")},
+        // a positive total without a usable "data" array
+        {0, R"({"pageInfo":{"totalRecords":3}})"},
+        {6, R"({"pageInfo":{"totalRecords":3},"data":{"a":1}})"},
+        {5, R"({"pageInfo":{"totalRecords":1},"data":[]})"},
+        // the position summary must be an array
+        {1, R"({"error":"no session"})"},
+    };
+    for (const auto& c : cases) EXPECT_ANY_THROW(parseAnswer(c.index, c.con, {})) << c.con;
+}
+
+TEST(ParseAnswerJson, TotalRecordsRule) {
+    struct Case {
+        const char* con;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {R"({"pageInfo":{"totalRecords":-1},"data":[{}]})", 0},
+        {R"({"data":[{}]})", 0},
+        {R"({"pageInfo":{"totalRecords":"2"},"data":[{},{}]})", 2},
+        {R"({"pageInfo":{"totalRecords":1},"data":[{}]})", 1},
+        {R"([1,2])", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseAnswer(6, c.con, {})->record->jsonarr->size(), c.size) << c.con;
+}
+
+TEST(ParseAnswerJson, ExposureTexts) {
+    auto a = parseAnswer(5, fixture("task5.json"), {});
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->record->arrdata, (Row{"1523000.50", "86000.5", "12"}));
+
+    auto missing = parseAnswer(
+        5, R"({"pageInfo":{"totalRecords":1},"data":[{"balance":null,"riskrate":0.125}]})", {});
+    EXPECT_EQ(missing->record->arrdata, (Row{"", "", "0.125"}));
+
+    EXPECT_FALSE(parseAnswer(5, fixture("task5_empty.json"), {}));
+}
+
+// ---- task 10 ----
+
+TEST(ParseAnswerFunds, RowsAndTotals) {
+    auto a = parseAnswer(10, fixture("task10.html"), context({"1001", "1003", "1004"}));
+    ASSERT_TRUE(a);
+    const PollRecord& r = *a->record;
+    ASSERT_EQ(r.listdata.size(), 4u);
+    // name, opening, in/out, current P&L, closed, holding, fee, margin, available, equity,
+    // risk, organisation, customer number
+    EXPECT_EQ(r.listdata[0], (Row{"张三", "50000", "1234", "-75", "-120", "45", "12", "3000",
+                                  "47000", "50000", "5.20%", "总部", "1001"}));
+    EXPECT_EQ(r.listdata[1], (Row{"李四", "1000", "-0", "0", "0", "0", "0", "0", "1000", "1000",
+                                  "0.00%", "一部", "1002"}));
+    EXPECT_EQ(r.listdata[2][3], "250");
+    EXPECT_EQ(r.listdata[3][9], "250000");
+    // 1002 holds exactly 1000 (not counted in [6]); 1003 holds exactly the threshold of
+    // 200000 (not counted in [11]); 1004 is on line above it.
+    EXPECT_EQ(r.listDouble,
+              (Totals{1334, 13000, 488000, 2, 23, 0, 3, 501000, 500000, 180, -5, 1, 250000}));
+    EXPECT_FALSE(std::signbit(r.listDouble[5]));
+}
+
+TEST(ParseAnswerFunds, OnlineSnapshotAndThreshold) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<const std::unordered_set<std::string>> online;
+        std::string dazijinedu;
+        double total8, total11, total12;
+    };
+    const auto set = [](std::unordered_set<std::string> s) {
+        return std::make_shared<const std::unordered_set<std::string>>(std::move(s));
+    };
+    const Case cases[] = {
+        {"nobody on line", set({}), "20", 0, 0, 0},
+        {"no snapshot yet", nullptr, "20", 0, 0, 0},
+        {"name is not a customer number", set({"张三", "1001 "}), "20", 0, 0, 0},
+        {"lower threshold", set({"1001", "1002", "1003"}), " 4.5 ", 251000, 2, 250000},
+        {"threshold with decimals", set({"1003"}), "19.99999", 200000, 1, 200000},
+    };
+    for (const auto& c : cases) {
+        auto a = parseAnswer(10, fixture("task10.html"), ParseContext{c.online, c.dazijinedu});
+        const Totals& t = a->record->listDouble;
+        EXPECT_EQ(t[8], c.total8) << c.name;
+        EXPECT_EQ(t[11], c.total11) << c.name;
+        EXPECT_EQ(t[12], c.total12) << c.name;
+        EXPECT_EQ(t[7], 501000) << c.name;
+    }
+}
+
+TEST(ParseAnswerFunds, PageShapes) {
+    // A page without the table body hands over an empty record: no rows and no totals.
+    auto login = parseAnswer(10, fixture("login.html"), context({}));
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->record->listdata.empty());
+    EXPECT_TRUE(login->record->listDouble.empty());
+
+    // White space only: zero rows and 13 zero totals.
+    auto blank = parseAnswer(10, fixture("task10_whitespace_body.html"), context({"1001"}));
+    EXPECT_TRUE(blank->record->listdata.empty());
+    EXPECT_EQ(blank->record->listDouble, Totals(13, 0.0));
+
+    // A body ending directly with </tr> keeps its last row.
+    auto tight = parseAnswer(10, fixture("task10_ends_with_tr.html"), context({}));
+    ASSERT_EQ(tight->record->listdata.size(), 4u);
+    EXPECT_EQ(tight->record->listdata[3][12], "1004");
+    EXPECT_EQ(tight->record->listDouble[7], 501000);
+}
+
+TEST(ParseAnswerFunds, ErrorsEndThePoll) {
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string dazijinedu;
+    };
+    const Case cases[] = {
+        {"empty table body", fixture("task10_empty_body.html"), "20"},
+        {"cell that is not a number", fixture("task10_non_number.html"), "20"},
+        {"empty amount cell", fixture("task10_empty_cell.html"), "20"},
+        {"cells without their marker", fixture("task10_missing_marker.html"), "20"},
+        {"large-funds setting not a number", fixture("task10.html"), "二十"},
+        {"empty large-funds setting", fixture("task10_whitespace_body.html"), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_ANY_THROW(parseAnswer(10, c.page, context({"1001"}, c.dazijinedu))) << c.name;
+}
+
+// ---- tasks 20 and 30 ----
+
+TEST(ParseAnswerRowPieces, LastPieceIsAlwaysTheRemainder) {
+    struct Case {
+        int index;
+        const char* file;
+        std::size_t pieces;
+        bool tabsKept;
+    };
+    const Case cases[] = {
+        {20, "task20.html", 3, false},
+        {20, "task20_ends_with_tr.html", 3, false},
+        {30, "task30.html", 3, true},
+    };
+    for (const auto& c : cases) {
+        auto a = parseAnswer(c.index, fixture(c.file), {});
+        ASSERT_TRUE(a) << c.file;
+        const auto& pieces = a->record->arrdata;
+        ASSERT_EQ(pieces.size(), c.pieces) << c.file;
+        EXPECT_EQ(pieces.back().find("<tr"), std::string::npos) << c.file;
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+            EXPECT_NE(pieces[i].find("<tr class="), std::string::npos) << c.file;
+            EXPECT_EQ(pieces[i].find('\t') != std::string::npos, c.tabsKept) << c.file;
+        }
+    }
+    EXPECT_NE(parseAnswer(20, fixture("task20_ends_with_tr.html"), {})->record->arrdata[1].find("2002"),
+              std::string::npos);
+}
+
+TEST(ParseAnswerRowPieces, WithoutTableBody) {
+    auto accounts = parseAnswer(20, fixture("login.html"), {});
+    ASSERT_TRUE(accounts);
+    EXPECT_TRUE(accounts->record->arrdata.empty());
+    EXPECT_FALSE(parseAnswer(30, fixture("login.html"), {}));
+}
+
+// ---- task 22 ----
+
+TEST(ParseAnswerQuote, FiveTrimmedTexts) {
+    auto a = parseAnswer(22, fixture("task22.html"), {});
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->record->arrdata,
+              (Row{"5123.00", "5125.00", "5180.00", "5090.00", "2024-03-15 13:45:29"}));
+    // Markers missing: texts come from wherever the position lands, without an error.
+    auto odd = parseAnswer(22, fixture("login.html"), {});
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->record->arrdata.size(), 5u);
+}
+
+// ---- task 23 ----
+
+TEST(ParseAnswerMoneyInfo, RecordsAndSummary) {
+    auto a = parseAnswer(23, fixture("task23.html"), {});
+    ASSERT_TRUE(a);
+    const PollRecord& r = *a->record;
+    ASSERT_EQ(r.listdata.size(), 2u);
+    EXPECT_EQ(r.listdata[0],
+              (Row{"2024-03-15 09:30:01", "张三", "入金", "5,000.00", "成功", "R001"}));
+    EXPECT_EQ(r.listdata[1],
+              (Row{"2024-03-15 11:02:45", "王五", "出金", "1,200.00", "失败", "R002"}));
+    ASSERT_EQ(r.datainfo.size(), 7u);
+    EXPECT_EQ(r.datainfo[4], " align=\"right\">&nbsp;5,000.00</td>");
+    EXPECT_EQ(r.datainfo[5], " align=\"right\">1,200.00</td>");
+    EXPECT_EQ(r.datainfo[6], " align=\"right\">3,800.00</td>\r\n");
+
+    auto none = parseAnswer(23, fixture("task23_no_records.html"), {});
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->record->listdata.empty());
+    EXPECT_EQ(none->record->datainfo.size(), 7u);
+
+    auto login = parseAnswer(23, fixture("login.html"), {});
+    ASSERT_TRUE(login);
+    EXPECT_TRUE(login->record->listdata.empty());
+    EXPECT_TRUE(login->record->datainfo.empty());
+}
+
+TEST(ParseAnswer, UnknownTaskGivesAnEmptyRecord) {
+    auto a = parseAnswer(7, "anything", {});
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(a->record->arrdata.empty());
+    EXPECT_EQ(a->record->jsonarr, nullptr);
+}
+
+}  // namespace
+}  // namespace vantrell

@@ -1,0 +1,259 @@
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "core/collect/collect_engine.h"
+#include "core/base/text_codec.h"
+#include "core/monitor/result_handler.h"
+#include "support/loopback_server.h"
+
+namespace vantrell {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Test tasks: every poll posts fixed lines to one path; the answer text becomes arrdata[0].
+class TestTasks : public TaskTable {
+  public:
+    explicit TestTasks(std::string url) : url_(std::move(url)) {}
+    PollRequest buildTaskRequest(int, const std::string& aid) override {
+        std::lock_guard lock(mutex);
+        pollStarts.push_back(Clock::now());
+        return {url_, {" AUsessionId=" + aid, "cstid=", "rand=1 "}};
+    }
+    std::optional<PollResult> parseAnswer(int, std::string_view con) override {
+        ++parsed;
+        auto doc = std::make_shared<nlohmann::json>(nlohmann::json::array());
+        PollResult r{doc, std::make_unique<PollRecord>()};
+        r.record->arrdata.emplace_back(con);
+        r.record->jsonarr = doc.get();
+        std::lock_guard lock(mutex);
+        lastDoc = doc;
+        return r;
+    }
+    std::mutex mutex;
+    std::vector<Clock::time_point> pollStarts;
+    std::weak_ptr<nlohmann::json> lastDoc;
+    std::atomic<int> parsed{0};
+
+  private:
+    std::string url_;
+};
+
+struct LinesLogger : Logger {
+    void log(const std::string& s) override { lines.push_back(s); }
+    std::vector<std::string> lines;
+};
+
+// Runs the main thread's side of the hand-off until pred holds or the time is up.
+template <class Pred>
+bool pumpUntil(MainThreadQueue& queue, Pred pred, std::chrono::milliseconds max = 5000ms) {
+    const auto end = Clock::now() + max;
+    while (!pred() && Clock::now() < end) queue.waitAndRunPending(10ms);
+    return pred();
+}
+
+TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
+    struct Case {
+        int zfj;
+        std::string body;  // as the server sends it
+        std::string text;  // as the parser must see it
+    };
+    const Case cases[] = {
+        {2, utf8ToGb18030("<td>泰安 现货白银</td>"), "<td>泰安 现货白银</td>"},
+        {1, "{\"name\":\"张三\"}", "{\"name\":\"张三\"}"},
+    };
+    for (const auto& c : cases) {
+        testing::LoopbackServer srv;
+        std::mutex m;
+        httplib::Request seen;
+        srv.server().Post("/member/x.action",
+                          [&](const httplib::Request& req, httplib::Response& res) {
+                              std::lock_guard lock(m);
+                              seen = req;
+                              res.set_content(c.body, "text/html; charset=ISO-8859-1");
+                          });
+        srv.start();
+        TestTasks tasks(srv.url("/member/x.action"));
+        MainThreadQueue queue;
+        std::vector<std::string> got;
+        CollectEngine engine(tasks, queue, [&](int index, std::unique_ptr<PollRecord> rec) {
+            EXPECT_EQ(index, 23);
+            got.push_back(rec->arrdata.at(0));
+        });
+        engine.setRunning(true);
+        engine.startWorker("SID42", "DWRSESSIONID=abc; JSESSIONID=def", 23, c.zfj, 60000);
+        ASSERT_TRUE(pumpUntil(queue, [&] { return !got.empty(); }));
+        EXPECT_TRUE(engine.shutdown(3s));
+        EXPECT_EQ(got.at(0), c.text);
+        std::lock_guard lock(m);
+        EXPECT_EQ(seen.method, "POST");
+        EXPECT_EQ(seen.body, "AUsessionId=SID42&cstid=&rand=1");
+        EXPECT_EQ(seen.get_header_value("Cookie"), "DWRSESSIONID=abc; JSESSIONID=def");
+        EXPECT_EQ(seen.get_header_value("Connection"), "Close");
+        EXPECT_EQ(seen.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
+    }
+}
+
+TEST(CollectEngine, PollsAndHandlersNeverOverlap) {
+    testing::LoopbackServer srv;
+    std::atomic<int> inFlight{0}, maxInFlight{0}, requests{0};
+    std::atomic<bool> inHandler{false}, requestDuringHandler{false};
+    srv.server().Post("/p", [&](const httplib::Request&, httplib::Response& res) {
+        const int now = ++inFlight;
+        if (now > maxInFlight) maxInFlight = now;
+        if (inHandler) requestDuringHandler = true;
+        std::this_thread::sleep_for(5ms);
+        ++requests;
+        --inFlight;
+        res.set_content("ok", "text/plain");
+    });
+    srv.start();
+    TestTasks tasks(srv.url("/p"));
+    MainThreadQueue queue;
+    int handled = 0;
+    CollectEngine engine(tasks, queue, [&](int, std::unique_ptr<PollRecord>) {
+        inHandler = true;
+        std::this_thread::sleep_for(3ms);
+        inHandler = false;
+        ++handled;
+    });
+    engine.setRunning(true);
+    for (int i = 0; i < 4; ++i) engine.startWorker("a", "c", i, 1, 0);
+    pumpUntil(queue, [&] { return handled >= 40; });
+    EXPECT_TRUE(engine.shutdown(3s));
+    EXPECT_GE(handled, 40);
+    EXPECT_EQ(maxInFlight.load(), 1);
+    EXPECT_FALSE(requestDuringHandler.load());
+}
+
+TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
+    enum class Fault { Refused, Status500, ReadTimeout };
+    for (const Fault fault : {Fault::Refused, Fault::Status500, Fault::ReadTimeout}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        testing::LoopbackServer srv;
+        srv.server().Post("/p", [&](const httplib::Request&, httplib::Response& res) {
+            if (fault == Fault::ReadTimeout) std::this_thread::sleep_for(400ms);
+            res.status = 500;
+        });
+        srv.start();
+        std::string url = srv.url("/p");
+        if (fault == Fault::Refused) srv.stop();
+        TestTasks tasks(url);
+        MainThreadQueue queue;
+        LinesLogger logger;
+        ResultHandler handler(logger);
+        std::vector<std::string> errors;
+        std::mutex m;
+        CollectEngine engine(
+            tasks, queue,
+            [&](int i, std::unique_ptr<PollRecord> r) { handler.handle(i, std::move(r)); },
+            CollectEngine::Options{1000, 100});
+        engine.setPollObserver([&](int, const std::string& e) {
+            std::lock_guard lock(m);
+            errors.push_back(e);
+        });
+        engine.setRunning(true);
+        engine.startWorker("a", "c", 0, 1, 250);
+        pumpUntil(queue, [&] {
+            std::lock_guard lock(tasks.mutex);
+            return tasks.pollStarts.size() >= 3;
+        });
+        EXPECT_TRUE(engine.shutdown(3s));
+        EXPECT_EQ(tasks.parsed.load(), 0);
+        EXPECT_TRUE(logger.lines.empty());
+        std::lock_guard lock(tasks.mutex);
+        ASSERT_GE(tasks.pollStarts.size(), 3u);
+        for (std::size_t i = 1; i < tasks.pollStarts.size(); ++i)
+            EXPECT_GE(tasks.pollStarts[i] - tasks.pollStarts[i - 1], 250ms);
+        std::lock_guard lock2(m);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_FALSE(errors.front().empty());
+    }
+}
+
+TEST(CollectEngine, ProcessorErrorIsOneLogLineAndTheRecordIsDisposed) {
+    testing::LoopbackServer srv;
+    srv.server().Post("/p", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("x", "text/plain");
+    });
+    srv.start();
+    TestTasks tasks(srv.url("/p"));
+    MainThreadQueue queue;
+    LinesLogger logger;
+    ResultHandler handler(logger);
+    handler.on(
+        6, [](PollRecord&) { throw std::runtime_error("'abc' is not a valid floating point value"); });
+    int handled = 0;
+    std::weak_ptr<nlohmann::json> doc;
+    CollectEngine engine(tasks, queue, [&](int i, std::unique_ptr<PollRecord> r) {
+        {
+            std::lock_guard lock(tasks.mutex);
+            doc = tasks.lastDoc;
+        }
+        handler.handle(i, std::move(r));
+        ++handled;
+    });
+    engine.setRunning(true);
+    engine.startWorker("a", "c", 6, 1, 60000);
+    ASSERT_TRUE(pumpUntil(queue, [&] { return handled == 1; }));
+    EXPECT_TRUE(engine.shutdown(3s));
+    ASSERT_EQ(logger.lines.size(), 1u);
+    EXPECT_EQ(logger.lines[0], "'abc' is not a valid floating point value");
+    EXPECT_TRUE(doc.expired());
+}
+
+TEST(ResultHandler, UnknownIndexOnlyDisposes) {
+    LinesLogger logger;
+    ResultHandler handler(logger);
+    int called = 0;
+    handler.on(0, [&](PollRecord&) { ++called; });
+    handler.handle(99, std::make_unique<PollRecord>());
+    handler.handle(0, std::make_unique<PollRecord>());
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(logger.lines.empty());
+}
+
+TEST(CollectEngine, CloseIsBoundedMidPollMidPauseAndMidHandOff) {
+    enum class Where { Poll, Pause, HandOff };
+    for (const Where where : {Where::Poll, Where::Pause, Where::HandOff}) {
+        SCOPED_TRACE(static_cast<int>(where));
+        testing::LoopbackServer srv;
+        std::atomic<int> requests{0};
+        std::atomic<bool> release{false};
+        srv.server().Post("/p", [&](const httplib::Request&, httplib::Response& res) {
+            ++requests;
+            if (where == Where::Poll)
+                for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(10ms);
+            res.set_content("x", "text/plain");
+        });
+        srv.start();
+        TestTasks tasks(srv.url("/p"));
+        MainThreadQueue queue;
+        std::atomic<int> handled{0};
+        auto engine = std::make_unique<CollectEngine>(
+            tasks, queue, [&](int, std::unique_ptr<PollRecord>) { ++handled; });
+        engine->setRunning(true);
+        engine->startWorker("a", "c", 0, 1, 60000);
+        if (where == Where::Pause)
+            pumpUntil(queue, [&] { return handled == 1; });
+        else
+            while (requests == 0 || (where == Where::HandOff && tasks.parsed == 0))
+                std::this_thread::sleep_for(5ms);
+        const auto t0 = Clock::now();
+        EXPECT_TRUE(engine->shutdown(5s));
+        EXPECT_LT(Clock::now() - t0, 5s);
+        engine.reset();
+        const int after = handled;
+        queue.runPending();  // nothing runs after close
+        EXPECT_EQ(handled.load(), after);
+        release = true;
+    }
+}
+
+}  // namespace
+}  // namespace vantrell

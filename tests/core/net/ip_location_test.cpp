@@ -1,0 +1,178 @@
+#include "core/net/ip_location.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/net/http_client.h"
+#include "core/base/text_codec.h"
+#include "support/loopback_server.h"
+#include "support/doubles.h"
+
+namespace vantrell {
+namespace {
+
+// The service's answer for each queried address.
+struct Answer {
+    std::string body;
+    std::string contentType;
+    int status = 200;
+};
+
+class IpLocationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_.server().Get("/api.php",
+                             [this](const httplib::Request& req, httplib::Response& res) {
+                                 std::lock_guard lock(mutex_);
+                                 ++requests_;
+                                 target_ = req.target;
+                                 connection_ = req.get_header_value("Connection");
+                                 const auto it = answers_.find(req.get_param_value("query"));
+                                 if (it == answers_.end()) {
+                                     res.status = 404;
+                                     return;
+                                 }
+                                 res.status = it->second.status;
+                                 res.set_content(it->second.body, it->second.contentType);
+                             });
+        server_.start();
+        settings_.store().set("iphost", server_.hostPort());
+    }
+
+    void answer(const std::string& ip, Answer a) {
+        std::lock_guard lock(mutex_);
+        answers_[ip] = std::move(a);
+    }
+    int requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+    test::TempSettings settings_;
+    testing::LoopbackServer server_;
+    std::mutex mutex_;
+    std::map<std::string, Answer> answers_;
+    int requests_ = 0;
+    std::string target_, connection_;
+};
+
+TEST_F(IpLocationTest, PlaceNameFromAnswersInTheirDeclaredCharset) {
+    const std::string place = "山东省泰安市 电信";
+    struct Case {
+        const char* name;
+        Answer answer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"UTF-8 declared",
+         {R"({"status":"0","data":[{"location":")" + place + R"(","x":"y"}]})",
+          "application/json; charset=utf-8"},
+         place},
+        {"no charset: UTF-8", {R"({"location":")" + place + R"("})", "application/json"}, place},
+        {"GBK declared",
+         {utf8ToGb18030(R"({"location":")" + place + R"("})"), "text/html;charset=GBK"},
+         place},
+        {"GB18030 declared",
+         {utf8ToGb18030(R"({"location":")" + place + R"("})"), "text/plain; charset=gb18030"},
+         place},
+        {"only the first location counts",
+         {R"({"location":"甲","location":"乙"})", "application/json"},
+         "甲"},
+        {"escapes are not decoded",
+         {R"({"location":"a\u4e2d\\"})", "application/json"},
+         R"(a\u4e2d\\)"},
+        {"no closing quote: empty", {R"({"location":"unfinished)", "application/json"}, ""},
+        {"no location member: the whole answer",
+         {R"({"status":"1","msg":"无结果"})", "application/json"},
+         R"({"status":"1","msg":"无结果"})"},
+        {"spaced member is no location member",
+         {R"({"location": "x"})", "application/json"},
+         R"({"location": "x"})"},
+    };
+    IpLocationService lookup(settings_.store());
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string ip = "1.1.1." + std::to_string(++n);
+        answer(ip, c.answer);
+        EXPECT_EQ(lookup.getIpAddress(ip), c.expected) << c.name;
+        EXPECT_EQ(target_, "/api.php?query=" + ip + "&co=&resource_id=6006") << c.name;
+        EXPECT_EQ(connection_, "Close") << c.name;
+    }
+}
+
+TEST_F(IpLocationTest, CacheKeepsARepeatedLookupOffTheNetwork) {
+    answer("2.2.2.2", {R"({"location":"北京市"})", "application/json"});
+    IpLocationService lookup(settings_.store());
+    EXPECT_EQ(lookup.getIpAddress("2.2.2.2"), "北京市");
+    EXPECT_EQ(lookup.getIpAddress("2.2.2.2"), "北京市");
+    EXPECT_EQ(requests(), 1);
+}
+
+TEST_F(IpLocationTest, FailuresThrowAndAreNotCached) {
+    answer("3.3.3.3", {"busy", "text/plain", 503});
+    IpLocationService lookup(settings_.store());
+    EXPECT_THROW(lookup.getIpAddress("3.3.3.3"), HttpError);
+    answer("3.3.3.3", {R"({"location":"上海市"})", "application/json"});
+    EXPECT_EQ(lookup.getIpAddress("3.3.3.3"), "上海市");
+    EXPECT_EQ(requests(), 2);
+
+    server_.stop();
+    EXPECT_EQ(lookup.getIpAddress("3.3.3.3"), "上海市");  // cached, no request
+    EXPECT_THROW(lookup.getIpAddress("4.4.4.4"), HttpError);
+}
+
+// A service answering garbage for a while: the garbage is shown as it came, but the address is
+// asked again, so the place comes right once the service does.
+TEST_F(IpLocationTest, AnswerWithoutALocationIsNotCached) {
+    answer("5.5.5.5", {"\x1f\x8bgarbage", "text/html"});
+    IpLocationService lookup(settings_.store());
+    EXPECT_EQ(lookup.getIpAddress("5.5.5.5"), "\x1f\xEF\xBF\xBDgarbage");  // U+FFFD
+    answer("5.5.5.5", {R"({"location":"山东省泰安市"})", "application/json"});
+    EXPECT_EQ(lookup.getIpAddress("5.5.5.5"), "山东省泰安市");
+    EXPECT_EQ(lookup.getIpAddress("5.5.5.5"), "山东省泰安市");
+    EXPECT_EQ(requests(), 2);
+}
+
+TEST_F(IpLocationTest, OldestEntriesLeaveAFullCache) {
+    for (const char* ip : {"5.0.0.1", "5.0.0.2", "5.0.0.3"})
+        answer(ip, {std::string(R"({"location":")") + ip + "\"}", "application/json"});
+    IpLocationService lookup(settings_.store(), {5000, 5000, 2});
+    lookup.getIpAddress("5.0.0.1");
+    lookup.getIpAddress("5.0.0.2");
+    lookup.getIpAddress("5.0.0.3");  // drops 5.0.0.1
+    EXPECT_EQ(requests(), 3);
+    lookup.getIpAddress("5.0.0.3");
+    EXPECT_EQ(requests(), 3);
+    EXPECT_EQ(lookup.getIpAddress("5.0.0.1"), "5.0.0.1");
+    EXPECT_EQ(requests(), 4);
+}
+
+TEST_F(IpLocationTest, AddressIsPercentEncodedIntoTheQuery) {
+    answer("1.2.3.4&co=x#", {R"({"location":"?"})", "application/json"});
+    IpLocationService lookup(settings_.store());
+    EXPECT_EQ(lookup.getIpAddress("1.2.3.4&co=x#"), "?");
+    EXPECT_EQ(target_, "/api.php?query=1.2.3.4%26co%3Dx%23&co=&resource_id=6006");
+}
+
+TEST_F(IpLocationTest, ConcurrentLookupsAreSafe) {
+    answer("6.6.6.6", {R"({"location":"广州"})", "application/json"});
+    IpLocationService lookup(settings_.store());
+    std::atomic<int> right{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) right += lookup.getIpAddress("6.6.6.6") == "广州";
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(right, 80);
+    EXPECT_LE(requests(), 4);
+}
+
+}  // namespace
+}  // namespace vantrell

@@ -1,0 +1,183 @@
+#include "core/settings/settings_store.h"
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "core/base/text_codec.h"
+
+namespace vantrell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("vantrell_settings_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = dir_ / "config.ini";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string fileBytes() const {
+        std::ifstream in(file_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void writeBytes(const std::string& bytes) const {
+        std::ofstream(file_, std::ios::binary) << bytes;
+    }
+
+    fs::path dir_, file_;
+};
+
+TEST_F(SettingsStoreTest, MissingFileReadsDefaultsAndIsNotCreated) {
+    SettingsStore store(file_);
+    EXPECT_EQ(store.get("dzbjingbao"), "5");
+    EXPECT_EQ(store.get("ipyujing"), "泰安");
+    EXPECT_EQ(store.get("setyujing"), "111111");
+    EXPECT_EQ(store.get("phoneno"), "110");
+    EXPECT_EQ(store.get("loginurl"), "");
+    EXPECT_EQ(store.get("web", "cjrl"), SettingsStore::defaultValue("web", "cjrl"));
+    EXPECT_FALSE(fs::exists(file_));
+}
+
+TEST_F(SettingsStoreTest, WritesSurviveReopenAndKeepOtherKeys) {
+    {
+        SettingsStore store(file_);
+        store.set("ipyujing", "济南");
+        store.set("chicangyujing", "25");
+        store.set("web", "cjrl", "http://cal.example/");
+        store.set("chicangyujing", "30");
+        store.set("smssign", "");
+    }
+    SettingsStore store(file_);
+    EXPECT_EQ(store.get("ipyujing"), "济南");
+    EXPECT_EQ(store.get("chicangyujing"), "30");
+    EXPECT_EQ(store.get("web", "cjrl"), "http://cal.example/");
+    EXPECT_TRUE(store.has("config", "smssign"));
+    EXPECT_EQ(store.get("smssign"), "");  // present but empty is empty, not the default
+    EXPECT_EQ(store.get("dzbjingbao"), "5");
+    // Written as UTF-8, no temporary file left behind.
+    const std::string bytes = fileBytes();
+    EXPECT_TRUE(isValidUtf8(bytes));
+    EXPECT_NE(bytes.find("ipyujing=济南"), std::string::npos) << bytes;
+    EXPECT_FALSE(fs::exists(dir_ / "config.ini.tmp"));
+}
+
+TEST_F(SettingsStoreTest, KeysAreCaseInsensitiveLikeWindowsProfiles) {
+    writeBytes("[CONFIG]\nDzbJingbao=7\n");
+    SettingsStore store(file_);
+    EXPECT_EQ(store.get("dzbjingbao"), "7");
+}
+
+TEST_F(SettingsStoreTest, LegacyCodePageFileIsReadAsGb18030AndRewrittenAsUtf8) {
+    const std::string legacy =
+        utf8ToGb18030("[config]\r\nipyujing=泰安\r\nsmssign=【贵金属】\r\ndzbjingbao=8\r\n");
+    ASSERT_FALSE(isValidUtf8(legacy));
+    writeBytes(legacy);
+    {
+        SettingsStore store(file_);
+        EXPECT_EQ(store.get("ipyujing"), "泰安");
+        EXPECT_EQ(store.get("smssign"), "【贵金属】");
+        EXPECT_EQ(store.smsSignature(), "【贵金属】");
+        store.set("dzbjingbao", "9");
+    }
+    EXPECT_TRUE(isValidUtf8(fileBytes()));
+    SettingsStore store(file_);
+    EXPECT_EQ(store.get("ipyujing"), "泰安");
+    EXPECT_EQ(store.get("smssign"), "【贵金属】");
+    EXPECT_EQ(store.get("dzbjingbao"), "9");
+}
+
+TEST_F(SettingsStoreTest, Utf8FileWithByteOrderMarkIsRead) {
+    writeBytes("\xEF\xBB\xBF[config]\nipyujing=泰安\n");
+    SettingsStore store(file_);
+    EXPECT_EQ(store.get("ipyujing"), "泰安");
+}
+
+TEST_F(SettingsStoreTest, WriteThatCannotOpenItsTemporaryFileKeepsTheOldFile) {
+    writeBytes("[config]\nchicangyujing=10\n");
+    const std::string before = fileBytes();
+    SettingsStore store(file_);
+    fs::create_directories(dir_ / "config.ini.tmp");  // blocks the temporary file
+    EXPECT_THROW(store.set("chicangyujing", "99"), std::runtime_error);
+    EXPECT_EQ(fileBytes(), before);
+    // The value stays in force in memory and goes out with the next good write.
+    EXPECT_EQ(store.get("chicangyujing"), "99");
+    fs::remove_all(dir_ / "config.ini.tmp");
+    store.set("dzbjingbao", "6");
+    EXPECT_EQ(SettingsStore(file_).get("chicangyujing"), "99");
+}
+
+TEST_F(SettingsStoreTest, WriteThatFailsHalfWayKeepsTheOldFile) {
+    // A file-size limit makes the write of the temporary file stop part of the way through,
+    // as a full disk would.
+    writeBytes("[config]\nchicangyujing=10\n");
+    const std::string before = fileBytes();
+    SettingsStore store(file_);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        store.set("smssign", std::string(20000, 'x'));
+    } catch (const std::runtime_error&) {
+        threw = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_FALSE(fs::exists(dir_ / "config.ini.tmp"));
+}
+
+TEST_F(SettingsStoreTest, ConcurrentReadersAndWritersSeeWholeValues) {
+    SettingsStore store(file_);
+    std::vector<std::thread> threads;
+    std::atomic<bool> torn{false};
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i)
+                store.set("dzbjingbao", t == 0 ? "1111111111" : "2222222222");
+        });
+    threads.emplace_back([&] {
+        for (int i = 0; i < 2000; ++i) {
+            const std::string v = store.get("dzbjingbao");
+            if (v != "5" && v != "1111111111" && v != "2222222222") torn = true;
+            store.setAlarmOn(AlarmSwitch::Chicang, i % 2 == 0);
+            (void)store.alarmFlags();
+        }
+    });
+    for (auto& th : threads) th.join();
+    EXPECT_FALSE(torn);
+    const std::string last = SettingsStore(file_).get("dzbjingbao");
+    EXPECT_TRUE(last == "1111111111" || last == "2222222222") << last;
+}
+
+TEST_F(SettingsStoreTest, SwitchFlagsFollowTheSwitches) {
+    SettingsStore store(file_);
+    EXPECT_EQ(store.alarmFlags(), "111111");
+    store.setAlarmOn(AlarmSwitch::Chicang, false);
+    store.setSmsOn(SmsSwitch::Meidianjiazhi, false);
+    EXPECT_EQ(store.alarmFlags(), "111011");
+    EXPECT_EQ(store.smsFlags(), "1011");
+}
+
+}  // namespace
+}  // namespace vantrell

@@ -1,0 +1,299 @@
+// The window against the simulated back office, in this process: the login page in `weblogin`,
+// "启动" before and after signing in through the page, and the nine polls with the browser's
+// session (its HttpOnly cookie included).
+//
+//   e2e_gui_session_test [--screenshot DIR] [Qt Test options]
+//
+// With --screenshot the monitoring page is saved as PNG after a few seconds of live data, with
+// scripted logins from one address, big positions and withdrawals so that the colours show.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include "support/recording_sound_player.h"
+#include "gui/alerts/ui_channels.h"
+#include "core/collect/main_thread_queue.h"
+#include "e2e/window/e2e_support.h"
+#include "e2e/window/window_rig.h"
+#include "core/monitor/monitor_model.h"
+#include "gui/base/message_box.h"
+#include "core/runtime/monitor_runtime.h"
+#include "gui/window/session_controller.h"
+#include "core/settings/settings_store.h"
+#include "gui/window/main_window.h"
+
+using namespace vantrell;
+
+namespace {
+
+QString screenshotDir;
+
+const std::vector<std::string> kTaskPaths = {
+    "/member/monitor/useronline!data.action",
+    "/member/monitor/customerhold!sum.action",
+    "/member/monitor/membertoucun!sum.action",
+    "/member/monitor/customerhold!hold.action",
+    "/member/query/queryCustomerFundSearch/list.action",
+    "/member/account/customer/customerList.action",
+    "/member/tradeManage/offerBrand/list.action",
+    "/member/bankInterface/moneyInfo/list.jsp",
+    "/member/report/customerFunds/customerFundsReportQuery.action",
+};
+
+std::string cookieValue(const std::string& header, const std::string& name) {
+    const std::string key = name + "=";
+    for (std::size_t p = 0; (p = header.find(key, p)) != std::string::npos; p += key.size()) {
+        if (p != 0 && header[p - 1] != ' ' && header[p - 1] != ';') continue;
+        const auto start = p + key.size();
+        return header.substr(start, header.find(';', start) - start);
+    }
+    return {};
+}
+
+}  // namespace
+
+class SessionE2E : public QObject {
+    Q_OBJECT
+
+  private:
+    // Runs a script in the login browser and waits for its value.
+    QVariant js(const QString& script) {
+        bool done = false;
+        QVariant out;
+        form_->weblogin()->page()->runJavaScript(script, [&](const QVariant& v) {
+            out = v;
+            done = true;
+        });
+        if (!QTest::qWaitFor([&] { return done; }, 10000)) qWarning("script timed out");
+        return out;
+    }
+    bool pageLoaded(const QString& path) const {
+        return loaded_ && form_->weblogin()->url().path() == path;
+    }
+    std::string memoText() const { return form_->memo()->toPlainText().toStdString(); }
+    void pressStart() {
+        form_->pageControl()->setCurrentIndex(1);
+        QTest::mouseClick(form_->button("Button1"), Qt::LeftButton);
+    }
+    void saveMonitorPage();
+
+    std::unique_ptr<e2e::Sim> sim_;
+    bool loaded_ = false;  // the login browser's last load finished well
+    QTemporaryDir dir_;
+    std::unique_ptr<SettingsStore> settings_;
+    MonitorModel model_;
+    RecordingSoundPlayer sound_;
+    std::unique_ptr<e2e::WindowRig> rig_;
+    MainWindow* form_ = nullptr;
+    std::unique_ptr<SessionController> session_;
+
+  private slots:
+    void initTestCase() {
+        sim::ServerOptions o;
+        o.seed = 7;
+        o.customers = 40;
+        o.churn = screenshotDir.isEmpty() ? sim::Churn::Off : sim::Churn::Fast;
+        o.hangSeconds = 2;
+        sim_ = std::make_unique<e2e::Sim>(o);
+        const std::string host = sim_->host();
+
+        QVERIFY(dir_.isValid());
+        settings_ =
+            e2e::simSettings(dir_.path().toStdString(), host, "", "http://" + host + "/calendar/");
+
+        MessageDialog::setTestMode(true);
+        rig_ = std::make_unique<e2e::WindowRig>(*settings_, model_, sound_,
+                                                CollectEngine::Options{2000, 5000});
+        form_ = &rig_->form();
+        // A session cookie of an earlier run on this address must not count as signed in.
+        form_->weblogin()->page()->profile()->cookieStore()->deleteAllCookies();
+        session_ = std::make_unique<SessionController>(*form_, *settings_, rig_->runtime());
+        connect(form_->weblogin(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
+        connect(form_->weblogin(), &QWebEngineView::loadFinished,
+                [this](bool ok) { loaded_ = ok; });
+        form_->FormCreate();
+        form_->setGeometry(0, 0, 1360, 758);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_));
+    }
+
+    void startBeforeSignInAsksToSignIn() {
+        QVERIFY2(QTest::qWaitFor([&] { return pageLoaded("/member/logon.jsp"); }, 20000),
+                 qPrintable(form_->weblogin()->url().toString()));
+        QVERIFY2(js("document.title").toString() == QStringLiteral("会员管理系统登录"),
+                 qPrintable(js("document.documentElement.outerHTML").toString() +
+                            QString::fromStdString(sim_->getJson("/sim/requests").dump())));
+        MessageDialog::takeShown();
+        form_->memo()->clear();
+
+        pressStart();
+        std::vector<MessageDialog::Shown> shown;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (auto& s : MessageDialog::takeShown()) shown.push_back(s);
+                return !shown.empty();
+            },
+            10000));
+        QCOMPARE(shown.size(), std::size_t{1});
+        QCOMPARE(shown[0].text, QStringLiteral("请先登录"));
+        QCOMPARE(form_->pageControl()->currentIndex(), 0);
+        QCOMPARE(form_->pageControl()->tabText(0), QStringLiteral("登陆设置"));
+        QVERIFY(form_->button("Button1")->isEnabled());
+        QTest::qWait(500);
+        QVERIFY(memoText().find("启动开始...") != std::string::npos);
+        QVERIFY(memoText().find("aid=") == std::string::npos);
+        QVERIFY(sim_->getJson("/sim/requests?path=/member/common/surface/index.jsp").empty());
+    }
+
+    void signInThroughThePageAndStart() {
+        js("document.getElementById('username').value = 'demo';"
+           "document.getElementById('password').value = 'demo';"
+           "document.getElementById('logonForm').submit(); 1");
+        QVERIFY2(
+            QTest::qWaitFor([&] { return pageLoaded("/member/common/surface/index.jsp"); }, 20000),
+            qPrintable(form_->weblogin()->url().toString()));
+        const std::string aid = js("AUsessionId").toString().toStdString();
+        QVERIFY(!aid.empty());
+        // The session cookie is HttpOnly: the page's scripts do not see it.
+        QVERIFY(js("document.cookie").toString().contains("DWRSESSIONID"));
+        QVERIFY(!js("document.cookie").toString().contains("JSESSIONID"));
+        sim_->post("/sim/requests/clear", "{}");
+        form_->memo()->clear();
+        MessageDialog::takeShown();
+
+        pressStart();
+        std::set<std::string> polled;
+        nlohmann::json requests;
+        const bool all = QTest::qWaitFor(
+            [&] {
+                requests = sim_->getJson("/sim/requests");
+                for (const auto& r : requests) polled.insert(r["path"].get<std::string>());
+                for (const auto& p : kTaskPaths)
+                    if (!polled.count(p)) return false;
+                return true;
+            },
+            20000);
+        QVERIFY2(all, requests.dump().c_str());
+        QVERIFY(MessageDialog::takeShown().empty());
+        QVERIFY(!form_->button("Button1")->isEnabled());
+
+        std::string jsession;
+        for (const auto& r : requests) {
+            const std::string path = r["path"];
+            if (path != "/member/common/surface/index.jsp" &&
+                std::find(kTaskPaths.begin(), kTaskPaths.end(), path) == kTaskPaths.end())
+                continue;
+            const std::string cookie = r["cookie"];
+            jsession = cookieValue(cookie, "JSESSIONID");
+            QVERIFY2(!jsession.empty(), cookie.c_str());
+            QVERIFY2(!cookieValue(cookie, "DWRSESSIONID").empty(), cookie.c_str());
+            if (path == "/member/common/surface/index.jsp") continue;
+            const std::string sent =
+                r["query"].get<std::string>() + "&" + r["body"].get<std::string>();
+            QVERIFY2(sent.find("AUsessionId=" + aid) != std::string::npos, sent.c_str());
+        }
+
+        QVERIFY(
+            QTest::qWaitFor([&] { return memoText().find("aid=") != std::string::npos; }, 5000));
+        const std::string memo = memoText();
+        QVERIFY2(memo.find("=>启动开始...") != std::string::npos, memo.c_str());
+        QVERIFY2(memo.find("JSESSIONID=***") != std::string::npos, memo.c_str());
+        QVERIFY2(memo.find("DWRSESSIONID=***") != std::string::npos, memo.c_str());
+        QVERIFY2(memo.find(jsession) == std::string::npos, "the session cookie reached the log");
+        QVERIFY2(memo.find("=>aid=" + aid) != std::string::npos, memo.c_str());
+        QVERIFY(memo.find("启动开始...") < memo.find("JSESSIONID=***"));
+        QVERIFY(memo.find("JSESSIONID=***") < memo.find("aid="));
+
+        // The answers reach the lists.
+        QVERIFY(QTest::qWaitFor([&] { return !model_.list("ListView_chicangmingxi").rows.empty(); },
+                                10000));
+        if (!screenshotDir.isEmpty()) saveMonitorPage();
+    }
+
+    void cleanupTestCase() {
+        if (rig_) QVERIFY(rig_->shutdown());
+        session_.reset();
+        rig_.reset();
+        sim_.reset();
+        MessageDialog::setTestMode(false);
+    }
+};
+
+// Logins from one address (duplicate rows), from the watched place and from the exempt
+// address; big and small positions on both sides; a deposit and a withdrawal.
+void SessionE2E::saveMonitorPage() {
+    const char* events[] = {
+        R"({"event":"login","name":"赵同址","traderid":"880001","ip":"8.8.4.4"})",
+        R"({"event":"login","name":"钱同址","traderid":"880002","ip":"8.8.4.4"})",
+        R"({"event":"login","name":"孙泰安","traderid":"880003","ip":"60.216.7.9"})",
+        R"({"event":"login","name":"李网关","traderid":"880004","ip":"10.0.0.172"})",
+        R"({"event":"position","traderid":"880001","qty":25,"size":50,"dir":"买"})",
+        R"({"event":"position","traderid":"880002","qty":30,"size":50,"dir":"卖"})",
+        R"({"event":"position","traderid":"880003","qty":2,"size":15,"dir":"买"})",
+        R"({"event":"position","traderid":"880004","qty":3,"size":1,"dir":"卖"})",
+        R"({"event":"transfer","traderid":"880001","amount":50000,"type":"入金","status":"成功"})",
+        R"({"event":"transfer","traderid":"880002","amount":20000,"type":"出金","status":"成功"})",
+    };
+    for (const char* e : events) sim_->post("/sim/event", e);
+    QTest::qWait(6000);
+    form_->pageControl()->setCurrentIndex(2);
+    QTest::qWait(1500);
+    QDir().mkpath(screenshotDir);
+    const QDir out(screenshotDir);
+    QVERIFY(form_->grab().save(out.filePath("monitor.png")));
+    // The big short position is further down the details list.
+    auto* details = form_->findChild<QTreeView*>("ListView_chicangmingxi");
+    QVERIFY(details);
+    const auto& rows = model_.list("ListView_chicangmingxi").rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].subItems.at(0) == "钱同址")
+            details->scrollTo(details->model()->index(static_cast<int>(i), 0),
+                              QAbstractItemView::PositionAtCenter);
+    // The watched place and the exempt address are at the end of the online list.
+    if (auto* online = form_->findChild<QTreeView*>("ListView_zaixianjiankong"))
+        online->scrollToBottom();
+    QTest::qWait(300);
+    QVERIFY(form_->grab().save(out.filePath("monitor_scrolled.png")));
+    // The rows behind the colours of the online list.
+    std::ofstream text(out.filePath("online.txt").toStdString());
+    for (const auto& r : model_.list("ListView_zaixianjiankong").rows) {
+        text << r.caption;
+        for (const auto& cell : r.subItems) text << '\t' << cell;
+        text << '\n';
+    }
+    qInfo("saved %s", qPrintable(out.path()));
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--screenshot" && i + 1 < argc) {
+            screenshotDir = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
+    SessionE2E test;
+    return QTest::qExec(&test, static_cast<int>(args.size()), args.data());
+}
+
+#include "session_e2e_test.moc"

@@ -1,0 +1,228 @@
+#include "gui/updater/update_window.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include "support/loopback_server.h"
+#include "core/settings/settings_store.h"
+#include "core/updater/release_crypto.h"
+#include "gui/updater/progress_frame.h"
+#include "gui/updater/update_check_runner.h"
+#include "core/updater/update_log.h"
+#include "support/updater_test_util.h"
+
+namespace vantrell {
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+class UpdateWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    void configure(const fs::path& dir, const std::string& url) {
+        writeFile(dir / "config.ini", "[config]\nversion=1\nupdateurl=" + url + "\n");
+    }
+    // A server whose archive of 1 MiB trickles out in 1 KiB pieces.
+    void slowServer(testing::LoopbackServer& server) {
+        server.server().Get("/up.inf", [&server](const httplib::Request&, httplib::Response& res) {
+            res.set_content("2#" + server.url("/r.zip") + "#Vantrell", "text/plain");
+        });
+        server.server().Get("/r.zip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1 << 20, "application/zip",
+                                     [](size_t, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                         const std::string piece(1024, 'z');
+                                         return sink.write(piece.data(), piece.size());
+                                     });
+        });
+        server.start();
+    }
+
+  private slots:
+    void windowAndPanelStandInPlace() {
+        TempDir tmp;
+        configure(tmp.path(), "http://127.0.0.1:1/up.inf");
+        UpdateJobOptions o;
+        o.installDir = tmp.path();
+        UpdateWindow form(o);
+        QCOMPARE(form.windowTitle(), QStringLiteral("升级程序"));
+        QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(form.size(), QSize(580, 309));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY((form.geometry().center() - screen.center()).manhattanLength() <= 2);
+
+        TprogressFrame* f = form.progressFrame1;
+        QCOMPARE(f->objectName(), QStringLiteral("progressFrame1"));
+        QCOMPARE(f->geometry(), form.rect());
+        QCOMPARE(f->Image3->geometry(), f->Panel1->rect());
+        QCOMPARE(f->Image4->geometry(), QRect(545, 0, 33, 33));
+        QCOMPARE(f->Image1->geometry(), QRect(19, 224, 543, 41));
+        QCOMPARE(f->Image2->geometry(), QRect(19, 224, 12, 41));
+        QVERIFY(!f->Image1->pixmap().isNull());
+        const struct {
+            QLabel* label;
+            QPoint at;
+            const char* text;
+        } labels[] = {{f->Label1, {56, 178}, "已下载:0M"},
+                      {f->Label2, {232, 178}, "文件共:1.1MB"},
+                      {f->Label3, {416, 178}, "下载速度:260kb/s"}};
+        for (const auto& l : labels) {
+            QCOMPARE(l.label->pos(), l.at);
+            QCOMPARE(l.label->text(), QString::fromUtf8(l.text));
+            QVERIFY(l.label->font().bold());
+            QCOMPARE(l.label->palette().color(QPalette::WindowText), QColor(Qt::white));
+        }
+
+        f->setMax(1000000);
+        f->setPosition(123456);
+        QCOMPARE(f->Image2->width(), 65);
+        f->setPosition(1000000 * 3);  // past 100 %: the bar ends with the track
+        QCOMPARE(f->Image2->width(), 543);
+    }
+
+    void failureReasonIsShownAndLogged() {
+        TempDir tmp;
+        configure(tmp.path(), "http://127.0.0.1:1/up.inf");
+        UpdateJobOptions o;
+        o.installDir = tmp.path();
+        o.manifestTimeoutMs = 2000;
+        UpdateWindow form(o);
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(form.progressFrame1->Label4->text().startsWith("升级失败"), 5000);
+        QVERIFY(form.isVisible());
+        // To look at the window: VANTRELL_SCREENSHOT=file.png
+        if (qEnvironmentVariableIsSet("VANTRELL_SCREENSHOT"))
+            form.grab().save(qEnvironmentVariable("VANTRELL_SCREENSHOT"));
+        QVERIFY(fs::exists(updateLogPath(tmp.path())));
+        QCOMPARE(SettingsStore(tmp.path() / "config.ini").get("version"), std::string("1"));
+    }
+
+    void image4EndsTheProgramMidDownload() {
+        testing::LoopbackServer server;
+        slowServer(server);
+        TempDir tmp;
+        configure(tmp.path(), server.url("/up.inf"));
+        UpdateJobOptions o;
+        o.installDir = tmp.path();
+        std::atomic<bool> started{false};
+        UpdateWindow form(o, [&](const fs::path&) { started = true; });
+        form.show();
+        // The total is shown once the download has begun.
+        QTRY_COMPARE_WITH_TIMEOUT(form.progressFrame1->Label2->text(),
+                                  QStringLiteral("文件共:1.00 MB"), 5000);
+        QVERIFY(!form.updateFinished());
+
+        QTimer::singleShot(0, &form,
+                           [&] { QTest::mouseClick(form.progressFrame1->Image4, Qt::LeftButton); });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(form.updateFinished(), 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.outcome(), UpdateOutcome::Aborted);
+        QVERIFY(!started);
+        QVERIFY(!fs::exists(updateFolder(tmp.path()) / "update.zip"));
+        QCOMPARE(SettingsStore(tmp.path() / "config.ini").get("version"), std::string("1"));
+    }
+
+    // The real `update` program, copied into an installation at version 1, installs a signed
+    // release 2 and starts its program.
+    void updateProgramInstallsASignedRelease() {
+        TempDir tmp;
+        const fs::path install = tmp.path() / "install";
+        fs::create_directories(install);
+        fs::copy_file(fs::path(VANTRELL_BIN_DIR) / "update", install / "update");
+        writeFile(install / "Vantrell", "old program");
+        const fs::path src = tmp.path() / "release";
+        writeFile(src / "Vantrell", "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n");
+        fs::permissions(src / "Vantrell", fs::perms::owner_exec, fs::perm_options::add);
+        writeFile(src / "sound" / "a.wav", "new sound");
+        testing::run("cd " + testing::shellQuote(src.string()) + " && zip -q -r " +
+                     testing::shellQuote((tmp.path() / "r.zip").string()) + " .");
+        const std::string archive = readFile(tmp.path() / "r.zip");
+
+        const testing::TestKey key;
+        testing::LoopbackServer server;
+        server.server().Get("/r.zip", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(archive, "application/zip");
+        });
+        const std::string hash = sha256Hex(archive);
+        const std::string signature = key.sign(signedText("2", hash));
+        server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content("2#" + server.url("/r.zip") + "#Vantrell#" + hash + "#" + signature,
+                            "text/plain");
+        });
+        server.start();
+        writeFile(install / "config.ini",
+                  "[config]\nversion=1\nupdateurl=" + server.url("/up.inf") +
+                      "\nupdatekey=" + key.publicB64() + "\n");
+
+        QProcess update;
+        update.setProgram(QString::fromStdString((install / "update").string()));
+        update.start();
+        const bool done = update.waitForFinished(20000);
+        if (!done && fs::exists(updateLogPath(install)))
+            qWarning() << QString::fromStdString(readFile(updateLogPath(install)));
+        QVERIFY(done);
+        QCOMPARE(update.exitCode(), 0);
+        QCOMPARE(SettingsStore(install / "config.ini").get("version"), std::string("2"));
+        QCOMPARE(readFile(updateFolder(install) / "update.zip"), archive);
+        QCOMPARE(readFile(install / "sound" / "a.wav"), std::string("new sound"));
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(install / "marker"), 5000);
+    }
+
+    void monitorCheckShowsOneErrorBoxWhenUnreachable() {
+        TempDir tmp;
+        configure(tmp.path(), "http://127.0.0.1:1/up.inf");
+        int boxes = 0;
+        QString text;
+        const bool quitting = runUpdateCheck(
+            SettingsStore(tmp.path() / "config.ini"), QString::fromStdString(tmp.path().string()),
+            [&](const QString& t) {
+                ++boxes;
+                text = t;
+            },
+            {}, 2000);
+        QVERIFY(!quitting);
+        QCOMPARE(boxes, 1);
+        QVERIFY(!text.isEmpty());
+    }
+
+    void monitorCheckStartsTheUpdaterWhenDue() {
+        testing::LoopbackServer server;
+        server.server().Get("/up.inf", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("2#http://127.0.0.1:1/r.zip#Vantrell", "text/plain");
+        });
+        server.start();
+        TempDir tmp;
+        configure(tmp.path(), server.url("/up.inf"));
+        writeFile(tmp.path() / "update", "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-ran\"\n");
+        fs::permissions(tmp.path() / "update", fs::perms::owner_exec, fs::perm_options::add);
+        int boxes = 0;
+        const bool quitting = runUpdateCheck(
+            SettingsStore(tmp.path() / "config.ini"), QString::fromStdString(tmp.path().string()),
+            [&](const QString&) { ++boxes; }, {}, 5000);
+        QVERIFY(quitting);
+        QCOMPARE(boxes, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(tmp.path() / "updater-ran"), 5000);
+    }
+};
+
+}  // namespace vantrell
+
+QTEST_MAIN(vantrell::UpdateWindowTest)
+#include "update_window_test.moc"

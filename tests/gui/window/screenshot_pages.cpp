@@ -1,0 +1,102 @@
+// Opens the main window on a scratch settings folder and saves a PNG of each page:
+//   screenshot_pages DIR [--maximized]
+// With sample figures and rows in the model, so the list columns and colours show.
+#include <cstdio>
+#include <filesystem>
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
+#include "gui/window/main_window.h"
+
+using namespace vantrell;
+
+namespace {
+
+void fillSample(MonitorModel& m) {
+    m.setText("xianjia", "3891");
+    m.setText("maijia1", "3890");
+    m.setText("zuigao", "3912");
+    m.setText("zuidi", "3850");
+    m.setText("shijian", "09:31:07");
+    m.setText("zongyingkui", "-12345");
+    m.setText("Label_kehuzongzijin", "12345678.9");
+    m.setText("Label_rujingongji", "入金共计:120000");
+    auto& mx = m.list("ListView_chicangmingxi");
+    for (int i = 1; i <= 12; ++i)
+        mx.rows.push_back(
+            {std::to_string(i),
+             {"客户" + std::to_string(i), "50", std::to_string(i), i % 2 ? "多" : "空", "3890", "0",
+              "0", "-120", "一部", "P" + std::to_string(i)}});
+    m.touchList("ListView_chicangmingxi");
+    auto& hz = m.list("ListView_chicanghuizong");
+    for (const char* kg : {"50", "15", "1"})
+        hz.rows.push_back({kg, {"3890", "10", "-100", "3891", "8", "50", "2", "-50"}});
+    m.touchList("ListView_chicanghuizong");
+    auto& zx = m.list("ListView_zaixianjiankong");
+    zx.rows.push_back({"1", {"张三", "1.2.3.4", "山东省泰安市", "1001", "red"}});
+    zx.rows.push_back({"2", {"李四", "5.6.7.8", "北京市", "1002", ""}});
+    m.touchList("ListView_zaixianjiankong");
+    auto& zj = m.list("ListView_kehuzijinchaxun");
+    zj.rows.push_back(
+        {"1",
+         {"张三", "1", "2", "300", "40", "50", "6", "700", "800", "900", "1%", "一部", "1001"}});
+    m.touchList("ListView_kehuzijinchaxun");
+    auto& cr = m.list("ListView_kehuchurujin");
+    cr.rows.push_back({"1", {"09:00", "张三", "入金", "50000", "成功", "K1"}});
+    m.touchList("ListView_kehuchurujin");
+    auto& wh = m.list("ListView_kehuweihu");
+    wh.rows.push_back({"1", {"张三", "一部", "2014-03-05", "1000"}});
+    m.touchList("ListView_kehuweihu");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: screenshot_pages DIR [--maximized]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const bool maximized = argc > 2 && QString(argv[2]) == "--maximized";
+    QDir().mkpath(out);
+    QTemporaryDir scratch;
+    SettingsStore settings(std::filesystem::path(scratch.path().toStdString()) / "config.ini");
+    MonitorModel model;
+    MainWindow::setBrowserNavigation(false);
+    MainWindow form(settings, model);
+    form.FormCreate();
+    fillSample(model);
+    form.refreshModel();
+    form.log("启动开始...");
+    if (maximized) {
+        // Without a window manager (Xvfb) maximising only sets the state: fill the screen.
+        form.showMaximized();
+        QTest::qWait(100);
+        form.setGeometry(form.screen()->availableGeometry());
+    } else
+        form.showNormal();
+    QTest::qWait(300);
+    for (int i = 0; i < form.pageControl()->count(); ++i) {
+        form.pageControl()->setCurrentIndex(i);
+        QTest::qWait(200);
+        const QString file = QString("%1/page%2_%3.png")
+                                 .arg(out)
+                                 .arg(i)
+                                 .arg(form.pageControl()->widget(i)->objectName());
+        if (!form.grab().save(file)) {
+            std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(file));
+    }
+    return 0;
+}
