@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/loopback_server.h"
 #include "support/doubles.h"
+#include "support/loopback_server.h"
 
 namespace vantrell {
 namespace {
@@ -66,8 +66,8 @@ class SmsGatewayTest : public ::testing::Test {
         }
     }
 
-    test::TempSettings settings_;
-    test::MemoryLogger logger_;
+    testing::TempSettings settings_;
+    testing::MemoryLogger logger_;
     testing::LoopbackServer server_;
     std::mutex mutex_;
     std::condition_variable released_;

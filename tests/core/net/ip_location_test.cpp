@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/net/http_client.h"
 #include "core/base/text_codec.h"
-#include "support/loopback_server.h"
+#include "core/net/http_client.h"
 #include "support/doubles.h"
+#include "support/loopback_server.h"
 
 namespace vantrell {
 namespace {
@@ -54,7 +54,7 @@ class IpLocationTest : public ::testing::Test {
         return requests_;
     }
 
-    test::TempSettings settings_;
+    testing::TempSettings settings_;
     testing::LoopbackServer server_;
     std::mutex mutex_;
     std::map<std::string, Answer> answers_;

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "gui/alerts/ui_channels.h"
 #include "core/net/http_client.h"
-#include "support/loopback_server.h"
+#include "gui/alerts/ui_channels.h"
 #include "support/doubles.h"
+#include "support/loopback_server.h"
 
 namespace vantrell {
 
@@ -35,11 +35,11 @@ class UiWaitTest : public QObject {
             res.set_content("<response><error>0</error><message></message></response>", "text/xml");
         });
         gateway.start();
-        test::TempSettings settings;
+        testing::TempSettings settings;
         settings.store().set("smshost", gateway.hostPort());
         settings.store().set("phoneno", "13800138000");
         settings.store().setPhoneSetting("13800138000");
-        test::MemoryLogger logger;
+        testing::MemoryLogger logger;
         UiSmsSender sms(settings.store(), logger, SmsGateway::Timeouts{5000, 4000});
 
         bool waitSeen = false;
@@ -63,7 +63,7 @@ class UiWaitTest : public QObject {
     }
 
     void errorsOfTheCallReachTheCaller() {
-        test::TempSettings settings;
+        testing::TempSettings settings;
         {
             testing::LoopbackServer closed;
             closed.start();
@@ -95,7 +95,7 @@ class UiWaitTest : public QObject {
             res.set_content(R"({"location":"泰安"})", "application/json");
         });
         service.start();
-        test::TempSettings settings;
+        testing::TempSettings settings;
         settings.store().set("iphost", service.hostPort());
         UiIpLookup ip(settings.store());
         QCOMPARE(ip.getIpAddress("1.2.3.4"), std::string("泰安"));

@@ -1,3 +1,5 @@
+#include "core/monitor/processors/customer_funds.h"
+
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -5,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/customer_funds.h"
-#include "support/processor_fakes_reports.h"
+#include "support/case_name.h"
+#include "support/processor_rig.h"
 
 namespace vantrell {
 namespace {
@@ -41,7 +43,7 @@ class Funds : public ::testing::Test {
     }
     const std::string& text(const char* label) const { return e.model.text(label); }
 
-    test::Proc2Env e;
+    testing::ProcessorRig e;
 };
 
 TEST_F(Funds, AnswerWithoutRowsChangesNothing) {
@@ -166,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    true,
                    1}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testing::NameByWhat{});
 
 TEST_F(Funds, FigureLabelsAreWholeYuanWithUnits) {
     //           t0      t1    t2      t3 t4   t5 t6 t7     t8    t9   t10   t11 t12

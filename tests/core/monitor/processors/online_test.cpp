@@ -1,9 +1,10 @@
+#include "core/monitor/processors/online.h"
+
 #include <ostream>
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/online.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {

@@ -1,11 +1,12 @@
+#include "core/monitor/processors/position_details.h"
+
 #include <algorithm>
 #include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "core/monitor/list_sort.h"
-#include "core/monitor/processors/position_details.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {

@@ -1,3 +1,5 @@
+#include "core/monitor/processors/transfers.h"
+
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -5,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/transfers.h"
-#include "support/processor_fakes_reports.h"
+#include "support/case_name.h"
+#include "support/processor_rig.h"
 
 namespace vantrell {
 namespace {
@@ -46,7 +48,7 @@ class Transfers : public ::testing::Test {
     }
     std::size_t alarms() const { return e.sound.played.size(); }
 
-    test::Proc2Env e;
+    testing::ProcessorRig e;
 };
 
 TEST_F(Transfers, TransfersPresentAtStartFillTheListQuietlyAndUnsorted) {
@@ -59,6 +61,7 @@ TEST_F(Transfers, TransfersPresentAtStartFillTheListQuietlyAndUnsorted) {
 }
 
 struct ThresholdCase {
+    const char* what;
     const char* amount;
     bool sms;
     std::size_t alarms;
@@ -66,7 +69,7 @@ struct ThresholdCase {
 };
 
 // ctest lists parameterised cases by this text.
-void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.amount; }
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.what; }
 
 class TransferThreshold : public Transfers, public ::testing::WithParamInterface<ThresholdCase> {};
 
@@ -82,11 +85,12 @@ TEST_P(TransferThreshold, OnlyAboveTheThresholdAlarms) {
     for (const auto& s : e.sound.played) EXPECT_EQ(s, "sound\\churujin.wav");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransferThreshold,
-                         ::testing::Values(ThresholdCase{"10000", true, 0, 0},
-                                           ThresholdCase{"10000.01", true, 1, 1},
-                                           ThresholdCase{"10000.01", false, 1, 0}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferThreshold,
+    ::testing::Values(ThresholdCase{"at the threshold: quiet", "10000", true, 0, 0},
+                      ThresholdCase{"a cent above with SMS on", "10000.01", true, 1, 1},
+                      ThresholdCase{"a cent above with SMS off", "10000.01", false, 1, 0}),
+    testing::NameByWhat{});
 
 TEST_F(Transfers, EveryQualifyingNewTransferAlarmsWithTheFiguresOfTheMoment) {
     e.model.setText("zongyingkui", "-1200");
