@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/loopback_server.h"
 #include "support/doubles.h"
+#include "support/loopback_server.h"
 
 namespace vantrell {
 namespace {
@@ -55,7 +55,9 @@ class SmsGatewayTest : public ::testing::Test {
     }
 
     SmsGateway gateway(long readMs = 5000) {
-        return SmsGateway(settings_.store(), logger_, SmsGateway::Timeouts{5000, readMs});
+        return SmsGateway(
+            settings_.store(), logger_,
+            Timeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(readMs)});
     }
 
     void expectNoSecretInLog() {

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "core/net/http_client.h"
-#include "support/loopback_server.h"
 #include "core/settings/settings_store.h"
 #include "core/updater/release_crypto.h"
 #include "core/updater/update_check.h"
 #include "core/updater/update_log.h"
+#include "support/loopback_server.h"
 #include "support/updater_test_util.h"
 
 namespace vantrell {
@@ -89,7 +89,7 @@ class UpdateJobTest : public ::testing::Test {
     UpdateJobOptions options() const {
         UpdateJobOptions o;
         o.installDir = install;
-        o.manifestTimeoutMs = 5000;
+        o.manifest = Timeouts::both(std::chrono::milliseconds(5000));
         return o;
     }
 

@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "support/loopback_server.h"
 #include "core/settings/settings_store.h"
 #include "core/updater/release_crypto.h"
+#include "core/updater/update_log.h"
 #include "gui/updater/progress_frame.h"
 #include "gui/updater/update_check_runner.h"
-#include "core/updater/update_log.h"
+#include "support/loopback_server.h"
 #include "support/updater_test_util.h"
 
 namespace vantrell {
@@ -97,7 +97,7 @@ class UpdateWindowTest : public QObject {
         configure(tmp.path(), "http://127.0.0.1:1/up.inf");
         UpdateJobOptions o;
         o.installDir = tmp.path();
-        o.manifestTimeoutMs = 2000;
+        o.manifest = Timeouts::both(std::chrono::milliseconds(2000));
         UpdateWindow form(o);
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(form.progressFrame1->Label4->text().startsWith("升级失败"), 5000);
