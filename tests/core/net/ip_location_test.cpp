@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/net/http_client.h"
 #include "core/base/text_codec.h"
-#include "support/loopback_server.h"
+#include "core/net/http_client.h"
 #include "support/doubles.h"
+#include "support/loopback_server.h"
 
 namespace vantrell {
 namespace {
@@ -142,7 +142,7 @@ TEST_F(IpLocationTest, AnswerWithoutALocationIsNotCached) {
 TEST_F(IpLocationTest, OldestEntriesLeaveAFullCache) {
     for (const char* ip : {"5.0.0.1", "5.0.0.2", "5.0.0.3"})
         answer(ip, {std::string(R"({"location":")") + ip + "\"}", "application/json"});
-    IpLocationService lookup(settings_.store(), {5000, 5000, 2});
+    IpLocationService lookup(settings_.store(), {Timeouts::both(std::chrono::seconds(5)), 2});
     lookup.getIpAddress("5.0.0.1");
     lookup.getIpAddress("5.0.0.2");
     lookup.getIpAddress("5.0.0.3");  // drops 5.0.0.1

@@ -20,6 +20,8 @@
 
 namespace vantrell {
 namespace {
+
+constexpr auto kFiveSeconds = Timeouts::both(std::chrono::seconds(5));
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::run;
@@ -213,7 +215,7 @@ TEST_F(UpdateJobTest, MonitorCheckDecidesFromFieldZeroAndCompleteness) {
     const SettingsStore settings(install / "config.ini");
     for (const auto& c : cases) {
         setManifest(c.manifest);
-        const UpdateDecision d = checkForUpdate(settings, 5000);
+        const UpdateDecision d = checkForUpdate(settings, kFiveSeconds);
         EXPECT_EQ(d.startUpdater, c.start) << c.manifest;
         EXPECT_EQ(!d.logLine.empty(), c.logged) << c.manifest;
     }
@@ -232,13 +234,14 @@ TEST(UpdateCheck, UnreachableOrRedirectedManifestThrows) {
     const int port = server.port();
     for (const std::string& url : {server.url("/moved"), server.url("/missing")}) {
         writeFile(tmp.path() / "config.ini", "[config]\nupdateurl=" + url + "\n");
-        EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), 5000), HttpError)
+        EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds),
+                     HttpError)
             << url;
     }
     server.stop();
     writeFile(tmp.path() / "config.ini",
               "[config]\nupdateurl=http://127.0.0.1:" + std::to_string(port) + "/up.inf\n");
-    EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), 5000), HttpError);
+    EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds), HttpError);
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ class UpdateWindowTest : public QObject {
                 ++boxes;
                 text = t;
             },
-            {}, 2000);
+            {}, Timeouts::both(std::chrono::seconds(2)));
         QVERIFY(!quitting);
         QCOMPARE(boxes, 1);
         QVERIFY(!text.isEmpty());
@@ -215,7 +215,7 @@ class UpdateWindowTest : public QObject {
         int boxes = 0;
         const bool quitting = runUpdateCheck(
             SettingsStore(tmp.path() / "config.ini"), QString::fromStdString(tmp.path().string()),
-            [&](const QString&) { ++boxes; }, {}, 5000);
+            [&](const QString&) { ++boxes; }, {}, Timeouts::both(std::chrono::seconds(5)));
         QVERIFY(quitting);
         QCOMPARE(boxes, 0);
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(tmp.path() / "updater-ran"), 5000);
