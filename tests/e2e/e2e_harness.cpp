@@ -42,8 +42,7 @@ HttpResponse control(const std::string& method, const std::string& url, const st
     req.url = url;
     req.body = body;
     req.contentType = "application/json";
-    req.connectTimeoutMs = 3000;
-    req.readTimeoutMs = 5000;
+    req.timeouts = {std::chrono::milliseconds(3000), std::chrono::milliseconds(5000)};
     return httpRequest(req);
 }
 

@@ -5,11 +5,28 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "core/base/clock.h"
+#include "core/collect/task_catalogue.h"
+#include "core/collect/task_requests.h"
+#include "core/net/http_client.h"
 #include "e2e/e2e_harness.h"
 
 namespace vantrell::e2e {
 namespace {
 using namespace std::chrono_literals;
+
+// The body with the value of its "rand=" line (the poll's Unix second) replaced by rand.
+std::string withRand(const std::string& body, const std::string& rand) {
+    static const std::regex line("(^|&)rand=[0-9]*");
+    return std::regex_replace(body, line, "$1rand=" + rand);
+}
+
+// The value of the body's "rand=" line; empty when it has none.
+std::string randOf(const std::string& body) {
+    static const std::regex line("(^|&)rand=([0-9]*)");
+    std::smatch m;
+    return std::regex_search(body, m, line) ? m[2].str() : std::string();
+}
 
 // The start sequence against the simulator: surface page, session id, the nine workers, each
 // request with the session's cookie and id; the log shows the cookie names, never the values.
@@ -48,6 +65,53 @@ TEST(E2eStart, PollsTheNineTasksWithTheSessionCookieAndId) {
     }
 }
 
+// Every request that reaches the back office is the one the request builder makes for its task
+// (the poll's own second in "rand=", the day of the run in the dates), posted as joinParams
+// makes the body: nothing added, dropped or re-encoded on the way.
+TEST(E2eStart, PostsTheRequestsTheBuilderMakes) {
+    Sim sim;
+    const std::string cookie = sim.login();
+    const std::string aid = sim.sessionId(cookie);
+    ASSERT_FALSE(aid.empty());
+    const LocalDateTime before = Clock::instance().now();
+    MonitorOptions o;
+    o.runFor = 3;
+    Monitor monitor(sim, cookie, o);
+    const Exit exit = monitor.wait();
+    const LocalDateTime after = Clock::instance().now();
+    ASSERT_TRUE(exit.exited);
+    ASSERT_EQ(exit.status, 0) << monitor.err();
+
+    for (const TaskInfo& task : kTaskCatalogue) {
+        const int index = taskIndex(task.task);
+        SCOPED_TRACE("task " + std::to_string(index));
+        // The run may cross midnight: a request is built either at its start or at its end.
+        const TaskRequest first = buildTaskRequest(index, "http", sim.hostPort(), aid, before);
+        const TaskRequest last = buildTaskRequest(index, "http", sim.hostPort(), aid, after);
+        const auto requests = sim.requests(taskPaths().at(index));
+        ASSERT_FALSE(requests.empty());
+        for (const auto& r : requests) {
+            const std::string query = r["query"].get<std::string>();
+            const std::string url =
+                sim.url() + r["path"].get<std::string>() + (query.empty() ? "" : "?" + query);
+            const std::string body = r["body"].get<std::string>();
+            EXPECT_EQ(r["method"], "POST");
+            EXPECT_EQ(r["contentType"], "application/x-www-form-urlencoded");
+            EXPECT_TRUE(url == first.url || url == last.url) << url;
+            const std::string rand = randOf(body);
+            if (!rand.empty()) {
+                const long long second = std::stoll(rand);
+                EXPECT_GE(second, unixSecondsAsUtc(before));
+                EXPECT_LE(second, unixSecondsAsUtc(after));
+            }
+            const std::string fromFirst = withRand(joinParams(first.params), rand);
+            const std::string fromLast = withRand(joinParams(last.params), rand);
+            EXPECT_TRUE(body == fromFirst || body == fromLast)
+                << "posted:   " << body << "\nexpected: " << fromFirst;
+        }
+    }
+}
+
 TEST(E2eStart, RefusesACookieWithoutTheSession) {
     TempDir dir;
     std::ofstream(dir.path() / "cookie.txt") << "JSESSIONID=abc123\n";
@@ -73,7 +137,7 @@ TEST(E2eShutdown, FiftyStartCloseCyclesEndCleanlyWithPollsInFlight) {
     auto cycle = [&](int i) {
         MonitorOptions o;
         o.runFor = 0.5 + (i % 5) * 0.25;
-        o.timeoutMs = 30000;
+        o.timeoutMs = static_cast<long>(Timeouts{}.idle.count());
         Monitor monitor(sim, cookie, o);
         const Exit e = monitor.wait(5s);
         std::string why;

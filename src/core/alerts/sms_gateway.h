@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/alerts/alert_channels.h"
+#include "core/net/http_client.h"
 
 namespace vantrell {
 
@@ -19,11 +20,6 @@ class SettingsStore;
 // A failed send writes one log line naming the failure, never the password or the address.
 class SmsGateway : public SmsSender {
   public:
-    struct Timeouts {
-        long connectMs = 30000;
-        long readMs = 30000;
-    };
-
     SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts);
     SmsGateway(SettingsStore& settings, Logger& logger);
 

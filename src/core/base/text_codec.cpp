@@ -123,7 +123,7 @@ std::string charsetOf(std::string_view contentType) {
 }  // namespace vantrell
 
 namespace vantrell {
-std::string decodeAnswer(std::string_view body, int zfj) {
-    return zfj == 2 ? gb18030ToUtf8(body) : sanitizeUtf8(body);
+std::string decodeAnswer(std::string_view body, AnswerEncoding encoding) {
+    return encoding == AnswerEncoding::Gb18030 ? gb18030ToUtf8(body) : sanitizeUtf8(body);
 }
 }  // namespace vantrell

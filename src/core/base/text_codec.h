@@ -18,7 +18,9 @@ std::string charsetOf(std::string_view contentType);
 }  // namespace vantrell
 
 namespace vantrell {
-// A poll's answer body as text: GB18030 when zfj is 2, UTF-8 otherwise, whatever charset the
-// answer declares.
-std::string decodeAnswer(std::string_view body, int zfj);
+// How a back-office page encodes its answers ("zfj": 2 is GB18030, 1 is UTF-8).
+enum class AnswerEncoding { Utf8, Gb18030 };
+
+// A poll's answer body as text in the given encoding, whatever charset the answer declares.
+std::string decodeAnswer(std::string_view body, AnswerEncoding encoding);
 }  // namespace vantrell

@@ -4,8 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/collect/table_parsers.h"
 #include "core/base/text_ops.h"
+#include "core/collect/table_parsers.h"
+#include "core/collect/task_catalogue.h"
 
 namespace vantrell {
 namespace {
@@ -123,36 +124,32 @@ std::optional<ParsedAnswer> parseExposure(std::string_view con) {
 }  // namespace
 
 std::optional<ParsedAnswer> parseAnswer(int index, std::string_view con, const ParseContext& ctx) {
-    switch (index) {
-        case 0:
-        case 6:
-            return parsePagedList(con);
-        case 1:
-            return parseBareArray(con);
-        case 5:
-            return parseExposure(con);
-        default:
-            break;
-    }
+    const TaskInfo* task = findTask(index);
+    if (!task) return freshAnswer();
     ParsedAnswer a = freshAnswer();
     PollRecord& r = *a.record;
-    switch (index) {
-        case 10:
+    switch (task->task) {
+        case Task::Online:
+        case Task::PositionDetails:
+            return parsePagedList(con);
+        case Task::PositionSummary:
+            return parseBareArray(con);
+        case Task::MemberExposure:
+            return parseExposure(con);
+        case Task::CustomerFunds:
             parseCustomerFunds(con, ctx, r);
             break;
-        case 20:
+        case Task::Accounts:
             parseCustomerAccounts(con, r);
             break;
-        case 22:
+        case Task::Quote:
             parseQuote(con, r);
             break;
-        case 23:
+        case Task::Transfers:
             parseMoneyInfo(con, r);
             break;
-        case 30:
+        case Task::MonthlyFunds:
             if (!parseMonthlyFunds(con, r)) return std::nullopt;
-            break;
-        default:
             break;
     }
     return a;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -9,14 +10,25 @@
 
 namespace vantrell {
 
+// How long a request waits: for the connection, and for any data once connected. Every
+// network request of the monitor and the updater waits 30 s for each unless told otherwise.
+struct Timeouts {
+    static constexpr std::chrono::milliseconds kNoLimit = std::chrono::milliseconds::max();
+
+    std::chrono::milliseconds connect = std::chrono::seconds(30);
+    std::chrono::milliseconds idle = std::chrono::seconds(30);  // longest time without data
+
+    // The same bound for both.
+    static constexpr Timeouts both(std::chrono::milliseconds bound) { return {bound, bound}; }
+};
+
 struct HttpRequest {
     std::string method = "GET";  // "GET" or "POST"
     std::string url;
     std::vector<std::string> headers;  // "Name: value"
     std::string body;                  // sent byte for byte (POST)
     std::string contentType;           // for POST
-    long connectTimeoutMs = 30000;
-    long readTimeoutMs = 30000;  // longest time without receiving any data
+    Timeouts timeouts;
     bool followRedirects = true;
     std::string userAgent;
     // Called as data arrives: (received so far, total or -1 when unknown).

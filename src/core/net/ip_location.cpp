@@ -1,7 +1,7 @@
 #include "core/net/ip_location.h"
 
-#include "core/net/http_client.h"
 #include "core/base/text_codec.h"
+#include "core/net/http_client.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -74,8 +74,7 @@ IpLocationService::Answer IpLocationService::fetch(const std::string& host,
     request.url =
         "http://" + host + "/api.php?query=" + encodeQueryValue(ip) + "&co=&resource_id=6006";
     request.headers = {"Connection: Close"};
-    request.connectTimeoutMs = options_.connectTimeoutMs;
-    request.readTimeoutMs = options_.readTimeoutMs;
+    request.timeouts = options_.timeouts;
     const std::string answer = decodeAnswer(httpRequest(request));
     return {locationOf(answer), answer.find(kLocationMarker) != std::string::npos};
 }

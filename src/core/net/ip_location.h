@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/net/http_client.h"
 #include "core/net/ip_lookup.h"
 
 namespace vantrell {
@@ -23,8 +24,7 @@ class SettingsStore;
 class IpLocationService : public IpLookup {
   public:
     struct Options {
-        long connectTimeoutMs = 30000;
-        long readTimeoutMs = 30000;
+        Timeouts timeouts;
         std::size_t cacheLimit = 10000;
     };
 

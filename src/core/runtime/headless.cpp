@@ -12,13 +12,13 @@
 #include <sstream>
 
 #include "core/alerts/sms_gateway.h"
-#include "core/net/ip_location.h"
-#include "core/collect/main_thread_queue.h"
 #include "core/base/atomic_file.h"
-#include "core/runtime/monitor_runtime.h"
+#include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
-#include "core/settings/settings_loader.h"
+#include "core/net/ip_location.h"
+#include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
+#include "core/settings/settings_loader.h"
 #include "core/settings/store_settings_sink.h"
 
 namespace vantrell {
@@ -28,11 +28,11 @@ std::atomic<bool> stopRequested{false};
 
 // Test hook: VANTRELL_TEST_TIMEOUT_MS shortens every network time-out so that fault tests
 // finish fast. The product keeps its 30-second time-outs.
-long networkTimeoutMs() {
+Timeouts networkTimeouts() {
     const char* v = std::getenv("VANTRELL_TEST_TIMEOUT_MS");
-    if (!v || !*v) return 30000;
+    if (!v || !*v) return {};
     const long ms = std::strtol(v, nullptr, 10);
-    return ms > 0 ? ms : 30000;
+    return ms > 0 ? Timeouts::both(std::chrono::milliseconds(ms)) : Timeouts{};
 }
 
 void onSignal(int) { stopRequested = true; }
@@ -161,12 +161,11 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
 
     MonitorModel model;
     RecordedSound sound(activity, keepActivity);
-    const long timeoutMs = networkTimeoutMs();
-    SmsGateway gateway(settings, logger, SmsGateway::Timeouts{timeoutMs, timeoutMs});
+    const Timeouts timeouts = networkTimeouts();
+    SmsGateway gateway(settings, logger, timeouts);
     RecordedSms sms(gateway, activity, keepActivity);
-    IpLocationService ip(settings, IpLocationService::Options{timeoutMs, timeoutMs, 10000});
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue,
-                           CollectEngine::Options{timeoutMs, timeoutMs});
+    IpLocationService ip(settings, IpLocationService::Options{timeouts});
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue, timeouts);
 
     auto writeSnapshot = [&] {
         if (!opt.snapshot) return;

@@ -1,7 +1,7 @@
 #include "core/updater/manifest.h"
 
-#include "core/net/http_client.h"
 #include "core/base/text_codec.h"
+#include "core/net/http_client.h"
 
 namespace vantrell {
 
@@ -34,11 +34,10 @@ std::string trimControl(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
-Manifest fetchManifest(const std::string& url, long timeoutMs) {
+Manifest fetchManifest(const std::string& url, Timeouts timeouts) {
     HttpRequest req;
     req.url = url;
-    req.connectTimeoutMs = timeoutMs;
-    req.readTimeoutMs = timeoutMs;
+    req.timeouts = timeouts;
     req.followRedirects = false;
     const HttpResponse resp = httpRequest(req);
     if (resp.status < 200 || resp.status > 299)

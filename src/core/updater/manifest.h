@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/net/http_client.h"
+
 namespace vantrell {
 
 // The update manifest `up.inf`: "version#archive address#program[#sha256 hex#signature]".
@@ -32,6 +34,6 @@ std::string trimControl(std::string_view s);
 
 // GET the manifest: given time-outs, no redirects, the body decoded as UTF-8 (invalid
 // sequences replaced). Throws HttpError when unreachable or answered with a non-2xx status.
-Manifest fetchManifest(const std::string& url, long timeoutMs);
+Manifest fetchManifest(const std::string& url, Timeouts timeouts);
 
 }  // namespace vantrell

@@ -5,9 +5,9 @@
 
 namespace vantrell {
 
-UpdateDecision checkForUpdate(const SettingsStore& settings, long timeoutMs) {
+UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts) {
     const std::string version = settings.get("version");
-    const Manifest m = fetchManifest(settings.get("updateurl"), timeoutMs);
+    const Manifest m = fetchManifest(settings.get("updateurl"), timeouts);
     UpdateDecision d;
     if (m.empty() || m.version() == version) return d;
     if (!m.complete()) {

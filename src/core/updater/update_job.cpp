@@ -1,6 +1,5 @@
 #include "core/updater/update_job.h"
 
-#include <climits>
 #include <fstream>
 #include <stdexcept>
 
@@ -57,7 +56,7 @@ UpdateOutcome UpdateJob::steps() {
     const fs::path& dir = options_.installDir;
     SettingsStore config(dir / "config.ini");
     const std::string localversion = config.get("version");
-    const Manifest manifest = fetchManifest(config.get("updateurl"), options_.manifestTimeoutMs);
+    const Manifest manifest = fetchManifest(config.get("updateurl"), options_.manifest);
     if (manifest.empty()) throw std::runtime_error("升级清单为空");
     if (manifest.version() == localversion) {
         if (manifest.list.size() >= 3) start(manifest.program());
@@ -86,8 +85,7 @@ std::string UpdateJob::download(const std::string& url) {
     req.headers = {std::string("Accept: ") + kAccept};
     req.userAgent = kUserAgent;
     req.followRedirects = false;
-    req.connectTimeoutMs = options_.downloadConnectTimeoutMs;
-    req.readTimeoutMs = LONG_MAX;
+    req.timeouts = options_.download;
     req.abort = abort_;
     bool begun = false;
     req.onProgress = [&](std::int64_t received, std::int64_t total) {

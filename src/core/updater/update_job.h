@@ -6,15 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "core/net/http_client.h"
 #include "core/updater/safe_extract.h"
 
 namespace vantrell {
 
 struct UpdateJobOptions {
     std::filesystem::path installDir;  // holds config.ini, the programs and the updater's folder
-    long manifestTimeoutMs = 30000;
-    // The archive download has no read time-out of its own: the user can end it at any time.
-    long downloadConnectTimeoutMs = 30000;
+    Timeouts manifest;
+    // The archive download has no idle time-out of its own: the user can end it at any time.
+    Timeouts download{.idle = Timeouts::kNoLimit};
     ExtractLimits limits;
 };
 

@@ -17,7 +17,7 @@ class SettingsStore;
 class UiSmsSender : public SmsSender {
   public:
     UiSmsSender(SettingsStore& settings, Logger& logger);
-    UiSmsSender(SettingsStore& settings, Logger& logger, SmsGateway::Timeouts timeouts);
+    UiSmsSender(SettingsStore& settings, Logger& logger, Timeouts timeouts);
 
     bool send(const std::string& text) override;
     // Phone setting and signature live here (setPhone when the user applies the SMS settings).

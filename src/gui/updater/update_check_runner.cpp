@@ -16,13 +16,13 @@ namespace vantrell {
 
 bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
                     const std::function<void(const QString&)>& errorBox,
-                    const std::function<void(const QString&)>& log, long timeoutMs) {
+                    const std::function<void(const QString&)>& log, Timeouts timeouts) {
     std::optional<UpdateDecision> decision;
     std::string error;
     QEventLoop loop;
     QThread* t = QThread::create([&] {
         try {
-            decision = checkForUpdate(settings, timeoutMs);
+            decision = checkForUpdate(settings, timeouts);
         } catch (const std::exception& e) {
             error = e.what();
         }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "core/net/http_client.h"
+
 namespace vantrell {
 
 class SettingsStore;
@@ -15,6 +17,6 @@ class SettingsStore;
 // monitor carries on; a note about an incomplete manifest goes to `log`.
 bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
                     const std::function<void(const QString&)>& errorBox,
-                    const std::function<void(const QString&)>& log, long timeoutMs = 30000);
+                    const std::function<void(const QString&)>& log, Timeouts timeouts = {});
 
 }  // namespace vantrell

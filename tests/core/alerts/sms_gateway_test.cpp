@@ -55,7 +55,9 @@ class SmsGatewayTest : public ::testing::Test {
     }
 
     SmsGateway gateway(long readMs = 5000) {
-        return SmsGateway(settings_.store(), logger_, SmsGateway::Timeouts{5000, readMs});
+        return SmsGateway(
+            settings_.store(), logger_,
+            Timeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(readMs)});
     }
 
     void expectNoSecretInLog() {

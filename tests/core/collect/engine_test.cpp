@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/collect/collect_engine.h"
 #include "core/base/text_codec.h"
+#include "core/collect/collect_engine.h"
 #include "core/monitor/result_handler.h"
 #include "support/loopback_server.h"
 
@@ -17,13 +17,17 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Test tasks: every poll posts fixed lines to one path; the answer text becomes arrdata[0].
+// The lines start and end with blanks and control characters that the body leaves out.
 class TestTasks : public TaskTable {
   public:
     explicit TestTasks(std::string url) : url_(std::move(url)) {}
-    PollRequest buildTaskRequest(int, const std::string& aid) override {
+    static std::vector<std::string> lines(const std::string& aid) {
+        return {"\f AUsessionId=" + aid, "cstid=", "rand=1 \v\x01"};
+    }
+    TaskRequest buildTaskRequest(int, const std::string& aid) override {
         std::lock_guard lock(mutex);
         pollStarts.push_back(Clock::now());
-        return {url_, {" AUsessionId=" + aid, "cstid=", "rand=1 "}};
+        return {url_, lines(aid)};
     }
     std::optional<PollResult> parseAnswer(int, std::string_view con) override {
         ++parsed;
@@ -59,13 +63,14 @@ bool pumpUntil(MainThreadQueue& queue, Pred pred, std::chrono::milliseconds max 
 
 TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
     struct Case {
-        int zfj;
+        AnswerEncoding encoding;
         std::string body;  // as the server sends it
         std::string text;  // as the parser must see it
     };
     const Case cases[] = {
-        {2, utf8ToGb18030("<td>泰安 现货白银</td>"), "<td>泰安 现货白银</td>"},
-        {1, "{\"name\":\"张三\"}", "{\"name\":\"张三\"}"},
+        {AnswerEncoding::Gb18030, utf8ToGb18030("<td>泰安 现货白银</td>"),
+         "<td>泰安 现货白银</td>"},
+        {AnswerEncoding::Utf8, "{\"name\":\"张三\"}", "{\"name\":\"张三\"}"},
     };
     for (const auto& c : cases) {
         testing::LoopbackServer srv;
@@ -86,13 +91,14 @@ TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
             got.push_back(rec->arrdata.at(0));
         });
         engine.setRunning(true);
-        engine.startWorker("SID42", "DWRSESSIONID=abc; JSESSIONID=def", 23, c.zfj, 60000);
+        engine.startWorker("SID42", "DWRSESSIONID=abc; JSESSIONID=def", 23, c.encoding, 60s);
         ASSERT_TRUE(pumpUntil(queue, [&] { return !got.empty(); }));
         EXPECT_TRUE(engine.shutdown(3s));
         EXPECT_EQ(got.at(0), c.text);
         std::lock_guard lock(m);
         EXPECT_EQ(seen.method, "POST");
         EXPECT_EQ(seen.body, "AUsessionId=SID42&cstid=&rand=1");
+        EXPECT_EQ(seen.body, joinParams(TestTasks::lines("SID42")));
         EXPECT_EQ(seen.get_header_value("Cookie"), "DWRSESSIONID=abc; JSESSIONID=def");
         EXPECT_EQ(seen.get_header_value("Connection"), "Close");
         EXPECT_EQ(seen.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
@@ -123,7 +129,7 @@ TEST(CollectEngine, PollsAndHandlersNeverOverlap) {
         ++handled;
     });
     engine.setRunning(true);
-    for (int i = 0; i < 4; ++i) engine.startWorker("a", "c", i, 1, 0);
+    for (int i = 0; i < 4; ++i) engine.startWorker("a", "c", i, AnswerEncoding::Utf8, 0ms);
     pumpUntil(queue, [&] { return handled >= 40; });
     EXPECT_TRUE(engine.shutdown(3s));
     EXPECT_GE(handled, 40);
@@ -152,13 +158,13 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         CollectEngine engine(
             tasks, queue,
             [&](int i, std::unique_ptr<PollRecord> r) { handler.handle(i, std::move(r)); },
-            CollectEngine::Options{1000, 100});
+            Timeouts{1000ms, 100ms});
         engine.setPollObserver([&](int, const std::string& e) {
             std::lock_guard lock(m);
             errors.push_back(e);
         });
         engine.setRunning(true);
-        engine.startWorker("a", "c", 0, 1, 250);
+        engine.startWorker("a", "c", 0, AnswerEncoding::Utf8, 250ms);
         pumpUntil(queue, [&] {
             std::lock_guard lock(tasks.mutex);
             return tasks.pollStarts.size() >= 3;
@@ -186,8 +192,9 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLineAndTheRecordIsDisposed) {
     MainThreadQueue queue;
     LinesLogger logger;
     ResultHandler handler(logger);
-    handler.on(
-        6, [](PollRecord&) { throw std::runtime_error("'abc' is not a valid floating point value"); });
+    handler.on(6, [](PollRecord&) {
+        throw std::runtime_error("'abc' is not a valid floating point value");
+    });
     int handled = 0;
     std::weak_ptr<nlohmann::json> doc;
     CollectEngine engine(tasks, queue, [&](int i, std::unique_ptr<PollRecord> r) {
@@ -199,7 +206,7 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLineAndTheRecordIsDisposed) {
         ++handled;
     });
     engine.setRunning(true);
-    engine.startWorker("a", "c", 6, 1, 60000);
+    engine.startWorker("a", "c", 6, AnswerEncoding::Utf8, 60s);
     ASSERT_TRUE(pumpUntil(queue, [&] { return handled == 1; }));
     EXPECT_TRUE(engine.shutdown(3s));
     ASSERT_EQ(logger.lines.size(), 1u);
@@ -238,7 +245,7 @@ TEST(CollectEngine, CloseIsBoundedMidPollMidPauseAndMidHandOff) {
         auto engine = std::make_unique<CollectEngine>(
             tasks, queue, [&](int, std::unique_ptr<PollRecord>) { ++handled; });
         engine->setRunning(true);
-        engine->startWorker("a", "c", 0, 1, 60000);
+        engine->startWorker("a", "c", 0, AnswerEncoding::Utf8, 60s);
         if (where == Where::Pause)
             pumpUntil(queue, [&] { return handled == 1; });
         else

@@ -58,20 +58,23 @@ TEST(PollHealth, LastAnswerTracksOneSecondTasksOnly) {
 
 TEST(PollHealth, BinaryOrMisencodedAnswersAreNotPages) {
     const std::string gbName = "\xd5\xc5\xc8\xfd";  // a name in GB18030 bytes
+    constexpr auto kUtf8 = AnswerEncoding::Utf8;
+    constexpr auto kGb18030 = AnswerEncoding::Gb18030;
     struct Case {
         const char* name;
         std::string body;
-        int zfj;
+        AnswerEncoding encoding;
         bool page;
     };
     const Case cases[] = {
-        {"JSON page", "{\"data\":[{\"name\":\"张三\"}]}\r\n", 1, true},
-        {"GB18030 page", "<td>\t" + gbName + "</td>\n", 2, true},
-        {"GB18030 bytes for a UTF-8 task", "{\"name\":\"" + gbName + "\"}", 1, false},
-        {"gzip bytes", std::string("\x1f\x8b\x08\x00garbage", 11), 2, false},
-        {"NUL byte", std::string("<td>1\0</td>", 11), 2, false},
+        {"JSON page", "{\"data\":[{\"name\":\"张三\"}]}\r\n", kUtf8, true},
+        {"GB18030 page", "<td>\t" + gbName + "</td>\n", kGb18030, true},
+        {"GB18030 bytes for a UTF-8 task", "{\"name\":\"" + gbName + "\"}", kUtf8, false},
+        {"gzip bytes", std::string("\x1f\x8b\x08\x00garbage", 11), kGb18030, false},
+        {"NUL byte", std::string("<td>1\0</td>", 11), kGb18030, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(answerFault(c.body, c.zfj).empty(), c.page) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(answerFault(c.body, c.encoding).empty(), c.page) << c.name;
 }
 
 TEST(PollHealth, LoginPageIsRecognised) {

@@ -23,7 +23,9 @@ struct Lines : Logger {
 };
 
 struct NoTasks : TaskTable {
-    PollRequest buildTaskRequest(int, const std::string&) override { return {"http://127.0.0.1:1/", {}}; }
+    TaskRequest buildTaskRequest(int, const std::string&) override {
+        return {"http://127.0.0.1:1/", {}};
+    }
     std::optional<PollResult> parseAnswer(int, std::string_view) override { return std::nullopt; }
 };
 

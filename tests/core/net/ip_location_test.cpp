@@ -142,7 +142,7 @@ TEST_F(IpLocationTest, AnswerWithoutALocationIsNotCached) {
 TEST_F(IpLocationTest, OldestEntriesLeaveAFullCache) {
     for (const char* ip : {"5.0.0.1", "5.0.0.2", "5.0.0.3"})
         answer(ip, {std::string(R"({"location":")") + ip + "\"}", "application/json"});
-    IpLocationService lookup(settings_.store(), {5000, 5000, 2});
+    IpLocationService lookup(settings_.store(), {Timeouts::both(std::chrono::seconds(5)), 2});
     lookup.getIpAddress("5.0.0.1");
     lookup.getIpAddress("5.0.0.2");
     lookup.getIpAddress("5.0.0.3");  // drops 5.0.0.1

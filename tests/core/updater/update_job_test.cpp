@@ -11,15 +11,17 @@
 #include <gtest/gtest.h>
 
 #include "core/net/http_client.h"
-#include "support/loopback_server.h"
 #include "core/settings/settings_store.h"
 #include "core/updater/release_crypto.h"
 #include "core/updater/update_check.h"
 #include "core/updater/update_log.h"
+#include "support/loopback_server.h"
 #include "support/updater_test_util.h"
 
 namespace vantrell {
 namespace {
+
+constexpr auto kFiveSeconds = Timeouts::both(std::chrono::seconds(5));
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::run;
@@ -89,7 +91,7 @@ class UpdateJobTest : public ::testing::Test {
     UpdateJobOptions options() const {
         UpdateJobOptions o;
         o.installDir = install;
-        o.manifestTimeoutMs = 5000;
+        o.manifest = Timeouts::both(std::chrono::milliseconds(5000));
         return o;
     }
 
@@ -213,7 +215,7 @@ TEST_F(UpdateJobTest, MonitorCheckDecidesFromFieldZeroAndCompleteness) {
     const SettingsStore settings(install / "config.ini");
     for (const auto& c : cases) {
         setManifest(c.manifest);
-        const UpdateDecision d = checkForUpdate(settings, 5000);
+        const UpdateDecision d = checkForUpdate(settings, kFiveSeconds);
         EXPECT_EQ(d.startUpdater, c.start) << c.manifest;
         EXPECT_EQ(!d.logLine.empty(), c.logged) << c.manifest;
     }
@@ -232,13 +234,14 @@ TEST(UpdateCheck, UnreachableOrRedirectedManifestThrows) {
     const int port = server.port();
     for (const std::string& url : {server.url("/moved"), server.url("/missing")}) {
         writeFile(tmp.path() / "config.ini", "[config]\nupdateurl=" + url + "\n");
-        EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), 5000), HttpError)
+        EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds),
+                     HttpError)
             << url;
     }
     server.stop();
     writeFile(tmp.path() / "config.ini",
               "[config]\nupdateurl=http://127.0.0.1:" + std::to_string(port) + "/up.inf\n");
-    EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), 5000), HttpError);
+    EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds), HttpError);
 }
 
 }  // namespace

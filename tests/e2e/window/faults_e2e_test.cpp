@@ -20,14 +20,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "support/recording_sound_player.h"
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/window_rig.h"
-#include "core/monitor/monitor_model.h"
 #include "gui/base/message_box.h"
-#include "core/settings/settings_store.h"
-#include "gui/window/stale_indicator.h"
 #include "gui/updater/update_check_runner.h"
+#include "gui/window/stale_indicator.h"
+#include "support/recording_sound_player.h"
 
 using namespace vantrell;
 using nlohmann::json;
@@ -36,10 +36,10 @@ namespace {
 
 // Time-outs of the polls; the main thread's own requests (IP place, SMS, update check) wait
 // longer, so that a main thread blocked by one of them shows as a long pause of the window.
-constexpr long kPollTimeoutMs = 700;
-constexpr long kUiTimeoutMs = 2500;
+constexpr auto kPollTimeouts = Timeouts::both(std::chrono::milliseconds(700));
+constexpr std::chrono::milliseconds kUiTimeout(2500);
 // A pause of the event loop this long means the window froze: a main thread blocked by one of
-// its requests pauses for kUiTimeoutMs; a loaded machine's slow paints stay well below.
+// its requests pauses for kUiTimeout; a loaded machine's slow paints stay well below.
 constexpr qint64 kFrozenMs = 2000;
 // How long each fault lasts.
 constexpr int kHoldMs = 3000;
@@ -209,9 +209,8 @@ class FaultsE2E : public QObject {
                                      "phoneno=13800138000\nsetsms=1111\n", "about:blank");
 
         MessageDialog::setTestMode(true);
-        rig_ = std::make_unique<e2e::WindowRig>(
-            *settings_, model_, sound_, CollectEngine::Options{kPollTimeoutMs, kPollTimeoutMs},
-            kUiTimeoutMs);
+        rig_ = std::make_unique<e2e::WindowRig>(*settings_, model_, sound_, kPollTimeouts,
+                                                Timeouts::both(kUiTimeout));
         form_ = &rig_->form();
         runtime_ = &rig_->runtime();
         form_->FormCreate();
@@ -252,7 +251,7 @@ class FaultsE2E : public QObject {
         watch_->reset();
         const bool updating = runUpdateCheck(
             settings, dir.path(), [&](const QString& text) { boxes.push_back(text); },
-            [&](const QString& line) { logged.push_back(line); }, kUiTimeoutMs);
+            [&](const QString& line) { logged.push_back(line); }, Timeouts::both(kUiTimeout));
         fault("/update/up.inf", "off");
         QVERIFY(!updating);
         QCOMPARE(boxes.size(), std::size_t{1});

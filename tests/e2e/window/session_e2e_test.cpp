@@ -27,17 +27,17 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "support/recording_sound_player.h"
-#include "gui/alerts/ui_channels.h"
 #include "core/collect/main_thread_queue.h"
+#include "core/monitor/monitor_model.h"
+#include "core/runtime/monitor_runtime.h"
+#include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/window_rig.h"
-#include "core/monitor/monitor_model.h"
+#include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
-#include "core/runtime/monitor_runtime.h"
-#include "gui/window/session_controller.h"
-#include "core/settings/settings_store.h"
 #include "gui/window/main_window.h"
+#include "gui/window/session_controller.h"
+#include "support/recording_sound_player.h"
 
 using namespace vantrell;
 
@@ -119,8 +119,9 @@ class SessionE2E : public QObject {
             e2e::simSettings(dir_.path().toStdString(), host, "", "http://" + host + "/calendar/");
 
         MessageDialog::setTestMode(true);
-        rig_ = std::make_unique<e2e::WindowRig>(*settings_, model_, sound_,
-                                                CollectEngine::Options{2000, 5000});
+        rig_ = std::make_unique<e2e::WindowRig>(
+            *settings_, model_, sound_,
+            Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)});
         form_ = &rig_->form();
         // A session cookie of an earlier run on this address must not count as signed in.
         form_->weblogin()->page()->profile()->cookieStore()->deleteAllCookies();

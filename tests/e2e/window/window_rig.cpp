@@ -7,12 +7,10 @@
 namespace vantrell::e2e {
 
 WindowRig::WindowRig(SettingsStore& settings, MonitorModel& model, SoundPlayer& sound,
-                     CollectEngine::Options polls, long uiTimeoutMs)
+                     Timeouts polls, Timeouts ui)
     : form_(std::make_unique<MainWindow>(settings, model)) {
-    sms_ = std::make_unique<UiSmsSender>(settings, *form_,
-                                         SmsGateway::Timeouts{uiTimeoutMs, uiTimeoutMs});
-    ip_ = std::make_unique<UiIpLookup>(settings,
-                                       IpLocationService::Options{uiTimeoutMs, uiTimeoutMs, 10000});
+    sms_ = std::make_unique<UiSmsSender>(settings, *form_, ui);
+    ip_ = std::make_unique<UiIpLookup>(settings, IpLocationService::Options{ui});
     // The window is the context: a hand-off still queued when it goes is dropped with it.
     queue_ = std::make_unique<MainThreadQueue>([this] {
         QMetaObject::invokeMethod(

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "gui/alerts/ui_channels.h"
 #include "core/collect/collect_engine.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/monitor/monitor_model.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/settings_store.h"
+#include "gui/alerts/ui_channels.h"
 #include "gui/window/main_window.h"
 
 namespace vantrell::e2e {
@@ -16,8 +16,8 @@ namespace vantrell::e2e {
 // process: results are handed to the main thread through the event loop and repaint the window.
 class WindowRig {
   public:
-    WindowRig(SettingsStore& settings, MonitorModel& model, SoundPlayer& sound,
-              CollectEngine::Options polls, long uiTimeoutMs = 30000);
+    WindowRig(SettingsStore& settings, MonitorModel& model, SoundPlayer& sound, Timeouts polls,
+              Timeouts ui = {});
     // Stops the workers (bounded) before the window goes.
     ~WindowRig();
     WindowRig(const WindowRig&) = delete;

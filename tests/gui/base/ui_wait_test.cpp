@@ -40,7 +40,8 @@ class UiWaitTest : public QObject {
         settings.store().set("phoneno", "13800138000");
         settings.store().setPhoneSetting("13800138000");
         testing::MemoryLogger logger;
-        UiSmsSender sms(settings.store(), logger, SmsGateway::Timeouts{5000, 4000});
+        UiSmsSender sms(settings.store(), logger,
+                        Timeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(4000)});
 
         bool waitSeen = false;
         QTimer timer;

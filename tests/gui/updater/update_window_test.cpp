@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "support/loopback_server.h"
 #include "core/settings/settings_store.h"
 #include "core/updater/release_crypto.h"
+#include "core/updater/update_log.h"
 #include "gui/updater/progress_frame.h"
 #include "gui/updater/update_check_runner.h"
-#include "core/updater/update_log.h"
+#include "support/loopback_server.h"
 #include "support/updater_test_util.h"
 
 namespace vantrell {
@@ -97,7 +97,7 @@ class UpdateWindowTest : public QObject {
         configure(tmp.path(), "http://127.0.0.1:1/up.inf");
         UpdateJobOptions o;
         o.installDir = tmp.path();
-        o.manifestTimeoutMs = 2000;
+        o.manifest = Timeouts::both(std::chrono::milliseconds(2000));
         UpdateWindow form(o);
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(form.progressFrame1->Label4->text().startsWith("升级失败"), 5000);
@@ -196,7 +196,7 @@ class UpdateWindowTest : public QObject {
                 ++boxes;
                 text = t;
             },
-            {}, 2000);
+            {}, Timeouts::both(std::chrono::seconds(2)));
         QVERIFY(!quitting);
         QCOMPARE(boxes, 1);
         QVERIFY(!text.isEmpty());
@@ -215,7 +215,7 @@ class UpdateWindowTest : public QObject {
         int boxes = 0;
         const bool quitting = runUpdateCheck(
             SettingsStore(tmp.path() / "config.ini"), QString::fromStdString(tmp.path().string()),
-            [&](const QString&) { ++boxes; }, {}, 5000);
+            [&](const QString&) { ++boxes; }, {}, Timeouts::both(std::chrono::seconds(5)));
         QVERIFY(quitting);
         QCOMPARE(boxes, 0);
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(tmp.path() / "updater-ran"), 5000);
