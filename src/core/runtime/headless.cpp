@@ -12,13 +12,14 @@
 #include <sstream>
 
 #include "core/alerts/sms_gateway.h"
-#include "core/net/ip_location.h"
-#include "core/collect/main_thread_queue.h"
 #include "core/base/atomic_file.h"
-#include "core/runtime/monitor_runtime.h"
+#include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
-#include "core/settings/settings_loader.h"
+#include "core/monitor/large_funds_captions.h"
+#include "core/net/ip_location.h"
+#include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
+#include "core/settings/settings_loader.h"
 #include "core/settings/store_settings_sink.h"
 
 namespace vantrell {
@@ -152,14 +153,16 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         std::cout << line << std::endl;
         if (keepActivity) activity.log.push_back(line);
     });
+    MonitorModel model;
     try {
-        StoreSettingsSink sink(settings, logger);
+        StoreSettingsSink sink(settings, logger, [&model](const std::string& level) {
+            showLargeFundsLevel(model, level);
+        });
         SettingsLoader(settings).load(sink);
     } catch (const std::exception& e) {
         logger.log(e.what());
     }
 
-    MonitorModel model;
     RecordedSound sound(activity, keepActivity);
     const long timeoutMs = networkTimeoutMs();
     SmsGateway gateway(settings, logger, SmsGateway::Timeouts{timeoutMs, timeoutMs});

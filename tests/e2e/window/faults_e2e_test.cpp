@@ -20,14 +20,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "support/recording_sound_player.h"
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/window_rig.h"
-#include "core/monitor/monitor_model.h"
 #include "gui/base/message_box.h"
-#include "core/settings/settings_store.h"
-#include "gui/window/stale_indicator.h"
 #include "gui/updater/update_check_runner.h"
+#include "support/recording_sound_player.h"
 
 using namespace vantrell;
 using nlohmann::json;
@@ -191,7 +190,6 @@ class FaultsE2E : public QObject {
     MainWindow* form_ = nullptr;
     MonitorRuntime* runtime_ = nullptr;
     std::unique_ptr<PaintWatch> watch_;
-    std::unique_ptr<StaleIndicator> stale_;
     int caseNo_ = 0;
 
   private slots:
@@ -220,7 +218,6 @@ class FaultsE2E : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(form_));
         form_->pageControl()->setCurrentIndex(2);
         watch_ = std::make_unique<PaintWatch>(*form_);
-        stale_ = std::make_unique<StaleIndicator>(*form_, runtime_->health());
     }
 
     // The update server is down (or hangs) when the window is first shown: one error box, the
@@ -377,7 +374,6 @@ class FaultsE2E : public QObject {
     }
 
     void cleanupTestCase() {
-        stale_.reset();
         watch_.reset();
         if (rig_) QVERIFY(rig_->shutdown());
         rig_.reset();

@@ -27,17 +27,16 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "support/recording_sound_player.h"
-#include "gui/alerts/ui_channels.h"
 #include "core/collect/main_thread_queue.h"
+#include "core/monitor/monitor_model.h"
+#include "core/runtime/monitor_runtime.h"
+#include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/window_rig.h"
-#include "core/monitor/monitor_model.h"
+#include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
-#include "core/runtime/monitor_runtime.h"
-#include "gui/window/session_controller.h"
-#include "core/settings/settings_store.h"
 #include "gui/window/main_window.h"
+#include "support/recording_sound_player.h"
 
 using namespace vantrell;
 
@@ -102,7 +101,6 @@ class SessionE2E : public QObject {
     RecordingSoundPlayer sound_;
     std::unique_ptr<e2e::WindowRig> rig_;
     MainWindow* form_ = nullptr;
-    std::unique_ptr<SessionController> session_;
 
   private slots:
     void initTestCase() {
@@ -124,7 +122,6 @@ class SessionE2E : public QObject {
         form_ = &rig_->form();
         // A session cookie of an earlier run on this address must not count as signed in.
         form_->weblogin()->page()->profile()->cookieStore()->deleteAllCookies();
-        session_ = std::make_unique<SessionController>(*form_, *settings_, rig_->runtime());
         connect(form_->weblogin(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
         connect(form_->weblogin(), &QWebEngineView::loadFinished,
                 [this](bool ok) { loaded_ = ok; });
@@ -229,7 +226,6 @@ class SessionE2E : public QObject {
 
     void cleanupTestCase() {
         if (rig_) QVERIFY(rig_->shutdown());
-        session_.reset();
         rig_.reset();
         sim_.reset();
         MessageDialog::setTestMode(false);
