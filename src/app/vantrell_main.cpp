@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     SettingsStore settings(exeDir / "config.ini");
     MonitorModel model;
     QtSoundPlayer sound((exeDir / "sound").string());
-    MonitorApp monitor(settings, model, sound, MonitorApp::Options{.installDir = exeDir});
+    MonitorApp::Options options;
+    options.installDir = exeDir;
+    MonitorApp monitor(settings, model, sound, options);
     monitor.show();
     return app.exec();
 }

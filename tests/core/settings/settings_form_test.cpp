@@ -48,7 +48,7 @@ TEST_F(SettingsFormTest, TheLargeFundsLevelIsWrittenAndHandedOnAtEachChange) {
 TEST_F(SettingsFormTest, FlagStringsAreRewrittenWhenABoxChanges) {
     EXPECT_FALSE(store_.alarmOn(AlarmSwitch::Dzbbaojing));
     form_.alarmSwitched(AlarmSwitch::Dzbbaojing, false);  // already off: nothing written
-    EXPECT_EQ(stored("setyujing"), "");
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "config.ini"));
     form_.alarmSwitched(AlarmSwitch::Chicang, true);
     EXPECT_EQ(stored("setyujing"), "000100");
     EXPECT_TRUE(store_.alarmOn(AlarmSwitch::Chicang));
