@@ -369,7 +369,7 @@ class FaultsE2E : public QObject {
         QVERIFY(QTest::qWaitFor(shows, 8000));
         QVERIFY(QTest::qWaitFor([&] { return form_->windowTitle() == caption; }, 3000));
         QVERIFY2(pause < kFrozenMs, qPrintable(QString("window froze for %1 ms").arg(pause)));
-        QVERIFY(paints >= 100);
+        QVERIFY2(paints >= 100, qPrintable(QString("%1 paints while stale").arg(paints)));
         QVERIFY2(memoText().find("采集已恢复") != std::string::npos, memoText().c_str());
     }
 
