@@ -4,24 +4,15 @@
 #include <vector>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QMetaObject>
-#include <QPushButton>
 
-#include "gui/alerts/qt_sound_player.h"
-#include "gui/alerts/ui_channels.h"
-#include "core/collect/main_thread_queue.h"
-#include "gui/embed/quote_embedder.h"
-#include "core/embed/window_host.h"
-#include "core/runtime/headless.h"
-#include "gui/base/message_box.h"
-#include "core/runtime/monitor_runtime.h"
-#include "gui/window/session_controller.h"
-#include "core/settings/settings_store.h"
+#include "core/base/fp_mask.h"
 #include "core/base/single_instance.h"
-#include "gui/window/stale_indicator.h"
-#include "gui/window/main_window.h"
-#include "gui/updater/update_check_runner.h"
+#include "core/monitor/monitor_model.h"
+#include "core/runtime/headless.h"
+#include "core/settings/settings_store.h"
+#include "gui/alerts/qt_sound_player.h"
+#include "gui/base/message_box.h"
+#include "gui/window/monitor_app.h"
 
 namespace {
 
@@ -51,45 +42,10 @@ int main(int argc, char** argv) {
 
     SettingsStore settings(exeDir / "config.ini");
     MonitorModel model;
-    MainThreadQueue queue([&app, &queue] {
-        QMetaObject::invokeMethod(
-            &app, [&queue] { queue.runPending(); }, Qt::QueuedConnection);
-    });
-
-    MainWindow form(settings, model);
     QtSoundPlayer sound((exeDir / "sound").string());
-    UiSmsSender sms(settings, form);
-    UiIpLookup ip(settings);
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, form, ip}, queue);
-    runtime.setAfterResult([&form] { form.refreshModel(); });
-    SessionController session(form, settings, runtime);
-    StaleIndicator stale(form, runtime.health());
-
-    QuoteEmbedder embedder(makeWindowHost(),
-                           [&form](const std::string& caption, const std::string& text) {
-                               MessageDialog::information(&form, QString::fromStdString(caption),
-                                                          QString::fromStdString(text));
-                           });
-    embedder.attach(form.splitter(), form.findChild<QWidget*>("Panel_hqsoft1"),
-                    form.findChild<QWidget*>("Panel_hqsoft2"));
-    QObject::connect(form.button("Button7"), &QPushButton::clicked, [&] {
-        embedder.Button7Click(form.findChild<QLineEdit*>("Edit_hqsoft1")->text());
-    });
-    QObject::connect(form.button("Button8"), &QPushButton::clicked, [&] {
-        embedder.Button8Click(form.findChild<QLineEdit*>("Edit_hqsoft2")->text());
-    });
-
-    form.onFormShow = [&] {
-        runUpdateCheck(
-            settings, QString::fromStdString(exeDir.string()),
-            [&form](const QString& text) { MessageDialog::error(&form, text); },
-            [&form](const QString& line) { form.log(line.toStdString()); });
-    };
-    form.onFormClose = [&] {
-        runtime.shutdown(std::chrono::seconds(3));
-        embedder.shutdown();
-    };
-    form.FormCreate();
-    form.showMaximized();
+    MonitorApp::Options options;
+    options.installDir = exeDir;
+    MonitorApp monitor(settings, model, sound, options);
+    monitor.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/base/text_ops.h"
+#include "core/monitor/control_names.h"
 #include "core/monitor/processor_text.h"
 
 namespace vantrell {
@@ -47,7 +48,7 @@ void showQuote(MonitorEnv& env, const std::vector<std::string>& texts) {
     m.setText("zuigao", getInt(high));
     m.setText("zuidi", getInt(low));
     m.setText("shijian", time);
-    m.setText("xianjia", getInt(sell));
+    m.setText(control::kPriceLabel, getInt(sell));
 }
 
 void showExposure(MonitorEnv& env, const std::vector<std::string>& texts) {

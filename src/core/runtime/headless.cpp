@@ -15,6 +15,7 @@
 #include "core/base/atomic_file.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
+#include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
@@ -152,14 +153,16 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         std::cout << line << std::endl;
         if (keepActivity) activity.log.push_back(line);
     });
+    MonitorModel model;
     try {
-        StoreSettingsSink sink(settings, logger);
+        StoreSettingsSink sink(settings, logger, [&model](const std::string& level) {
+            showLargeFundsLevel(model, level);
+        });
         SettingsLoader(settings).load(sink);
     } catch (const std::exception& e) {
         logger.log(e.what());
     }
 
-    MonitorModel model;
     RecordedSound sound(activity, keepActivity);
     const Timeouts timeouts = networkTimeouts();
     SmsGateway gateway(settings, logger, timeouts);

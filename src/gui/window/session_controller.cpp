@@ -11,9 +11,10 @@
 #include <QWebEngineView>
 
 #include "core/collect/session.h"
-#include "gui/base/message_box.h"
+#include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/settings_store.h"
+#include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
 
 namespace vantrell {
@@ -29,17 +30,18 @@ bool domainMatches(const std::string& host, std::string domain) {
 
 }  // namespace
 
-SessionController::SessionController(MainWindow& form, SettingsStore& settings, MonitorRuntime& runtime)
+SessionController::SessionController(MainWindow& form, SettingsStore& settings,
+                                     MonitorRuntime& runtime)
     : form_(form), settings_(settings), runtime_(runtime) {
     auto* store = form_.weblogin()->page()->profile()->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &SessionController::onCookieAdded);
     connect(store, &QWebEngineCookieStore::cookieRemoved, this,
             &SessionController::onCookieRemoved);
     store->loadAllCookies();
-    if (auto* b = form_.findChild<QPushButton*>("Button9"))
-        connect(b, &QPushButton::clicked, this, &SessionController::Button9Click);
-    if (auto* b = form_.findChild<QPushButton*>("Button1"))
-        connect(b, &QPushButton::clicked, this, &SessionController::Button1Click);
+    if (auto* b = form_.findChild<QPushButton*>(control::kApplyLoginUrlButton))
+        connect(b, &QPushButton::clicked, this, &SessionController::applyLoginAddress);
+    if (auto* b = form_.findChild<QPushButton*>(control::kStartButton))
+        connect(b, &QPushButton::clicked, this, &SessionController::startMonitoring);
     runtime_.setLoginUrl(settings_.get("loginurl"));
 }
 
@@ -70,8 +72,9 @@ void SessionController::cookieText(std::function<void(std::string)> done) {
                                 });
 }
 
-void SessionController::Button9Click() {
-    const std::string url = form_.findChild<QLineEdit*>("Edit_loginurl")->text().toStdString();
+void SessionController::applyLoginAddress() {
+    const std::string url =
+        form_.findChild<QLineEdit*>(control::kLoginUrlEdit)->text().toStdString();
     try {
         settings_.set("loginurl", url);
     } catch (const std::exception& e) {
@@ -82,17 +85,18 @@ void SessionController::Button9Click() {
 }
 
 void SessionController::setStartControlsEnabled(bool enabled) {
-    for (const char* name : {"Button1", "Button9", "Edit_loginurl"})
+    for (const char* name :
+         {control::kStartButton, control::kApplyLoginUrlButton, control::kLoginUrlEdit})
         if (auto* w = form_.findChild<QWidget*>(name)) w->setEnabled(enabled);
 }
 
-void SessionController::Button1Click() {
+void SessionController::startMonitoring() {
     form_.log("启动开始...");
     cookieText([this](std::string cookie) {
         if (!MonitorRuntime::hasSession(cookie)) {
             MessageDialog::information(&form_, QStringLiteral("Vantrell"),
                                        QStringLiteral("请先登录"));
-            form_.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);
+            form_.findChild<QTabWidget*>(control::kPages)->setCurrentIndex(0);
             return;
         }
         setStartControlsEnabled(false);

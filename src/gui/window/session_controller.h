@@ -27,8 +27,10 @@ class SessionController : public QObject {
     void cookieText(std::function<void(std::string)> done);
 
   public slots:
-    void Button9Click();
-    void Button1Click();
+    // "设置" of the login bar: stores the address, applies it to requests and opens it.
+    void applyLoginAddress();
+    // "启动": checks the borrowed session and starts monitoring.
+    void startMonitoring();
 
   private:
     void onCookieAdded(const QNetworkCookie& cookie);

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "core/collect/poll_health.h"
 #include "core/base/clock.h"
+#include "core/collect/poll_health.h"
 #include "gui/window/main_window.h"
 
 namespace vantrell {

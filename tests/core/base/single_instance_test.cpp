@@ -1,8 +1,6 @@
 #include "core/base/single_instance.h"
 
-#include <cmath>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -61,19 +59,6 @@ TEST(SingleInstance, SecondProcessSeesTheFirstAndACrashLeavesNoStaleLock) {
     waitpid(holder, nullptr, 0);
     SingleInstance after(title);
     EXPECT_FALSE(after.alreadyRunning());
-}
-
-TEST(FloatingPoint, DivisionByZeroAndOverflowGiveInfinityOnAnyThread) {
-    maskFloatingPointExceptions();
-    auto check = [] {
-        volatile double zero = 0.0, big = 1e308;
-        EXPECT_TRUE(std::isinf(1.0 / zero));
-        EXPECT_TRUE(std::isnan(zero / zero));
-        EXPECT_TRUE(std::isinf(big * 10));
-    };
-    check();
-    std::thread worker(check);
-    worker.join();
 }
 
 }  // namespace

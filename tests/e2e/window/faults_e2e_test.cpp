@@ -26,7 +26,6 @@
 #include "e2e/window/window_rig.h"
 #include "gui/base/message_box.h"
 #include "gui/updater/update_check_runner.h"
-#include "gui/window/stale_indicator.h"
 #include "support/recording_sound_player.h"
 
 using namespace vantrell;
@@ -191,7 +190,6 @@ class FaultsE2E : public QObject {
     MainWindow* form_ = nullptr;
     MonitorRuntime* runtime_ = nullptr;
     std::unique_ptr<PaintWatch> watch_;
-    std::unique_ptr<StaleIndicator> stale_;
     int caseNo_ = 0;
 
   private slots:
@@ -219,7 +217,6 @@ class FaultsE2E : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(form_));
         form_->pageControl()->setCurrentIndex(2);
         watch_ = std::make_unique<PaintWatch>(*form_);
-        stale_ = std::make_unique<StaleIndicator>(*form_, runtime_->health());
     }
 
     // The update server is down (or hangs) when the window is first shown: one error box, the
@@ -371,12 +368,11 @@ class FaultsE2E : public QObject {
         QVERIFY(QTest::qWaitFor(shows, 8000));
         QVERIFY(QTest::qWaitFor([&] { return form_->windowTitle() == caption; }, 3000));
         QVERIFY2(pause < kFrozenMs, qPrintable(QString("window froze for %1 ms").arg(pause)));
-        QVERIFY(paints >= 100);
+        QVERIFY2(paints >= 100, qPrintable(QString("%1 paints while stale").arg(paints)));
         QVERIFY2(memoText().find("采集已恢复") != std::string::npos, memoText().c_str());
     }
 
     void cleanupTestCase() {
-        stale_.reset();
         watch_.reset();
         if (rig_) QVERIFY(rig_->shutdown());
         rig_.reset();

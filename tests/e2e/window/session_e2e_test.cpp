@@ -36,7 +36,6 @@
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
-#include "gui/window/session_controller.h"
 #include "support/recording_sound_player.h"
 
 using namespace vantrell;
@@ -102,7 +101,6 @@ class SessionE2E : public QObject {
     RecordingSoundPlayer sound_;
     std::unique_ptr<e2e::WindowRig> rig_;
     MainWindow* form_ = nullptr;
-    std::unique_ptr<SessionController> session_;
 
   private slots:
     void initTestCase() {
@@ -125,7 +123,6 @@ class SessionE2E : public QObject {
         form_ = &rig_->form();
         // A session cookie of an earlier run on this address must not count as signed in.
         form_->weblogin()->page()->profile()->cookieStore()->deleteAllCookies();
-        session_ = std::make_unique<SessionController>(*form_, *settings_, rig_->runtime());
         connect(form_->weblogin(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
         connect(form_->weblogin(), &QWebEngineView::loadFinished,
                 [this](bool ok) { loaded_ = ok; });
@@ -230,7 +227,6 @@ class SessionE2E : public QObject {
 
     void cleanupTestCase() {
         if (rig_) QVERIFY(rig_->shutdown());
-        session_.reset();
         rig_.reset();
         sim_.reset();
         MessageDialog::setTestMode(false);

@@ -63,7 +63,7 @@ class UpdateWindowTest : public QObject {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY((form.geometry().center() - screen.center()).manhattanLength() <= 2);
 
-        TprogressFrame* f = form.progressFrame1;
+        ProgressFrame* f = form.progressFrame1;
         QCOMPARE(f->objectName(), QStringLiteral("progressFrame1"));
         QCOMPARE(f->geometry(), form.rect());
         QCOMPARE(f->Image3->geometry(), f->Panel1->rect());

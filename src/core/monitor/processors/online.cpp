@@ -3,16 +3,17 @@
 #include <string_view>
 #include <vector>
 
-#include "core/monitor/ip_grouping.h"
 #include "core/base/text_ops.h"
+#include "core/monitor/control_names.h"
+#include "core/monitor/ip_grouping.h"
 #include "core/monitor/processor_text.h"
 #include "core/monitor/row_index.h"
 
 namespace vantrell {
 namespace {
 
-constexpr std::string_view kOnline = "ListView_zaixianjiankong";
-constexpr std::string_view kFunds = "ListView_kehuzijinchaxun";
+constexpr std::string_view kOnline = control::kOnlineList;
+constexpr std::string_view kFunds = control::kCustomerFundsList;
 // Sub-items of an online row.
 constexpr std::size_t kNumber = 3;
 // Sub-items of a customer-funds row.
@@ -149,8 +150,9 @@ class OnlineProcessor {
             const auto& m = env_.model;
             env_.sms.send(
                 fillTemplate("大资金%s上线,%s元,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
-                             {c.name, equity, m.text("zongyingkui"), m.text("Label_jinriyeji"),
-                              m.text("xianjia"), m.text("meidianjiazhi")}));
+                             {c.name, equity, m.text(control::kTotalProfitLabel),
+                              m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
+                              m.text(control::kPointValueLabel)}));
             env_.sound.play("sound\\dazijin.wav");
             return true;
         }

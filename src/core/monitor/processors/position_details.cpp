@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/base/text_ops.h"
+#include "core/monitor/control_names.h"
 #include "core/monitor/list_sort.h"
 #include "core/monitor/processor_text.h"
 #include "core/monitor/row_index.h"
@@ -14,7 +15,7 @@
 namespace vantrell {
 namespace {
 
-constexpr std::string_view kList = "ListView_chicangmingxi";
+constexpr std::string_view kList = control::kPositionDetailsList;
 constexpr std::size_t kCellCount = 10;
 constexpr std::size_t kId = 9;
 
@@ -63,8 +64,9 @@ void bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
             const auto& m = env.model;
             env.sms.send(fillTemplate(
                 "(%s)买入%s手%sKG,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
-                {name, holdqty, contractSize(commodity), m.text("zongyingkui"),
-                 m.text("Label_jinriyeji"), m.text("xianjia"), m.text("meidianjiazhi")}));
+                {name, holdqty, contractSize(commodity), m.text(control::kTotalProfitLabel),
+                 m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
+                 m.text(control::kPointValueLabel)}));
         } catch (const std::exception&) {
             // The alarm does not depend on the SMS: the sound still plays.
         }

@@ -1,0 +1,25 @@
+#include "core/base/fp_mask.h"
+
+#include <cmath>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace vantrell {
+namespace {
+
+TEST(FloatingPoint, DivisionByZeroAndOverflowGiveInfinityOnAnyThread) {
+    maskFloatingPointExceptions();
+    auto check = [] {
+        volatile double zero = 0.0, big = 1e308;
+        EXPECT_TRUE(std::isinf(1.0 / zero));
+        EXPECT_TRUE(std::isnan(zero / zero));
+        EXPECT_TRUE(std::isinf(big * 10));
+    };
+    check();
+    std::thread worker(check);
+    worker.join();
+}
+
+}  // namespace
+}  // namespace vantrell
