@@ -133,7 +133,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         cookie = readCookie(opt.cookieFile);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
-                  << "usage: Vantrell --headless --cookie-file PATH [--config FILE] "
+                  << "usage: vantrell-headless --cookie-file PATH [--config FILE] "
                      "[--snapshot PATH] [--run-for SECONDS]\n";
         return 64;
     }
