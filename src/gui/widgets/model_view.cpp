@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QWidget>
 
@@ -102,6 +103,7 @@ void ModelView::showList(const std::string& name, bool all) {
     const int columns = items->columnCount();
     const std::optional<std::string> keep =
         before ? std::optional<std::string>(rowKey(*before, columns)) : std::nullopt;
+    const int top = before ? view->visualRect(current).top() : 0;
     items->reload(all);
     if (!keep) return;
     const ListRow* at = items->shownRow(current.row());
@@ -110,8 +112,17 @@ void ModelView::showList(const std::string& name, bool all) {
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (rowKey(rows[r], columns) != *keep) continue;
         const QModelIndex moved = items->index(static_cast<int>(r), current.column());
+        QScrollBar* bar = view->verticalScrollBar();
+        const int scroll = bar->value();
         view->selectionModel()->setCurrentIndex(
             moved, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The row stays where the reader's eyes are: scroll by as much as it moved.
+        bar->setValue(scroll);
+        const int rowHeight = std::max(view->visualRect(moved).height(), 1);
+        const int shift = view->visualRect(moved).top() - top;
+        bar->setValue(scroll + (view->verticalScrollMode() == QAbstractItemView::ScrollPerPixel
+                                    ? shift
+                                    : shift / rowHeight));
         return;
     }
 }

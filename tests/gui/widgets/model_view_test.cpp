@@ -83,14 +83,16 @@ class ModelViewTest : public QObject {
         QCOMPARE(changed.count(), 0);
     }
 
-    void theRowBeingReadStaysUnderTheCursorAndTheScrollStays() {
-        view_->setCurrentIndex(view_->model()->index(120, 0));
+    void theRowBeingReadStaysUnderTheCursorAndInPlace() {
         view_->verticalScrollBar()->setValue(100);
-        const int scroll = view_->verticalScrollBar()->value();
-        QVERIFY(scroll > 0);
+        const QModelIndex read = view_->indexAt(QPoint(5, view_->viewport()->height() / 2));
+        QVERIFY(read.isValid() && read.row() > 100);
+        view_->setCurrentIndex(read);
+        const QString caption = captionAt(read.row());
+        const int top = view_->visualRect(read).top();
         QSignalSpy reset(view_->model(), &QAbstractItemModel::modelReset);
 
-        // A new customer sorted in above, one leaving below: the list moves under the cursor.
+        // A new customer sorted in above, two leaving below: the list moves under the cursor.
         auto rows = model_->list(kList).rows;
         rows.insert(rows.begin(), customer(999, "5"));
         rows.pop_back();
@@ -98,17 +100,19 @@ class ModelViewTest : public QObject {
         setRows(rows);
         QCOMPARE(reset.count(), 0);
         QCOMPARE(view_->model()->rowCount(), 199);
-        QCOMPARE(captionAt(view_->currentIndex().row()), QString("C1120"));
+        QCOMPARE(captionAt(view_->currentIndex().row()), caption);
         QCOMPARE(view_->selectionModel()->selectedRows().size(), 1);
-        QCOMPARE(captionAt(view_->selectionModel()->selectedRows().at(0).row()), QString("C1120"));
-        QCOMPARE(view_->verticalScrollBar()->value(), scroll);
+        QCOMPARE(captionAt(view_->selectionModel()->selectedRows().at(0).row()), caption);
+        QCOMPARE(view_->visualRect(view_->currentIndex()).top(), top);
 
-        // Rows added at the end keep both too.
+        // Rows added at the end move nothing.
+        const int scroll = view_->verticalScrollBar()->value();
         rows.push_back(customer(500, "1"));
         setRows(rows);
         QCOMPARE(view_->model()->rowCount(), 200);
-        QCOMPARE(captionAt(view_->currentIndex().row()), QString("C1120"));
+        QCOMPARE(captionAt(view_->currentIndex().row()), caption);
         QCOMPARE(view_->verticalScrollBar()->value(), scroll);
+        QCOMPARE(view_->visualRect(view_->currentIndex()).top(), top);
     }
 
     void anUnchangedLabelIsNotSetAgain() {
