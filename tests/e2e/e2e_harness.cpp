@@ -242,11 +242,13 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
     options_.timeoutMs = static_cast<long>(options_.timeoutMs * slowdown());
     std::ostringstream runFor;
     runFor << options_.runFor;
+    std::vector<std::string> argv = options_.program;
+    argv.front() = bin(argv.front());
+    argv.insert(argv.end(), {"--cookie-file", (dir / "cookie.txt").string(), "--config",
+                             (dir / "config.ini").string(), "--snapshot",
+                             (dir / "snap.json").string(), "--run-for", runFor.str()});
     child_ = std::make_unique<Child>(
-        std::vector<std::string>{bin("Vantrell"), "--headless", "--cookie-file",
-                                 (dir / "cookie.txt").string(), "--config",
-                                 (dir / "config.ini").string(), "--snapshot",
-                                 (dir / "snap.json").string(), "--run-for", runFor.str()},
+        argv,
         std::map<std::string, std::string>{
             {"VANTRELL_TEST_TIMEOUT_MS", std::to_string(options_.timeoutMs)},
             {"QT_QPA_PLATFORM", "offscreen"}},
@@ -256,7 +258,7 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
 Exit Monitor::wait(std::chrono::milliseconds bound) {
     const Exit e = child_->wait(
         std::chrono::milliseconds(static_cast<long>(options_.runFor * 1000)) + scaled(bound));
-    expectNoSanitizerReport("Vantrell", err());
+    expectNoSanitizerReport(options_.program.front(), err());
     return e;
 }
 
@@ -279,11 +281,11 @@ nlohmann::json Monitor::snapshot() const {
 
 Exit runMonitor(const std::vector<std::string>& args, const fs::path& dir,
                 std::chrono::milliseconds bound) {
-    std::vector<std::string> argv = {bin("Vantrell")};
+    std::vector<std::string> argv = {bin("vantrell-headless")};
     argv.insert(argv.end(), args.begin(), args.end());
     Child child(argv, {}, dir / "out.txt", dir / "err.txt");
     const Exit e = child.wait(scaled(bound));
-    expectNoSanitizerReport("Vantrell", readFile(dir / "err.txt"));
+    expectNoSanitizerReport("vantrell-headless", readFile(dir / "err.txt"));
     return e;
 }
 

@@ -95,6 +95,8 @@ struct MonitorOptions {
     double runFor = 5;
     long timeoutMs = 800;                         // VANTRELL_TEST_TIMEOUT_MS
     std::map<std::string, std::string> settings;  // extra [config] keys
+    // The program (in the build's bin folder) and its first arguments.
+    std::vector<std::string> program = {"vantrell-headless"};
 };
 
 // One headless monitor run: config.ini, cookie file and snapshot in a folder of its own.
@@ -119,7 +121,7 @@ class Monitor {
     std::unique_ptr<Child> child_;
 };
 
-// Runs Vantrell headless with any arguments (for the refused start); bound is scaled.
+// Runs vantrell-headless with any arguments (for the refused start); bound is scaled.
 Exit runMonitor(const std::vector<std::string>& args, const std::filesystem::path& dir,
                 std::chrono::milliseconds bound);
 

@@ -10,6 +10,7 @@
 #include "core/collect/task_requests.h"
 #include "core/net/http_client.h"
 #include "e2e/e2e_harness.h"
+#include "e2e/start_check.h"
 
 namespace vantrell::e2e {
 namespace {
@@ -28,41 +29,21 @@ std::string randOf(const std::string& body) {
     return std::regex_search(body, m, line) ? m[2].str() : std::string();
 }
 
-// The start sequence against the simulator: surface page, session id, the nine workers, each
-// request with the session's cookie and id; the log shows the cookie names, never the values.
 TEST(E2eStart, PollsTheNineTasksWithTheSessionCookieAndId) {
-    Sim sim;
-    const std::string cookie = sim.login();
-    const std::string aid = sim.sessionId(cookie);
-    ASSERT_FALSE(aid.empty());
-    MonitorOptions o;
-    o.runFor = 3;
-    Monitor monitor(sim, cookie, o);
-    const Exit exit = monitor.wait();
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(exit.status, 0) << monitor.err();
+    checkStartPollsTheNineTasks({"vantrell-headless"});
+}
 
-    for (const auto& [task, path] : taskPaths()) {
-        const auto requests = sim.requests(path);
-        ASSERT_FALSE(requests.empty()) << "task " << task << " was not polled";
-        for (const auto& r : requests) {
-            EXPECT_EQ(r["cookie"], cookie) << path;
-            const std::string all =
-                r["query"].get<std::string>() + "&" + r["body"].get<std::string>();
-            EXPECT_NE(all.find("AUsessionId=" + aid), std::string::npos) << path << ": " << all;
-        }
-    }
-    const std::string out = monitor.out();
-    EXPECT_NE(out.find("=>启动开始..."), std::string::npos) << out;
-    EXPECT_NE(out.find("=>DWRSESSIONID=***; JSESSIONID=***\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("=>aid=" + aid + "\n"), std::string::npos) << out;
-    for (const std::string name : {"DWRSESSIONID=", "JSESSIONID="}) {
-        const auto p = cookie.find(name) + name.size();
-        const std::string value = cookie.substr(p, cookie.find(';', p) - p);
-        EXPECT_EQ(out.find(value), std::string::npos) << "cookie value in the log";
-        EXPECT_EQ(monitor.snapshot().dump().find(value), std::string::npos)
-            << "cookie value in the snapshot";
-    }
+// The headless program is the core alone: a server needs no Qt library to run it.
+TEST(E2eStart, HeadlessProgramLinksNoQt) {
+    const std::string program = std::string(VANTRELL_BIN_DIR) + "/vantrell-headless";
+    FILE* pipe = popen(("ldd '" + program + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string libs;
+    char buf[512];
+    while (fgets(buf, sizeof buf, pipe)) libs += buf;
+    ASSERT_EQ(pclose(pipe), 0) << libs;
+    EXPECT_NE(libs.find("libcurl"), std::string::npos) << libs;
+    EXPECT_EQ(libs.find("libQt"), std::string::npos) << libs;
 }
 
 // Every request that reaches the back office is the one the request builder makes for its task

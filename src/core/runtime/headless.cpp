@@ -134,7 +134,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         cookie = readCookie(opt.cookieFile);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
-                  << "usage: Vantrell --headless --cookie-file PATH [--config FILE] "
+                  << "usage: vantrell-headless --cookie-file PATH [--config FILE] "
                      "[--snapshot PATH] [--run-for SECONDS]\n";
         return 64;
     }
@@ -151,7 +151,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     const bool keepActivity = opt.snapshot.has_value();
     QueueLogger logger(queue, [&](const std::string& line) {
         std::cout << line << std::endl;
-        if (keepActivity) activity.log.push_back(line);
+        if (keepActivity) activity.addLogLine(line);
     });
     MonitorModel model;
     try {
@@ -178,7 +178,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
             std::cerr << e.what() << std::endl;
         }
     };
-    runtime.setAfterResult(writeSnapshot);
+    SnapshotWriter snapshot(writeSnapshot);
+    runtime.setAfterResult([&] { snapshot.changed(); });
     runtime.setLoginUrl(settings.get("loginurl"));
 
     int status = 0;
@@ -187,19 +188,21 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         status = 1;
         stopRequested = true;
     });
-    writeSnapshot();
+    snapshot.flush();
 
     const auto end = opt.runFor
                          ? std::chrono::steady_clock::now() +
                                std::chrono::milliseconds(static_cast<long long>(*opt.runFor * 1000))
                          : std::chrono::steady_clock::time_point::max();
-    while (!stopRequested && std::chrono::steady_clock::now() < end)
+    while (!stopRequested && std::chrono::steady_clock::now() < end) {
         queue.waitAndRunPending(std::chrono::milliseconds(50));
+        snapshot.tick();
+    }
 
     if (!runtime.shutdown(std::chrono::seconds(3)))
         std::cerr << "a worker did not end within 3 s of the close" << std::endl;
     queue.runPending();
-    writeSnapshot();
+    snapshot.flush();
     return status;
 }
 
