@@ -14,18 +14,18 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
-#include "core/collect/answer_parser.h"
-#include "core/collect/markup_scan.h"
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
+#include "core/collect/answer_parser.h"
+#include "core/collect/markup_scan.h"
 
 namespace vantrell {
 namespace {
@@ -152,8 +152,8 @@ ParseContext benchContext() {
 
 // Times the whole path of one answer, from the bytes received to the record (decoding, then
 // parsing), beside the parse alone and the baseline scan over the same bytes.
-void runParse(benchmark::State& state, int index, const std::string& page,
-              std::string_view rowEnd, bool gb18030) {
+void runParse(benchmark::State& state, int index, const std::string& page, std::string_view rowEnd,
+              bool gb18030) {
     const ParseContext ctx = benchContext();
     const std::string received = gb18030 ? utf8ToGb18030(page) : page;
     const AnswerEncoding encoding = gb18030 ? AnswerEncoding::Gb18030 : AnswerEncoding::Utf8;
@@ -192,10 +192,18 @@ void BM_Task23(benchmark::State& s) {
     runParse(s, 23, scaleRecords(loadPage(23, true), 15), "</tr>", true);
 }
 void BM_Task22(benchmark::State& s) { runParse(s, 22, loadPage(22, true), "</tr>", true); }
-void BM_Task0(benchmark::State& s) { runParse(s, 0, scaleJson(loadPage(0, false), 200), "}", false); }
-void BM_Task1(benchmark::State& s) { runParse(s, 1, scaleJson(loadPage(1, false), 200), "}", false); }
-void BM_Task5(benchmark::State& s) { runParse(s, 5, scaleJson(loadPage(5, false), 200), "}", false); }
-void BM_Task6(benchmark::State& s) { runParse(s, 6, scaleJson(loadPage(6, false), 200), "}", false); }
+void BM_Task0(benchmark::State& s) {
+    runParse(s, 0, scaleJson(loadPage(0, false), 200), "}", false);
+}
+void BM_Task1(benchmark::State& s) {
+    runParse(s, 1, scaleJson(loadPage(1, false), 200), "}", false);
+}
+void BM_Task5(benchmark::State& s) {
+    runParse(s, 5, scaleJson(loadPage(5, false), 200), "}", false);
+}
+void BM_Task6(benchmark::State& s) {
+    runParse(s, 6, scaleJson(loadPage(6, false), 200), "}", false);
+}
 
 BENCHMARK(BM_Task10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Task20)->Unit(benchmark::kMicrosecond);

@@ -1,11 +1,11 @@
 #include "core/base/text_codec.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <vector>
-#include <cerrno>
 #include <stdexcept>
+#include <vector>
 
 #include <iconv.h>
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "core/base/marker_find.h"
-#include "core/collect/markup_scan.h"
 #include "core/base/text_ops.h"
+#include "core/collect/markup_scan.h"
 
 namespace vantrell {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/alerts/alert_channels.h"
-#include "core/net/ip_lookup.h"
-#include "core/monitor/monitor_model.h"
 #include "core/base/logger.h"
+#include "core/monitor/monitor_model.h"
+#include "core/net/ip_lookup.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {

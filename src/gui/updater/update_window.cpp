@@ -11,7 +11,8 @@ static void initUpdaterResources() { Q_INIT_RESOURCE(update); }
 namespace vantrell {
 
 UpdateWindow::UpdateWindow(UpdateJobOptions options,
-               std::function<void(const std::filesystem::path&)> startProgram, QWidget* parent)
+                           std::function<void(const std::filesystem::path&)> startProgram,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       options_(std::move(options)),
       startProgram_(std::move(startProgram)) {

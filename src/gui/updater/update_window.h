@@ -23,8 +23,8 @@ class UpdateWindow : public QWidget {
   public:
     // `startProgram` replaces the direct program start (tests).
     explicit UpdateWindow(UpdateJobOptions options,
-                    std::function<void(const std::filesystem::path&)> startProgram = {},
-                    QWidget* parent = nullptr);
+                          std::function<void(const std::filesystem::path&)> startProgram = {},
+                          QWidget* parent = nullptr);
     ~UpdateWindow() override;
 
     ProgressFrame* progressFrame1;

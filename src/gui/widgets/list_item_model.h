@@ -6,8 +6,8 @@
 #include <QAbstractTableModel>
 
 #include "core/monitor/monitor_model.h"
-#include "gui/widgets/list_columns.h"
 #include "core/settings/settings_store.h"
+#include "gui/widgets/list_columns.h"
 
 namespace vantrell {
 

@@ -84,8 +84,8 @@ namespace {
 // columns.
 std::string rowKey(const ListRow& row, int columns) {
     std::string key = row.caption;
-    for (std::size_t i = static_cast<std::size_t>(std::max(columns - 1, 0)); i < row.subItems.size();
-         ++i)
+    for (std::size_t i = static_cast<std::size_t>(std::max(columns - 1, 0));
+         i < row.subItems.size(); ++i)
         key += '\x1f' + row.subItems[i];
     return key;
 }

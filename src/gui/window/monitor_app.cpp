@@ -56,8 +56,7 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
             runUpdateCheck(
                 settings, QString::fromStdString(options_.installDir.string()),
                 [this](const QString& text) { MessageDialog::error(form_.get(), text); },
-                [this](const QString& line) { form_->log(line.toStdString()); },
-                options_.ui);
+                [this](const QString& line) { form_->log(line.toStdString()); }, options_.ui);
         };
     }
     form.onFormClose = [this] {

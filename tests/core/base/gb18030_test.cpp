@@ -86,8 +86,9 @@ TEST(Gb18030, FourByteSequencesDecodeAsIconvDoes) {
 TEST(Gb18030, RandomMixedInputDecodesAsIconvDoes) {
     std::mt19937 rng(7);
     // Mostly high bytes, with digits and markup between, so that sequences break everywhere.
-    const std::string alphabet = bytes({0x30, 0x35, 0x39, 0x40, 0x41, 0x7E, 0x7F, 0x80, 0x81, 0x84,
-                                        0x90, 0xA1, 0xB0, 0xD6, 0xE3, 0xFE, 0xFF, '<', '>', 0x00});
+    const std::string alphabet =
+        bytes({0x30, 0x35, 0x39, 0x40, 0x41, 0x7E, 0x7F, 0x80, 0x81, 0x84,
+               0x90, 0xA1, 0xB0, 0xD6, 0xE3, 0xFE, 0xFF, '<',  '>',  0x00});
     std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1), len(1, 24);
     for (int i = 0; i < 30000; ++i) {
         std::string s;

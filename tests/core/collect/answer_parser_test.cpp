@@ -224,8 +224,9 @@ TEST(ParseAnswerRowPieces, LastPieceIsAlwaysTheRemainder) {
             EXPECT_EQ(pieces[i].find('\t') != std::string::npos, c.tabsKept) << c.file;
         }
     }
-    EXPECT_NE(parseAnswer(20, fixture("task20_ends_with_tr.html"), {})->record->arrdata[1].find("2002"),
-              std::string::npos);
+    EXPECT_NE(
+        parseAnswer(20, fixture("task20_ends_with_tr.html"), {})->record->arrdata[1].find("2002"),
+        std::string::npos);
 }
 
 TEST(ParseAnswerRowPieces, WithoutTableBody) {

@@ -2,9 +2,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/settings/settings_store.h"
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "core/settings/settings_store.h"
 #include "temp_dir.h"
 
 namespace vantrell::fuzz {

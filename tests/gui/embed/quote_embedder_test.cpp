@@ -279,7 +279,8 @@ class QuoteEmbedderTest : public QObject {
         const QString mark2 = dir_ + "/mark2";
         embedder_->openQuoteProgram1(
             program("terminal", "--mark '" + mark1 + "' MetaQuotes::MetaTrader::4.00"));
-        embedder_->openQuoteProgram2(program("行情 2", "--confirm --mark '" + mark2 + "' MAINWND_WX"));
+        embedder_->openQuoteProgram2(
+            program("行情 2", "--confirm --mark '" + mark2 + "' MAINWND_WX"));
         const ProcessId pid1 = embedder_->hosting().program(1).started;
         const ProcessId pid2 = embedder_->hosting().program(2).started;
         QVERIFY(pid1 != 0 && pid2 != 0);
@@ -305,8 +306,8 @@ class QuoteEmbedderTest : public QObject {
 
     void screenshot() {
         embedder_->openQuoteProgram1(program("terminal",
-                                        "--color 1d3557 --size 500x240 "
-                                        "MetaQuotes::MetaTrader::4.00"));
+                                             "--color 1d3557 --size 500x240 "
+                                             "MetaQuotes::MetaTrader::4.00"));
         embedder_->openQuoteProgram2(program("行情 2", "--color 2a9d8f Splash MAINWND_WX"));
         embedder_->RzSplitter1MouseMove();
         Probe probe;

@@ -1,6 +1,8 @@
 // The monitoring page's lists under live updates: only changed rows are repainted, and the row
 // the user is reading keeps the cursor and the scroll position.
 
+#include "gui/widgets/model_view.h"
+
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -12,7 +14,6 @@
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
 #include "gui/widgets/list_item_model.h"
-#include "gui/widgets/model_view.h"
 #include "support/temp_dir.h"
 
 namespace vantrell {

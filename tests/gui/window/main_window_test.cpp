@@ -25,11 +25,11 @@
 #include <QTreeView>
 #include <QWebEngineView>
 
-#include "core/monitor/monitor_model.h"
 #include "core/base/clock.h"
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
 #include "gui/base/file_chooser.h"
 #include "gui/base/message_box.h"
-#include "core/settings/settings_store.h"
 
 using namespace vantrell;
 

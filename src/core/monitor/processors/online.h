@@ -1,8 +1,9 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_set>
+
+#include <nlohmann/json.hpp>
 
 #include "core/monitor/monitor_env.h"
 
