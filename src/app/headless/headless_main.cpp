@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/base/single_instance.h"
+#include "core/base/fp_mask.h"
 #include "core/runtime/headless.h"
 
 int main(int argc, char** argv) {

@@ -20,7 +20,7 @@ class SettingsFormTest : public ::testing::Test {
 
     testing::TempDir dir_{"vantrell-form"};
     SettingsStore store_{dir_.path() / "config.ini"};
-    test::MemoryLogger logger_;
+    testing::MemoryLogger logger_;
     std::vector<std::string> levels_;
     SettingsForm form_{store_, logger_,
                        [this](const std::string& level) { levels_.push_back(level); }};

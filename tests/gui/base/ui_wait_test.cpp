@@ -70,7 +70,7 @@ class UiWaitTest : public QObject {
             closed.start();
             settings.store().set("iphost", closed.hostPort());
         }
-        UiIpLookup ip(settings.store(), {2000, 2000, 10});
+        UiIpLookup ip(settings.store(), {Timeouts::both(std::chrono::milliseconds(2000)), 10});
         QVERIFY_THROWS_EXCEPTION(HttpError, ip.getIpAddress("1.2.3.4"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  runKeepingUiAlive([] { throw std::runtime_error("x"); }));
