@@ -110,6 +110,7 @@ class RecordedSms : public SmsSender {
         if (ok && keep_) activity_.sms.push_back(text);
         return ok;
     }
+    std::string lastFailure() const override { return channel_.lastFailure(); }
 
   private:
     SmsSender& channel_;

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
 #include "core/monitor/processor_text.h"
 
@@ -98,7 +99,9 @@ void processPositionSummary(MonitorEnv& env, const nlohmann::json& arr) {
             "每点价值变化为:%s元,盈亏:%s元,今业绩:%s,点位:%s点",
             {magnitude, m.text("zongyingkui"), m.text("Label_jinriyeji"), m.text("xianjia")});
         env.logger.log(text);
-        if (env.settings.smsOn(SmsSwitch::Meidianjiazhi)) env.sms.send(text);
+        AlarmEvent alarm = makeAlarm("meidianjiazhi", text);
+        if (env.settings.smsOn(SmsSwitch::Meidianjiazhi)) sendAlarmSms(env.sms, alarm, text);
+        env.alarms.raise(alarm);
         env.sound.play("sound\\meidianjiazhi.wav");
     }
 
