@@ -8,6 +8,9 @@
 #include <QMetaObject>
 #include <QPushButton>
 
+#include "core/alerts/alarm_fanout.h"
+#include "core/journal/journal_export.h"
+#include "core/journal/journal_start.h"
 #include "gui/alerts/qt_sound_player.h"
 #include "gui/alerts/ui_channels.h"
 #include "core/collect/main_thread_queue.h"
@@ -40,6 +43,7 @@ int main(int argc, char** argv) {
     const auto exe = executablePath(argv[0]);
     const auto exeDir = exe.parent_path();
     if (wantsHeadless(args)) return runHeadless(args, exeDir);
+    if (wantsJournalExport(args)) return runJournalExport(args, exeDir);
 
     QApplication app(argc, argv);
     SingleInstance instance(applicationTitle(exe.filename().string()));
@@ -60,7 +64,10 @@ int main(int argc, char** argv) {
     QtSoundPlayer sound((exeDir / "sound").string());
     UiSmsSender sms(settings, form);
     UiIpLookup ip(settings);
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, form, ip}, queue);
+    AlarmFanout alarms;
+    const auto journal = startJournal(settings, std::nullopt, form);
+    if (journal) alarms.add(*journal);
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, form, ip, alarms}, queue);
     runtime.setAfterResult([&form] { form.refreshModel(); });
     SessionController session(form, settings, runtime);
     StaleIndicator stale(form, runtime.health());

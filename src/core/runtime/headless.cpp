@@ -11,7 +11,10 @@
 #include <optional>
 #include <sstream>
 
+#include "core/alerts/alarm_fanout.h"
 #include "core/alerts/sms_gateway.h"
+#include "core/journal/journal_start.h"
+#include "core/journal/journal_writer.h"
 #include "core/net/ip_location.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/base/atomic_file.h"
@@ -42,6 +45,7 @@ struct Options {
     std::optional<std::filesystem::path> config;
     std::optional<std::filesystem::path> snapshot;
     std::optional<double> runFor;
+    std::optional<std::string> journal;
 };
 
 Options parseArgs(const std::vector<std::string>& args) {
@@ -61,6 +65,8 @@ Options parseArgs(const std::vector<std::string>& args) {
             o.snapshot = value();
         else if (a == "--run-for")
             o.runFor = std::stod(value());
+        else if (a == "--journal")
+            o.journal = value();
         else
             throw std::invalid_argument("unknown option " + a);
     }
@@ -135,7 +141,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
                   << "usage: Vantrell --headless --cookie-file PATH [--config FILE] "
-                     "[--snapshot PATH] [--run-for SECONDS]\n";
+                     "[--snapshot PATH] [--journal PATH|URL] [--run-for SECONDS]\n";
         return 64;
     }
     if (!MonitorRuntime::hasSession(cookie)) {
@@ -160,13 +166,17 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         logger.log(e.what());
     }
 
+    AlarmFanout alarms;
+    std::unique_ptr<JournalWriter> journal = startJournal(settings, opt.journal, logger);
+    if (journal) alarms.add(*journal);
+
     MonitorModel model;
     RecordedSound sound(activity, keepActivity);
     const long timeoutMs = networkTimeoutMs();
     SmsGateway gateway(settings, logger, SmsGateway::Timeouts{timeoutMs, timeoutMs});
     RecordedSms sms(gateway, activity, keepActivity);
     IpLocationService ip(settings, IpLocationService::Options{timeoutMs, timeoutMs, 10000});
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue,
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, alarms}, queue,
                            CollectEngine::Options{timeoutMs, timeoutMs});
 
     auto writeSnapshot = [&] {
