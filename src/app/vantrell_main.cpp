@@ -15,6 +15,7 @@
 #include "gui/alerts/ui_channels.h"
 #include "core/collect/main_thread_queue.h"
 #include "gui/embed/quote_embedder.h"
+#include "gui/journal/journal_tab.h"
 #include "core/embed/window_host.h"
 #include "core/runtime/headless.h"
 #include "gui/base/message_box.h"
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
     UiIpLookup ip(settings);
     AlarmFanout alarms;
     const auto journal = startJournal(settings, std::nullopt, form);
-    if (journal) alarms.add(*journal);
+    if (journal) {
+        alarms.add(*journal);
+        installJournalTab(form.pageControl(), journalTabOptions(settings, form));
+    }
     MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, form, ip, alarms}, queue);
     runtime.setAfterResult([&form] { form.refreshModel(); });
     SessionController session(form, settings, runtime);

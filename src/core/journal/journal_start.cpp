@@ -8,20 +8,24 @@
 
 namespace vantrell {
 
+JournalWatcher::Connect journalConnector(const SettingsStore& settings,
+                                         const std::optional<std::string>& url, Logger& logger) {
+    const JournalLocation location = parseJournalLocation(
+        url.value_or(readJournalSettings(settings).url), settings.file().parent_path());
+    return [location, &logger] {
+        return openJournal(location, [&logger](const std::string& l) { logger.log(l); });
+    };
+}
+
 std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
                                             const std::optional<std::string>& url, Logger& logger) {
     try {
         const JournalSettings js = readJournalSettings(settings);
-        const JournalLocation location =
-            parseJournalLocation(url.value_or(js.url), settings.file().parent_path());
         JournalWriter::Options options;
         options.station = js.station;
         options.keepDays = js.keepDays;
-        return std::make_unique<JournalWriter>(
-            [location, &logger] {
-                return openJournal(location, [&logger](const std::string& l) { logger.log(l); });
-            },
-            logger, options);
+        return std::make_unique<JournalWriter>(journalConnector(settings, url, logger), logger,
+                                               options);
     } catch (const std::exception& e) {
         logger.log("报警记录写入失败:" + std::string(e.what()));
         return nullptr;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/journal/journal_watcher.h"
 #include "core/journal/journal_writer.h"
 
 namespace vantrell {
@@ -15,5 +16,11 @@ class SettingsStore;
 // null after logging why when the address is unusable.
 std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
                                             const std::optional<std::string>& url, Logger& logger);
+
+// Opens connections to the journal that [journal] "url" (or url, when given) names, for a
+// reader of its own; a damaged file's note goes to logger. Throws std::invalid_argument for an
+// unusable address.
+JournalWatcher::Connect journalConnector(const SettingsStore& settings,
+                                         const std::optional<std::string>& url, Logger& logger);
 
 }  // namespace vantrell
