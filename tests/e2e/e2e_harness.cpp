@@ -243,11 +243,14 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
     options_.timeoutMs = static_cast<long>(options_.timeoutMs * slowdown());
     std::ostringstream runFor;
     runFor << options_.runFor;
+    std::vector<std::string> argv{bin("Vantrell"), "--headless",
+                                  "--cookie-file", (dir / "cookie.txt").string(),
+                                  "--config",      (dir / "config.ini").string(),
+                                  "--snapshot",    (dir / "snap.json").string(),
+                                  "--run-for",     runFor.str()};
+    if (!options_.journal.empty()) argv.insert(argv.end(), {"--journal", options_.journal});
     child_ = std::make_unique<Child>(
-        std::vector<std::string>{bin("Vantrell"), "--headless", "--cookie-file",
-                                 (dir / "cookie.txt").string(), "--config",
-                                 (dir / "config.ini").string(), "--snapshot",
-                                 (dir / "snap.json").string(), "--run-for", runFor.str()},
+        argv,
         std::map<std::string, std::string>{
             {"VANTRELL_TEST_TIMEOUT_MS", std::to_string(options_.timeoutMs)},
             {"QT_QPA_PLATFORM", "offscreen"}},

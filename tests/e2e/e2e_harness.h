@@ -95,6 +95,7 @@ struct MonitorOptions {
     double runFor = 5;
     long timeoutMs = 800;                         // VANTRELL_TEST_TIMEOUT_MS
     std::map<std::string, std::string> settings;  // extra [config] keys
+    std::string journal;                          // --journal PATH|URL; empty: not given
 };
 
 // One headless monitor run: config.ini, cookie file and snapshot in a folder of its own.
