@@ -79,6 +79,7 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     day_->setObjectName("DateEdit_journalDay");
     day_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     day_->setCalendarPopup(true);
+    day_->setMinimumWidth(110);
     bar->addWidget(day_);
     acknowledge_ = new QPushButton(QStringLiteral("确认"), this);
     acknowledge_->setObjectName("Button_journalAck");
