@@ -7,6 +7,7 @@
 
 #include "core/base/fp_mask.h"
 #include "core/base/single_instance.h"
+#include "core/journal/journal_export.h"
 #include "core/monitor/monitor_model.h"
 #include "core/runtime/headless.h"
 #include "core/settings/settings_store.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     const auto exe = executablePath(argv[0]);
     const auto exeDir = exe.parent_path();
     if (wantsHeadless(args)) return runHeadless(args, exeDir);
+    if (wantsJournalExport(args)) return runJournalExport(args, exeDir);
 
     QApplication app(argc, argv);
     SingleInstance instance(applicationTitle(exe.filename().string()));

@@ -247,6 +247,7 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
     argv.insert(argv.end(), {"--cookie-file", (dir / "cookie.txt").string(), "--config",
                              (dir / "config.ini").string(), "--snapshot",
                              (dir / "snap.json").string(), "--run-for", runFor.str()});
+    if (!options_.journal.empty()) argv.insert(argv.end(), {"--journal", options_.journal});
     child_ = std::make_unique<Child>(
         argv,
         std::map<std::string, std::string>{

@@ -18,6 +18,9 @@ class SmsSender {
   public:
     virtual ~SmsSender() = default;
     virtual bool send(const std::string& text) = 0;
+    // Why the last send returned false, for the alarm journal: never
+    // the password, key or address. Empty when unknown.
+    virtual std::string lastFailure() const { return {}; }
 };
 
 }  // namespace vantrell

@@ -88,7 +88,7 @@ bool SmsGateway::send(const std::string& text) {
     const std::string phone = this->phone();
     const std::string signature = this->signature();
     // The test is on the whole setting: one number is 11 characters, two are 23.
-    if (utf8Length(phone) < 11) return false;
+    if (utf8Length(phone) < 11) return record("未设置手机号码");
 
     try {
         HttpRequest request;
@@ -100,16 +100,31 @@ bool SmsGateway::send(const std::string& text) {
         request.timeouts = timeouts_;
         request.followRedirects = true;
         const HttpResponse response = httpRequest(request);
-        if (response.body.find(kSuccess) != std::string::npos) return true;
+        if (response.body.find(kSuccess) != std::string::npos) return record({});
         const std::string code = gatewayError(response.body);
-        logger_.log(code.empty() ? "短信发送失败: 短信网关应答无成功标记"
-                                 : "短信发送失败: 短信网关返回错误 " + code);
+        const std::string reason =
+            code.empty() ? "短信网关应答无成功标记" : "短信网关返回错误 " + code;
+        logger_.log("短信发送失败: " + reason);
+        return record(reason);
     } catch (const HttpError& e) {
         logger_.log("短信发送失败: " + failureText(e));
+        return record(failureText(e));
     } catch (const std::exception&) {
         logger_.log("短信发送失败: 内部错误");
+        return record("内部错误");
     }
-    return false;
+}
+
+bool SmsGateway::record(std::string reason) {
+    const bool sent = reason.empty();
+    std::lock_guard lock(failureMutex_);
+    lastFailure_ = std::move(reason);
+    return sent;
+}
+
+std::string SmsGateway::lastFailure() const {
+    std::lock_guard lock(failureMutex_);
+    return lastFailure_;
 }
 
 }  // namespace vantrell

@@ -31,11 +31,17 @@ class SmsGateway : public SmsSender {
 
     // True only when the gateway's answer holds its success text. Never throws.
     bool send(const std::string& text) override;
+    std::string lastFailure() const override;
 
   private:
+    // Records the reason of a failed send (empty: sent); returns true when sent.
+    bool record(std::string reason);
+
     SettingsStore& settings_;
     Logger& logger_;
     Timeouts timeouts_;
+    mutable std::mutex failureMutex_;
+    std::string lastFailure_;
 };
 
 }  // namespace vantrell

@@ -11,7 +11,10 @@
 #include <optional>
 #include <sstream>
 
+#include "core/alerts/alarm_fanout.h"
 #include "core/alerts/sms_gateway.h"
+#include "core/journal/journal_start.h"
+#include "core/journal/journal_writer.h"
 #include "core/base/atomic_file.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
@@ -43,6 +46,7 @@ struct Options {
     std::optional<std::filesystem::path> config;
     std::optional<std::filesystem::path> snapshot;
     std::optional<double> runFor;
+    std::optional<std::string> journal;
 };
 
 Options parseArgs(const std::vector<std::string>& args) {
@@ -62,6 +66,8 @@ Options parseArgs(const std::vector<std::string>& args) {
             o.snapshot = value();
         else if (a == "--run-for")
             o.runFor = std::stod(value());
+        else if (a == "--journal")
+            o.journal = value();
         else
             throw std::invalid_argument("unknown option " + a);
     }
@@ -111,6 +117,7 @@ class RecordedSms : public SmsSender {
         if (ok && keep_) activity_.sms.push_back(text);
         return ok;
     }
+    std::string lastFailure() const override { return channel_.lastFailure(); }
 
   private:
     SmsSender& channel_;
@@ -135,7 +142,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
                   << "usage: vantrell-headless --cookie-file PATH [--config FILE] "
-                     "[--snapshot PATH] [--run-for SECONDS]\n";
+                     "[--snapshot PATH] [--journal PATH|URL] [--run-for SECONDS]\n";
         return 64;
     }
     if (!MonitorRuntime::hasSession(cookie)) {
@@ -163,12 +170,16 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         logger.log(e.what());
     }
 
+    AlarmFanout alarms;
+    std::unique_ptr<JournalWriter> journal = startJournal(settings, opt.journal, logger);
+    if (journal) alarms.add(*journal);
+
     RecordedSound sound(activity, keepActivity);
     const Timeouts timeouts = networkTimeouts();
     SmsGateway gateway(settings, logger, timeouts);
     RecordedSms sms(gateway, activity, keepActivity);
     IpLocationService ip(settings, IpLocationService::Options{timeouts});
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue, timeouts);
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, alarms}, queue, timeouts);
 
     auto writeSnapshot = [&] {
         if (!opt.snapshot) return;

@@ -10,7 +10,8 @@ namespace vantrell {
 bool wantsHeadless(const std::vector<std::string>& args);
 
 // The monitor without a window and without a display:
-//   --headless --cookie-file PATH [--config FILE] [--snapshot PATH] [--run-for SECONDS]
+//   --headless --cookie-file PATH [--config FILE] [--snapshot PATH] [--journal PATH|URL]
+//   [--run-for SECONDS]
 // Returns the process exit status (2 when the cookie holds no back-office session).
 int runHeadless(const std::vector<std::string>& args, const std::filesystem::path& exeDir);
 

@@ -20,6 +20,7 @@ class UiSmsSender : public SmsSender {
     UiSmsSender(SettingsStore& settings, Logger& logger, Timeouts timeouts);
 
     bool send(const std::string& text) override;
+    std::string lastFailure() const override { return gateway_.lastFailure(); }
     // Phone setting and signature live here (setPhone when the user applies the SMS settings).
     SmsGateway& gateway() { return gateway_; }
 

@@ -6,11 +6,13 @@
 
 #include "core/collect/main_thread_queue.h"
 #include "core/embed/window_host.h"
+#include "core/journal/journal_start.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
 #include "gui/embed/quote_embedder.h"
+#include "gui/journal/journal_tab.h"
 #include "gui/updater/update_check_runner.h"
 #include "gui/window/main_window.h"
 #include "gui/window/session_controller.h"
@@ -24,13 +26,18 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     MainWindow& form = *form_;
     sms_ = std::make_unique<UiSmsSender>(settings, form, options_.ui);
     ip_ = std::make_unique<UiIpLookup>(settings, IpLocationService::Options{options_.ui});
+    journal_ = startJournal(settings, std::nullopt, form);
+    if (journal_) {
+        alarms_.add(*journal_);
+        installJournalTab(form.pageControl(), journalTabOptions(settings, form));
+    }
     // The window is the context: a hand-off still queued when it goes is dropped with it.
     queue_ = std::make_unique<MainThreadQueue>([this] {
         QMetaObject::invokeMethod(
             form_.get(), [this] { queue_->runPending(); }, Qt::QueuedConnection);
     });
     runtime_ = std::make_unique<MonitorRuntime>(
-        MonitorEnv{model, settings, sound, *sms_, form, *ip_}, *queue_, options_.polls);
+        MonitorEnv{model, settings, sound, *sms_, form, *ip_, alarms_}, *queue_, options_.polls);
     runtime_->setAfterResult([this] { form_->refreshModel(); });
     session_ = std::make_unique<SessionController>(form, settings, *runtime_);
     stale_ = std::make_unique<StaleIndicator>(form, runtime_->health());

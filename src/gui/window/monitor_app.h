@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/alerts/alarm_fanout.h"
 #include "core/collect/collect_engine.h"
+#include "core/journal/journal_writer.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
 
@@ -54,6 +56,8 @@ class MonitorApp {
     std::unique_ptr<MainWindow> form_;
     std::unique_ptr<UiSmsSender> sms_;
     std::unique_ptr<UiIpLookup> ip_;
+    AlarmFanout alarms_;
+    std::unique_ptr<JournalWriter> journal_;
     std::unique_ptr<MainThreadQueue> queue_;
     std::unique_ptr<MonitorRuntime> runtime_;
     std::unique_ptr<SessionController> session_;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
 #include "core/monitor/cell_text.h"
 #include "core/monitor/control_names.h"
@@ -22,7 +23,11 @@ constexpr double kYejiFactor = 0.6666;  // today's performance: two thirds of th
 // The customer-profit check for one customer entering the list; true when it sounded.
 bool profitAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!env.settings.alarmOn(AlarmSwitch::Kehuzijin)) return false;
-    if (!(toNumber(row.at(5)) > toNumber(env.settings.get("kehuzijinyujing")))) return false;
+    const std::string limit = env.settings.get("kehuzijinyujing");
+    if (!(toNumber(row.at(5)) > toNumber(limit))) return false;
+    env.alarms.raise(makeAlarm("kehuzijin",
+                               "客户持仓盈亏超过" + limit + "元:" + row.at(0) + "[" + row.at(5) + "元]",
+                               row.at(0)));
     env.sound.play("sound\\kehuzijin.wav");
     return true;
 }

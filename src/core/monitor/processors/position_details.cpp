@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
 #include "core/monitor/control_names.h"
 #include "core/monitor/list_sort.h"
@@ -57,12 +58,14 @@ void bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
     const std::string name = memberText(e, "customname");
     const std::string holdqty = memberText(e, "holdqty");
     const std::string commodity = memberText(e, "commodityname");
-    env.logger.log("有数量超过" + limitText + "的客户" + name + "[" + memberText(e, "bsFlag") +
-                   commodity + holdqty + "]");
+    const std::string text = "有数量超过" + limitText + "的客户" + name + "[" +
+                             memberText(e, "bsFlag") + commodity + holdqty + "]";
+    env.logger.log(text);
+    AlarmEvent alarm = makeAlarm("chicang", text, name);
     if (env.settings.smsOn(SmsSwitch::Chicangmingxi)) {
         try {
             const auto& m = env.model;
-            env.sms.send(fillTemplate(
+            sendAlarmSms(env.sms, alarm, fillTemplate(
                 "(%s)买入%s手%sKG,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
                 {name, holdqty, contractSize(commodity), m.text(control::kTotalProfitLabel),
                  m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
@@ -71,6 +74,7 @@ void bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
             // The alarm does not depend on the SMS: the sound still plays.
         }
     }
+    env.alarms.raise(alarm);
     env.sound.play("sound\\chicang.wav");
 }
 

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
 #include "core/monitor/control_names.h"
 #include "core/monitor/processor_text.h"
@@ -100,7 +101,9 @@ void processPositionSummary(MonitorEnv& env, const nlohmann::json& arr) {
                          {magnitude, m.text(control::kTotalProfitLabel),
                           m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel)});
         env.logger.log(text);
-        if (env.settings.smsOn(SmsSwitch::Meidianjiazhi)) env.sms.send(text);
+        AlarmEvent alarm = makeAlarm("meidianjiazhi", text);
+        if (env.settings.smsOn(SmsSwitch::Meidianjiazhi)) sendAlarmSms(env.sms, alarm, text);
+        env.alarms.raise(alarm);
         env.sound.play("sound\\meidianjiazhi.wav");
     }
 

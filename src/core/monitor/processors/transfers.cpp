@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
 #include "core/monitor/cell_text.h"
 #include "core/monitor/control_names.h"
@@ -38,7 +39,9 @@ void transferAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!(amount > toNumber(env.settings.get("churujinyujing")))) return;
     const std::string text = alarmText(env.model, row);
     env.logger.log(text);
-    if (env.settings.smsOn(SmsSwitch::Churujin)) env.sms.send(text);
+    AlarmEvent alarm = makeAlarm("churujin", text, row.at(1));
+    if (env.settings.smsOn(SmsSwitch::Churujin)) sendAlarmSms(env.sms, alarm, text);
+    env.alarms.raise(alarm);
     env.sound.play("sound\\churujin.wav");
 }
 
