@@ -13,11 +13,11 @@
 
 #include "core/alerts/alarm_fanout.h"
 #include "core/alerts/sms_gateway.h"
-#include "core/journal/journal_start.h"
-#include "core/journal/journal_writer.h"
 #include "core/base/atomic_file.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
+#include "core/journal/journal_start.h"
+#include "core/journal/journal_writer.h"
 #include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
 #include "core/runtime/monitor_runtime.h"
@@ -179,7 +179,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     SmsGateway gateway(settings, logger, timeouts);
     RecordedSms sms(gateway, activity, keepActivity);
     IpLocationService ip(settings, IpLocationService::Options{timeouts});
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, alarms}, queue, timeouts);
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, alarms}, queue,
+                           timeouts);
 
     auto writeSnapshot = [&] {
         if (!opt.snapshot) return;

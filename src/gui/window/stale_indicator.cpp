@@ -4,8 +4,8 @@
 
 #include "core/base/clock.h"
 #include "core/collect/poll_health.h"
-#include "gui/window/main_window.h"
 #include "gui/widgets/window_caption.h"
+#include "gui/window/main_window.h"
 
 namespace vantrell {
 

@@ -25,9 +25,9 @@ bool profitAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!env.settings.alarmOn(AlarmSwitch::Kehuzijin)) return false;
     const std::string limit = env.settings.get("kehuzijinyujing");
     if (!(toNumber(row.at(5)) > toNumber(limit))) return false;
-    env.alarms.raise(makeAlarm("kehuzijin",
-                               "客户持仓盈亏超过" + limit + "元:" + row.at(0) + "[" + row.at(5) + "元]",
-                               row.at(0)));
+    env.alarms.raise(makeAlarm(
+        "kehuzijin", "客户持仓盈亏超过" + limit + "元:" + row.at(0) + "[" + row.at(5) + "元]",
+        row.at(0)));
     env.sound.play("sound\\kehuzijin.wav");
     return true;
 }

@@ -147,8 +147,7 @@ class OnlineProcessor {
             if (ipDue) {
                 env_.alarms.raise(*ipAlarm);
                 env_.sound.play("sound\\ipyichang.wav");
-            }
-            else if (newDue)
+            } else if (newDue)
                 env_.sound.play("sound\\loginnew.wav");
         }
     }

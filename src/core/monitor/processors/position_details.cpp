@@ -65,11 +65,13 @@ void bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
     if (env.settings.smsOn(SmsSwitch::Chicangmingxi)) {
         try {
             const auto& m = env.model;
-            sendAlarmSms(env.sms, alarm, fillTemplate(
-                "(%s)买入%s手%sKG,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
-                {name, holdqty, contractSize(commodity), m.text(control::kTotalProfitLabel),
-                 m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
-                 m.text(control::kPointValueLabel)}));
+            sendAlarmSms(
+                env.sms, alarm,
+                fillTemplate(
+                    "(%s)买入%s手%sKG,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
+                    {name, holdqty, contractSize(commodity), m.text(control::kTotalProfitLabel),
+                     m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
+                     m.text(control::kPointValueLabel)}));
         } catch (const std::exception&) {
             // The alarm does not depend on the SMS: the sound still plays.
         }
