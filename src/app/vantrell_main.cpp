@@ -17,6 +17,7 @@
 #include "gui/base/message_box.h"
 #include "core/runtime/monitor_runtime.h"
 #include "gui/window/session_controller.h"
+#include "core/settings/config_location.h"
 #include "core/settings/settings_store.h"
 #include "core/base/single_instance.h"
 #include "gui/window/stale_indicator.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    SettingsStore settings(exeDir / "config.ini");
+    const ConfigLocation location = chooseConfigLocation(exeDir);
+    SettingsStore settings(location.configFile);
     MonitorModel model;
     MainThreadQueue queue([&app, &queue] {
         QMetaObject::invokeMethod(
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
     });
 
     form.onFormShow = [&] {
+        if (packageManaged(exeDir)) {
+            form.log("更新由软件包管理器负责，不检查更新");
+            return;
+        }
         runUpdateCheck(
             settings, QString::fromStdString(exeDir.string()),
             [&form](const QString& text) { MessageDialog::error(&form, text); },
@@ -90,6 +96,7 @@ int main(int argc, char** argv) {
         embedder.shutdown();
     };
     form.FormCreate();
+    form.log("配置文件:" + location.configFile.string());
     form.showMaximized();
     return app.exec();
 }

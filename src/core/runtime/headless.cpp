@@ -9,14 +9,17 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "core/alerts/sms_gateway.h"
+#include "core/alerts/sound_path.h"
 #include "core/net/ip_location.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/base/atomic_file.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/collect/queue_logger.h"
+#include "core/settings/config_location.h"
 #include "core/settings/settings_loader.h"
 #include "core/runtime/snapshot.h"
 #include "core/settings/store_settings_sink.h"
@@ -68,6 +71,26 @@ Options parseArgs(const std::vector<std::string>& args) {
     return o;
 }
 
+// The session cookie is a secret: a cookie file that its group or other users can read is
+// refused. Standard input and devices are the caller's business.
+std::optional<std::string> exposedCookieFile(const std::string& file) {
+#ifdef _WIN32
+    (void)file;
+    return std::nullopt;
+#else
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(status)) return std::nullopt;
+    const auto shared = fs::perms::group_all | fs::perms::others_all;
+    if ((status.permissions() & shared) == fs::perms::none) return std::nullopt;
+    return "the cookie file " + file +
+           " can be read by other users; it holds the back-office session. Make it private: "
+           "chmod 600 " +
+           file;
+#endif
+}
+
 std::string readCookie(const std::string& file) {
     std::ostringstream s;
     if (file == "-") {
@@ -83,20 +106,30 @@ std::string readCookie(const std::string& file) {
 }
 
 // Sounds of the headless mode: every sound started is recorded by its file name, when a
-// snapshot is kept (the record only feeds the snapshot and would otherwise grow all day).
+// snapshot is kept (the record only feeds the snapshot and would otherwise grow all day). A sound
+// whose file is missing beside the program is logged, once per file.
 class RecordedSound : public SoundPlayer {
   public:
-    RecordedSound(ActivityRecord& activity, bool keep) : activity_(activity), keep_(keep) {}
+    RecordedSound(ActivityRecord& activity, bool keep, std::filesystem::path exeDir, Logger& logger)
+        : activity_(activity), keep_(keep), exeDir_(std::move(exeDir)), logger_(logger) {}
     void play(const std::string& name) override {
-        if (!keep_) return;
-        const auto slash = name.find_last_of("/\\");
+        const std::string file = soundFileName(name);
         std::lock_guard lock(mutex_);
-        activity_.sounds.push_back(slash == std::string::npos ? name : name.substr(slash + 1));
+        if (keep_) activity_.sounds.push_back(file);
+        if (missing_.count(file)) return;
+        const auto path = soundFilePath(exeDir_, file);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return;
+        missing_.insert(file);
+        logger_.log("找不到声音文件:" + path.string());
     }
 
   private:
     ActivityRecord& activity_;
     const bool keep_;
+    const std::filesystem::path exeDir_;
+    Logger& logger_;
+    std::set<std::string> missing_;
     std::mutex mutex_;
 };
 
@@ -130,6 +163,10 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::string cookie;
     try {
         opt = parseArgs(args);
+        if (const auto exposed = exposedCookieFile(opt.cookieFile)) {
+            std::cerr << *exposed << std::endl;
+            return 64;
+        }
         cookie = readCookie(opt.cookieFile);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
@@ -144,7 +181,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    SettingsStore settings(opt.config.value_or(exeDir / "config.ini"));
+    const auto configFile = opt.config ? *opt.config : chooseConfigLocation(exeDir).configFile;
+    SettingsStore settings(configFile);
     MainThreadQueue queue;
     ActivityRecord activity;
     const bool keepActivity = opt.snapshot.has_value();
@@ -152,6 +190,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         std::cout << line << std::endl;
         if (keepActivity) activity.addLogLine(line);
     });
+    if (!opt.config) logger.log("配置文件:" + configFile.string());
     try {
         StoreSettingsSink sink(settings, logger);
         SettingsLoader(settings).load(sink);
@@ -160,7 +199,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     }
 
     MonitorModel model;
-    RecordedSound sound(activity, keepActivity);
+    RecordedSound sound(activity, keepActivity, exeDir, logger);
     const long timeoutMs = networkTimeoutMs();
     SmsGateway gateway(settings, logger, SmsGateway::Timeouts{timeoutMs, timeoutMs});
     RecordedSms sms(gateway, activity, keepActivity);
