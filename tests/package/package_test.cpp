@@ -27,9 +27,9 @@ using json = nlohmann::json;
 const fs::path kStage = VANTRELL_PACKAGE_STAGE;
 const fs::path kRoot = kStage / "root";
 const fs::path kProgramDir = kRoot / "usr/lib/vantrell";
-const std::array<const char*, 9> kSounds = {
-    "chicang.wav", "churujin.wav",  "dazijin.wav",       "didian.wav",   "gaodian.wav",
-    "ipyichang.wav", "kehuzijin.wav", "loginnew.wav", "meidianjiazhi.wav"};
+const std::array<const char*, 9> kSounds = {"chicang.wav",   "churujin.wav", "dazijin.wav",
+                                            "didian.wav",    "gaodian.wav",  "ipyichang.wav",
+                                            "kehuzijin.wav", "loginnew.wav", "meidianjiazhi.wav"};
 
 // Standard output of a command.
 std::string output(const std::string& command) {
@@ -68,11 +68,10 @@ TEST(DebianPackage, PutsEachFileInItsPlace) {
     for (const char* line : {"\nName=Vantrell\n", "\nName[zh_CN]=", "\nExec=vantrell\n",
                              "\nIcon=vantrell\n", "\nCategories=Office;Finance;\n"})
         EXPECT_NE(desktop.find(line), std::string::npos) << line << " in\n" << desktop;
-    const std::string validate = output("desktop-file-validate " +
-                                        (kRoot / "usr/share/applications/vantrell.desktop").string() +
-                                        " 2>&1; echo status=$?");
-    if (validate.find("not found") == std::string::npos)
-        EXPECT_NE(validate.find("status=0"), std::string::npos) << validate;
+    const std::string validate = output(
+        "desktop-file-validate " + (kRoot / "usr/share/applications/vantrell.desktop").string() +
+        " 2>&1; echo status=$?");
+    EXPECT_EQ(validate, "status=0\n");
 }
 
 // dpkg-shlibdeps found the libraries: the window's package needs Qt; the headless one needs no
@@ -164,8 +163,8 @@ TEST(DebianPackage, WindowFromAReadOnlyFolderWritesTheUsersConfig) {
 
     std::vector<std::string> argv = {(program / "Vantrell").string()};
     if (root)
-        argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                   "--clear-groups", "--"});
+        argv.insert(argv.begin(),
+                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
     Child window(argv,
                  {{"HOME", home.string()},
                   {"XDG_CONFIG_HOME", (home / "config").string()},
@@ -178,8 +177,8 @@ TEST(DebianPackage, WindowFromAReadOnlyFolderWritesTheUsersConfig) {
                  dir.path() / "out.txt", dir.path() / "err.txt");
     const fs::path user = home / "config/vantrell/config.ini";
     // The first start writes the defaults beside the carried-over value.
-    const bool written = waitUntil(
-        [&] { return readFile(user).find("setyujing=") != std::string::npos; }, 60s);
+    const bool written =
+        waitUntil([&] { return readFile(user).find("setyujing=") != std::string::npos; }, 60s);
     window.signal(SIGTERM);
     window.wait(10s);
     fs::permissions(program, fs::perms::owner_all);
