@@ -12,7 +12,9 @@ cp -al "$stage/root/usr" "$root/"
 unit="$stage/root/lib/systemd/system/vantrell-headless@.service"
 [ -f "$unit" ] || { echo "no unit template in the package" >&2; exit 1; }
 cp "$unit" "$root/lib/systemd/system/"
-out=$(systemd-analyze verify --root="$root" vantrell-headless@desk1.service 2>&1) || {
+# The manual page that Documentation= names comes from the package as well.
+out=$(MANPATH="$stage/root/usr/share/man" \
+    systemd-analyze verify --root="$root" vantrell-headless@desk1.service 2>&1) || {
     echo "$out"
     exit 1
 }
