@@ -10,6 +10,7 @@
 #include "core/journal/journal_export.h"
 #include "core/monitor/monitor_model.h"
 #include "core/runtime/headless.h"
+#include "core/settings/config_location.h"
 #include "core/settings/settings_store.h"
 #include "gui/alerts/qt_sound_player.h"
 #include "gui/base/message_box.h"
@@ -42,12 +43,15 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    SettingsStore settings(exeDir / "config.ini");
+    const ConfigLocation location = chooseConfigLocation(exeDir);
+    SettingsStore settings(location.configFile);
     MonitorModel model;
     QtSoundPlayer sound((exeDir / "sound").string());
     MonitorApp::Options options;
     options.installDir = exeDir;
+    options.packageManaged = packageManaged(exeDir);
     MonitorApp monitor(settings, model, sound, options);
+    monitor.form().log("配置文件:" + location.configFile.string());
     monitor.show();
     return app.exec();
 }

@@ -55,6 +55,11 @@ std::string readFile(const fs::path& file) {
     return s.str();
 }
 
+void writePrivateFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 std::string localNow() {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
@@ -223,7 +228,7 @@ const std::map<int, std::string>& taskPaths() {
 Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions options)
     : options_(std::move(options)) {
     const fs::path dir = dir_.path();
-    std::ofstream(dir / "cookie.txt") << cookie << "\n";
+    writePrivateFile(dir / "cookie.txt", cookie + "\n");
     std::map<std::string, std::string> keys = {
         {"loginurl", "http://" + sim.hostPort() + "/member/logon.jsp"},
         {"updateurl", "http://" + sim.hostPort() + "/update/up.inf"},
@@ -243,7 +248,7 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
     std::ostringstream runFor;
     runFor << options_.runFor;
     std::vector<std::string> argv = options_.program;
-    argv.front() = bin(argv.front());
+    if (!fs::path(argv.front()).is_absolute()) argv.front() = bin(argv.front());
     argv.insert(argv.end(), {"--cookie-file", (dir / "cookie.txt").string(), "--config",
                              (dir / "config.ini").string(), "--snapshot",
                              (dir / "snap.json").string(), "--run-for", runFor.str()});

@@ -21,6 +21,8 @@ namespace vantrell::e2e {
 using testing::TempDir;
 
 std::string readFile(const std::filesystem::path& file);
+// Writes text to file readable by its owner alone, as a session cookie file must be.
+void writePrivateFile(const std::filesystem::path& file, const std::string& text);
 // "yyyy-mm-dd hh:nn:ss" of the local time now: the monitor asks for "today" by its own clock, so
 // a simulator frozen at this time answers for the same day.
 std::string localNow();
@@ -95,7 +97,7 @@ struct MonitorOptions {
     double runFor = 5;
     long timeoutMs = 800;                         // VANTRELL_TEST_TIMEOUT_MS
     std::map<std::string, std::string> settings;  // extra [config] keys
-    // The program (in the build's bin folder) and its first arguments.
+    // The program (in the build's bin folder, or an absolute path) and its first arguments.
     std::vector<std::string> program = {"vantrell-headless"};
     std::string journal;  // --journal PATH|URL; empty: not given
 };

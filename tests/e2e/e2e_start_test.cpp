@@ -95,7 +95,7 @@ TEST(E2eStart, PostsTheRequestsTheBuilderMakes) {
 
 TEST(E2eStart, RefusesACookieWithoutTheSession) {
     TempDir dir;
-    std::ofstream(dir.path() / "cookie.txt") << "JSESSIONID=abc123\n";
+    writePrivateFile(dir.path() / "cookie.txt", "JSESSIONID=abc123\n");
     std::ofstream(dir.path() / "config.ini")
         << "[config]\nloginurl=http://127.0.0.1:9/member/logon.jsp\n";
     const Exit exit =
@@ -106,6 +106,39 @@ TEST(E2eStart, RefusesACookieWithoutTheSession) {
     EXPECT_EQ(exit.status, 2);
     EXPECT_NE(readFile(dir.path() / "err.txt").find("请先登录"), std::string::npos);
     EXPECT_EQ(readFile(dir.path() / "out.txt").find("启动开始"), std::string::npos);
+}
+
+// The session cookie is a secret: a cookie file that the group or other users can read is
+// refused before anything starts, with the remedy in the message.
+TEST(E2eStart, RefusesACookieFileOthersCanRead) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        fs::perms mode;
+    } cases[] = {
+        {"world readable 0644", fs::perms(0644)},
+        {"group readable 0640", fs::perms(0640)},
+        {"others readable 0604", fs::perms(0604)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path cookie = dir.path() / "cookie.txt";
+        writePrivateFile(cookie, "DWRSESSIONID=abc; JSESSIONID=def\n");
+        fs::permissions(cookie, c.mode);
+        std::ofstream(dir.path() / "config.ini")
+            << "[config]\nloginurl=http://127.0.0.1:9/member/logon.jsp\n";
+        const Exit exit = runMonitor({"--cookie-file", cookie.string(), "--config",
+                                      (dir.path() / "config.ini").string(), "--run-for", "5"},
+                                     dir.path(), 5s);
+        EXPECT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, 64);
+        const std::string err = readFile(dir.path() / "err.txt");
+        EXPECT_NE(err.find("can be read by other users"), std::string::npos) << err;
+        EXPECT_NE(err.find("chmod 600 " + cookie.string()), std::string::npos) << err;
+        EXPECT_EQ(err.find("abc"), std::string::npos) << "the cookie's value on standard error";
+        EXPECT_EQ(readFile(dir.path() / "out.txt").find("启动开始"), std::string::npos);
+    }
 }
 
 // Close with polls in flight: half the cycles with one task's answers held back (the product's

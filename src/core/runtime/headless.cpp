@@ -9,10 +9,12 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "core/alerts/alarm_fanout.h"
 #include "core/alerts/sms_gateway.h"
+#include "core/alerts/sound_path.h"
 #include "core/base/atomic_file.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
@@ -22,6 +24,7 @@
 #include "core/net/ip_location.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
+#include "core/settings/config_location.h"
 #include "core/settings/settings_loader.h"
 #include "core/settings/store_settings_sink.h"
 
@@ -75,6 +78,26 @@ Options parseArgs(const std::vector<std::string>& args) {
     return o;
 }
 
+// The session cookie is a secret: a cookie file that its group or other users can read is
+// refused. Standard input and devices are the caller's business.
+std::optional<std::string> exposedCookieFile(const std::string& file) {
+#ifdef _WIN32
+    (void)file;
+    return std::nullopt;
+#else
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(status)) return std::nullopt;
+    const auto shared = fs::perms::group_all | fs::perms::others_all;
+    if ((status.permissions() & shared) == fs::perms::none) return std::nullopt;
+    return "the cookie file " + file +
+           " can be read by other users; it holds the back-office session. Make it private: "
+           "chmod 600 " +
+           file;
+#endif
+}
+
 std::string readCookie(const std::string& file) {
     std::ostringstream s;
     if (file == "-") {
@@ -90,20 +113,30 @@ std::string readCookie(const std::string& file) {
 }
 
 // Sounds of the headless mode: every sound started is recorded by its file name, when a
-// snapshot is kept (the record only feeds the snapshot and would otherwise grow all day).
+// snapshot is kept (the record only feeds the snapshot and would otherwise grow all day). A sound
+// whose file is missing beside the program is logged, once per file.
 class RecordedSound : public SoundPlayer {
   public:
-    RecordedSound(ActivityRecord& activity, bool keep) : activity_(activity), keep_(keep) {}
+    RecordedSound(ActivityRecord& activity, bool keep, std::filesystem::path exeDir, Logger& logger)
+        : activity_(activity), keep_(keep), exeDir_(std::move(exeDir)), logger_(logger) {}
     void play(const std::string& name) override {
-        if (!keep_) return;
-        const auto slash = name.find_last_of("/\\");
+        const std::string file = soundFileName(name);
         std::lock_guard lock(mutex_);
-        activity_.sounds.push_back(slash == std::string::npos ? name : name.substr(slash + 1));
+        if (keep_) activity_.sounds.push_back(file);
+        if (missing_.count(file)) return;
+        const auto path = soundFilePath(exeDir_, file);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return;
+        missing_.insert(file);
+        logger_.log("找不到声音文件:" + path.string());
     }
 
   private:
     ActivityRecord& activity_;
     const bool keep_;
+    const std::filesystem::path exeDir_;
+    Logger& logger_;
+    std::set<std::string> missing_;
     std::mutex mutex_;
 };
 
@@ -138,6 +171,10 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::string cookie;
     try {
         opt = parseArgs(args);
+        if (const auto exposed = exposedCookieFile(opt.cookieFile)) {
+            std::cerr << *exposed << std::endl;
+            return 64;
+        }
         cookie = readCookie(opt.cookieFile);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
@@ -152,7 +189,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    SettingsStore settings(opt.config.value_or(exeDir / "config.ini"));
+    const auto configFile = opt.config ? *opt.config : chooseConfigLocation(exeDir).configFile;
+    SettingsStore settings(configFile);
     MainThreadQueue queue;
     ActivityRecord activity;
     const bool keepActivity = opt.snapshot.has_value();
@@ -161,6 +199,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         if (keepActivity) activity.addLogLine(line);
     });
     MonitorModel model;
+    if (!opt.config) logger.log("配置文件:" + configFile.string());
     try {
         StoreSettingsSink sink(settings, logger, [&model](const std::string& level) {
             showLargeFundsLevel(model, level);
@@ -174,7 +213,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::unique_ptr<JournalWriter> journal = startJournal(settings, opt.journal, logger);
     if (journal) alarms.add(*journal);
 
-    RecordedSound sound(activity, keepActivity);
+    RecordedSound sound(activity, keepActivity, exeDir, logger);
     const Timeouts timeouts = networkTimeouts();
     SmsGateway gateway(settings, logger, timeouts);
     RecordedSms sms(gateway, activity, keepActivity);

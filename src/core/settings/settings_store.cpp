@@ -139,9 +139,15 @@ void SettingsStore::set(std::string_view key, std::string_view value) { set("con
 void SettingsStore::set(std::string_view section, std::string_view key, std::string_view value) {
     const std::string s(section), k(key), v(value);
     std::lock_guard lock(mutex_);
+    // A value the file holds already is not written again: a read-only config.ini (a service's)
+    // stays quiet.
+    const char* held = ini_->ini.GetValue(s.c_str(), k.c_str(), nullptr);
+    if (held && v == held && !unsaved_) return;
     if (ini_->ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0)
         throw std::runtime_error("无法设置配置项 " + k);
+    unsaved_ = true;
     save();
+    unsaved_ = false;
 }
 
 void SettingsStore::save() const {

@@ -34,10 +34,11 @@ class SettingsStore {
     // empty.
     std::string get(std::string_view key) const;
     std::string get(std::string_view section, std::string_view key) const;
-    // Writes the key and saves the whole file at once: a temporary file in the same folder,
-    // flushed to disk, then renamed over config.ini. Throws std::runtime_error when the file
-    // cannot be written; the old file then stays as it was, while the new value is kept in
-    // memory (readers see what the control shows) and goes out with the next successful write.
+    // Writes the key and saves the whole file at once (nothing when the file holds that value): a
+    // temporary file in the same folder, flushed to disk, then renamed over config.ini. Throws
+    // std::runtime_error when the file cannot be written; the old file then stays as it was, while
+    // the new value is kept in memory (readers see what the control shows) and goes out with the
+    // next successful write.
     void set(std::string_view key, std::string_view value);
     void set(std::string_view section, std::string_view key, std::string_view value);
     // True when the key is present in the file's data.
@@ -72,6 +73,7 @@ class SettingsStore {
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     std::unique_ptr<Ini> ini_;
+    bool unsaved_ = false;  // a value in memory that a failed write did not get to the file
     std::string phone_, signature_;
     std::array<std::atomic<bool>, 6> alarms_{};
     std::array<std::atomic<bool>, 4> sms_{};

@@ -60,6 +60,10 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
 
     if (!options_.installDir.empty()) {
         form.onFormShow = [this, &settings] {
+            if (options_.packageManaged) {
+                form_->log("更新由软件包管理器负责，不检查更新");
+                return;
+            }
             runUpdateCheck(
                 settings, QString::fromStdString(options_.installDir.string()),
                 [this](const QString& text) { MessageDialog::error(form_.get(), text); },

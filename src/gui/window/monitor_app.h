@@ -31,6 +31,8 @@ class MonitorApp {
     struct Options {
         Timeouts polls{};
         Timeouts ui{};  // SMS gateway, IP location and the update check
+        // Installed by a package: its package manager updates it, the update check is off.
+        bool packageManaged = false;
         // The update check of the first show runs from this folder; empty: no check.
         std::filesystem::path installDir;
         std::chrono::milliseconds closeBound{std::chrono::seconds(3)};

@@ -122,6 +122,21 @@ TEST_F(SettingsStoreTest, WriteThatCannotOpenItsTemporaryFileKeepsTheOldFile) {
     EXPECT_EQ(SettingsStore(file_).get("chicangyujing"), "99");
 }
 
+// Start-up writes back every loaded value; on a file that cannot be written (a service's
+// read-only config.ini) the values it holds already cost no write and raise no error.
+TEST_F(SettingsStoreTest, ValueTheFileHoldsIsNotWrittenAgain) {
+    writeBytes("[config]\nchicangyujing=10\n");
+    SettingsStore store(file_);
+    fs::create_directories(dir_ / "config.ini.tmp");  // blocks every write
+    EXPECT_NO_THROW(store.set("chicangyujing", "10"));
+    EXPECT_THROW(store.set("chicangyujing", "11"), std::runtime_error);
+    // The unsaved value is tried again even when set once more to the same value.
+    EXPECT_THROW(store.set("chicangyujing", "11"), std::runtime_error);
+    fs::remove_all(dir_ / "config.ini.tmp");
+    store.set("chicangyujing", "11");
+    EXPECT_EQ(SettingsStore(file_).get("chicangyujing"), "11");
+}
+
 TEST_F(SettingsStoreTest, WriteThatFailsHalfWayKeepsTheOldFile) {
     // A file-size limit makes the write of the temporary file stop part of the way through,
     // as a full disk would.
