@@ -26,7 +26,7 @@ std::string joinAndTrim(const std::vector<std::string>& lines) {
 }  // namespace
 
 PollWorker::PollWorker(CollectEngine& engine, std::string _aid, std::string _cookie,
-                           std::int32_t _index, std::int32_t _zfj, std::int32_t _flushtime)
+                       std::int32_t _index, std::int32_t _zfj, std::int32_t _flushtime)
     : aid(std::move(_aid)),
       cookie(std::move(_cookie)),
       index(_index),
@@ -73,8 +73,8 @@ bool PollWorker::getHqHttp() {
         const std::string con = decodeAnswer(resp.body, zfj);
         // A login page is not data: parsing it would show empty lists and zero figures.
         if (looksLikeLoginPage(con)) throw std::runtime_error(std::string(kLoginPageError));
-        // Binary bytes or a wrong encoding would show garbled figures as if they were live.
-        if (const std::string why = answerFault(resp.body, zfj); !why.empty())
+        // A binary answer would show garbled figures as if they were live.
+        if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);
         auto result = engine_.tasks_.parseAnswer(index, con);
         if (result) {
