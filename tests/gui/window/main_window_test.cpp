@@ -587,6 +587,7 @@ void MainWindowTest::malformedFlagStopsTheLoadButTheWindowOpens() {
     QVERIFY(!find<QCheckBox>("CheckBox_sms_dazijin")->isChecked());
     QVERIFY(!store_->alarmOn(AlarmSwitch::Churujin));
     QCOMPARE(find<QLineEdit>("Edit_phoneno1")->text(), QString());
+    QCOMPARE(store_->phoneSetting(), std::string());  // no SMS to numbers the window hides
     QCOMPARE(find<QLineEdit>("Edit_dazijinyujing")->text(), QString());
     QCOMPARE(store_->smsSignature(), std::string("S"));  // read with the file, not applied late
     QVERIFY(!form_->webcjrl()->property("requestedUrl").isValid());
