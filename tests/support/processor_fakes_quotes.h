@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -38,11 +39,14 @@ class FakeSms : public SmsSender {
     explicit FakeSms(Journal& j) : journal_(j) {}
     bool send(const std::string& text) override {
         journal_.events.push_back("sms:" + text);
+        if (whileSending) whileSending();
         if (throws) throw std::runtime_error("gateway down");
         return !fails;
     }
     bool fails = false;
     bool throws = false;
+    // Runs during the send, as events handled while the window waits for the gateway.
+    std::function<void()> whileSending;
 
   private:
     Journal& journal_;

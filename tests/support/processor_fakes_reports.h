@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ struct RecordingSound : SoundPlayer {
 
 struct RecordingSms : SmsSender {
     std::vector<std::string> sent;
+    // Runs during the send, as events handled while the window waits for the gateway.
+    std::function<void()> whileSending;
     bool send(const std::string& text) override {
         sent.push_back(text);
+        if (whileSending) whileSending();
         return true;
     }
 };

@@ -59,8 +59,8 @@ bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
 void MonitorRuntime::registerProcessors() {
     auto& env = env_;
     handler_.on(0, [this, &env](PollRecord& r) {
-        processOnline(env, *r.jsonarr);
-        tasks_.publishOnline(onlineCustomerNumbers(env.model));
+        processOnline(env, *r.jsonarr,
+                      [this](auto numbers) { tasks_.publishOnline(std::move(numbers)); });
     });
     handler_.on(1, [&env](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
     handler_.on(5, [&env](PollRecord& r) { showExposure(env, r.arrdata); });
