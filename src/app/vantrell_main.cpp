@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (wantsHeadless(args)) return runHeadless(args, exeDir);
 
     QApplication app(argc, argv);
-    SingleInstance instance(applicationTitle(exe.filename().string()));
+    SingleInstance instance(settingsInstanceName(exeDir / "config.ini"));
     if (instance.alreadyRunning()) {
         MessageDialog::information(nullptr, QStringLiteral("警告"),
                                    QStringLiteral("只能运行一个程序"));

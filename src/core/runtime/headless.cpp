@@ -15,6 +15,8 @@
 #include "core/net/ip_location.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/base/atomic_file.h"
+#include "core/base/single_instance.h"
+#include "core/base/text_ops.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/collect/queue_logger.h"
 #include "core/settings/settings_loader.h"
@@ -60,7 +62,7 @@ Options parseArgs(const std::vector<std::string>& args) {
         else if (a == "--snapshot")
             o.snapshot = value();
         else if (a == "--run-for")
-            o.runFor = std::stod(value());
+            o.runFor = toNumber(value());
         else
             throw std::invalid_argument("unknown option " + a);
     }
@@ -141,10 +143,17 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         std::cerr << "请先登录" << std::endl;
         return 2;
     }
+    const auto configFile = opt.config.value_or(exeDir / "config.ini");
+    // Two monitors on one config.ini would overwrite each other's writes.
+    SingleInstance instance(settingsInstanceName(configFile));
+    if (instance.alreadyRunning()) {
+        std::cerr << "只能运行一个程序" << std::endl;
+        return 3;
+    }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    SettingsStore settings(opt.config.value_or(exeDir / "config.ini"));
+    SettingsStore settings(configFile);
     MainThreadQueue queue;
     ActivityRecord activity;
     const bool keepActivity = opt.snapshot.has_value();

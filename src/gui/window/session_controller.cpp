@@ -29,7 +29,8 @@ bool domainMatches(const std::string& host, std::string domain) {
 
 }  // namespace
 
-SessionController::SessionController(MainWindow& form, SettingsStore& settings, MonitorRuntime& runtime)
+SessionController::SessionController(MainWindow& form, SettingsStore& settings,
+                                     MonitorRuntime& runtime)
     : form_(form), settings_(settings), runtime_(runtime) {
     auto* store = form_.weblogin()->page()->profile()->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &SessionController::onCookieAdded);
@@ -87,17 +88,24 @@ void SessionController::setStartControlsEnabled(bool enabled) {
 }
 
 void SessionController::Button1Click() {
+    // The cookie arrives asynchronously: a second press before it would start a second set of
+    // workers, so the controls go off at the press and a press while starting is ignored.
+    if (starting_) return;
+    starting_ = true;
+    setStartControlsEnabled(false);
     form_.log("启动开始...");
     cookieText([this](std::string cookie) {
         if (!MonitorRuntime::hasSession(cookie)) {
+            starting_ = false;
+            setStartControlsEnabled(true);
             MessageDialog::information(&form_, QStringLiteral("Vantrell"),
                                        QStringLiteral("请先登录"));
             form_.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);
             return;
         }
-        setStartControlsEnabled(false);
         runtime_.start(cookie, [this] {
             form_.log("请检查登陆地址后重新启动");
+            starting_ = false;
             setStartControlsEnabled(true);
         });
     });

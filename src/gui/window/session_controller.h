@@ -38,6 +38,7 @@ class SessionController : public QObject {
     MainWindow& form_;
     SettingsStore& settings_;
     MonitorRuntime& runtime_;
+    bool starting_ = false;  // from the press of "启动" until monitoring runs or fails to start
     // HttpOnly cookies of every host, by "domain|path|name", as the browser's store has them.
     std::map<std::string, std::pair<std::string, std::string>>
         httpOnly_;  // key -> (domain, name=value)

@@ -1,6 +1,8 @@
 #include "core/base/single_instance.h"
 
+#include <cfenv>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -63,8 +65,29 @@ TEST(SingleInstance, SecondProcessSeesTheFirstAndACrashLeavesNoStaleLock) {
     EXPECT_FALSE(after.alreadyRunning());
 }
 
+TEST(SingleInstance, OneMonitorPerSettingsFile) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vantrell_instance_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "other");
+    const std::string name = settingsInstanceName(dir / "config.ini");
+    EXPECT_EQ(settingsInstanceName(dir / "other" / ".." / "." / "config.ini"), name);
+    const std::string otherName = settingsInstanceName(dir / "other" / "config.ini");
+    EXPECT_NE(otherName, name);
+    {
+        SingleInstance first(name);
+        ASSERT_FALSE(first.alreadyRunning());
+        EXPECT_EQ(otherProcessFindsRunning(name), 1);
+        EXPECT_EQ(otherProcessFindsRunning(otherName), 0);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(FloatingPoint, DivisionByZeroAndOverflowGiveInfinityOnAnyThread) {
+    // Linux starts with every exception masked: unmask some first, or an empty mask passes.
+    feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    ASSERT_NE(fegetexcept(), 0);
     maskFloatingPointExceptions();
+    EXPECT_EQ(fegetexcept(), 0);
     auto check = [] {
         volatile double zero = 0.0, big = 1e308;
         EXPECT_TRUE(std::isinf(1.0 / zero));

@@ -144,6 +144,11 @@ class SessionE2E : public QObject {
         form_->memo()->clear();
 
         pressStart();
+        // Off at the press, before the cookie arrives; a second press is ignored.
+        for (const char* name : {"Button1", "Button9", "Edit_loginurl"})
+            QVERIFY2(!form_->findChild<QWidget*>(name)->isEnabled(), name);
+        QTest::mouseClick(form_->button("Button1"), Qt::LeftButton);
+        session_->Button1Click();  // a press that reached the handler all the same
         std::vector<MessageDialog::Shown> shown;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -155,9 +160,13 @@ class SessionE2E : public QObject {
         QCOMPARE(shown[0].text, QStringLiteral("请先登录"));
         QCOMPARE(form_->pageControl()->currentIndex(), 0);
         QCOMPARE(form_->pageControl()->tabText(0), QStringLiteral("登陆设置"));
-        QVERIFY(form_->button("Button1")->isEnabled());
+        for (const char* name : {"Button1", "Button9", "Edit_loginurl"})
+            QVERIFY2(form_->findChild<QWidget*>(name)->isEnabled(), name);
         QTest::qWait(500);
-        QVERIFY(memoText().find("启动开始...") != std::string::npos);
+        QCOMPARE(MessageDialog::takeShown().size(), std::size_t{0});
+        const std::string memo = memoText();
+        QVERIFY(memo.find("启动开始...") != std::string::npos);
+        QCOMPARE(memo.find("启动开始...", memo.find("启动开始...") + 1), std::string::npos);
         QVERIFY(memoText().find("aid=") == std::string::npos);
         QVERIFY(sim_->getJson("/sim/requests?path=/member/common/surface/index.jsp").empty());
     }
