@@ -1,29 +1,47 @@
 // Vantrell: the monitor's entry. One copy per user; the window, or the headless mode.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPushButton>
 
-#include "gui/alerts/qt_sound_player.h"
-#include "gui/alerts/ui_channels.h"
+#include "core/base/single_instance.h"
 #include "core/collect/main_thread_queue.h"
-#include "gui/embed/quote_embedder.h"
 #include "core/embed/window_host.h"
 #include "core/runtime/headless.h"
-#include "gui/base/message_box.h"
 #include "core/runtime/monitor_runtime.h"
-#include "gui/window/session_controller.h"
 #include "core/settings/settings_store.h"
-#include "core/base/single_instance.h"
-#include "gui/window/stale_indicator.h"
-#include "gui/window/main_window.h"
+#include "gui/alerts/qt_sound_player.h"
+#include "gui/alerts/ui_channels.h"
+#include "gui/base/message_box.h"
+#include "gui/embed/quote_embedder.h"
 #include "gui/updater/update_check_runner.h"
+#include "gui/window/main_window.h"
+#include "gui/window/session_controller.h"
+#include "gui/window/stale_indicator.h"
 
 namespace {
+
+// Test hook: with VANTRELL_TEST_MESSAGES set no message box waits for a click; each one is
+// written to standard error as "caption: text" when the program ends.
+struct TestMessages {
+    TestMessages() : on(std::getenv("VANTRELL_TEST_MESSAGES") != nullptr) {
+        if (on) vantrell::MessageDialog::setTestMode(true);
+    }
+    ~TestMessages() {
+        if (!on) return;
+        for (const auto& s : vantrell::MessageDialog::takeShown())
+            std::fprintf(stderr, "%s: %s\n", s.caption.toUtf8().constData(),
+                         s.text.toUtf8().constData());
+    }
+    bool on;
+};
 
 std::filesystem::path executablePath(const char* argv0) {
     std::error_code ec;
@@ -41,6 +59,10 @@ int main(int argc, char** argv) {
     const auto exeDir = exe.parent_path();
     if (wantsHeadless(args)) return runHeadless(args, exeDir);
 
+    const TestMessages testMessages;
+    // The browser engine reports its start-up parameters as information; the terminal stays
+    // quiet unless something is wrong. QT_LOGGING_RULES still turns the report on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication app(argc, argv);
     SingleInstance instance(settingsInstanceName(exeDir / "config.ini"));
     if (instance.alreadyRunning()) {
