@@ -11,24 +11,12 @@
 #include <QWebEngineView>
 
 #include "core/collect/session.h"
-#include "gui/base/message_box.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/settings_store.h"
+#include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
 
 namespace vantrell {
-namespace {
-
-bool domainMatches(const std::string& host, std::string domain) {
-    if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);
-    if (host == domain) return true;
-    return host.size() > domain.size() &&
-           host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
-           host[host.size() - domain.size() - 1] == '.';
-}
-
-}  // namespace
-
 SessionController::SessionController(MainWindow& form, SettingsStore& settings,
                                      MonitorRuntime& runtime)
     : form_(form), settings_(settings), runtime_(runtime) {
@@ -46,13 +34,12 @@ SessionController::SessionController(MainWindow& form, SettingsStore& settings,
 
 void SessionController::onCookieAdded(const QNetworkCookie& c) {
     if (!c.isHttpOnly()) return;
-    const std::string key =
-        (c.domain() + "|" + c.path() + "|").toStdString() + c.name().toStdString();
-    httpOnly_[key] = {c.domain().toStdString(), (c.name() + "=" + c.value()).toStdString()};
+    httpOnly_.add(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString(),
+                  c.value().toStdString());
 }
 
 void SessionController::onCookieRemoved(const QNetworkCookie& c) {
-    httpOnly_.erase((c.domain() + "|" + c.path() + "|").toStdString() + c.name().toStdString());
+    httpOnly_.remove(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString());
 }
 
 void SessionController::cookieText(std::function<void(std::string)> done) {
@@ -60,14 +47,7 @@ void SessionController::cookieText(std::function<void(std::string)> done) {
     const std::string host = view->url().host().toStdString();
     view->page()->runJavaScript(QStringLiteral("document.cookie"),
                                 [this, host, done](const QVariant& v) {
-                                    std::string text = v.toString().toStdString();
-                                    for (const auto& [key, entry] : httpOnly_) {
-                                        if (host.empty() || !domainMatches(host, entry.first))
-                                            continue;
-                                        if (!text.empty()) text += "; ";
-                                        text += entry.second;
-                                    }
-                                    done(text);
+                                    done(httpOnly_.mergeInto(v.toString().toStdString(), host));
                                 });
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include <QObject>
+
+#include "core/collect/http_only_cookies.h"
 
 class QWebEngineView;
 class QNetworkCookie;
@@ -39,9 +40,7 @@ class SessionController : public QObject {
     SettingsStore& settings_;
     MonitorRuntime& runtime_;
     bool starting_ = false;  // from the press of "启动" until monitoring runs or fails to start
-    // HttpOnly cookies of every host, by "domain|path|name", as the browser's store has them.
-    std::map<std::string, std::pair<std::string, std::string>>
-        httpOnly_;  // key -> (domain, name=value)
+    HttpOnlyCookies httpOnly_;  // of every host, as the browser's store has them
 };
 
 }  // namespace vantrell
