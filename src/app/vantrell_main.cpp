@@ -1,9 +1,12 @@
 // Vantrell: the monitor's entry. One copy per user; the window, or the headless mode.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QLoggingCategory>
 
 #include "core/base/fp_mask.h"
 #include "core/base/single_instance.h"
@@ -17,6 +20,21 @@
 #include "gui/window/monitor_app.h"
 
 namespace {
+
+// Test hook: with VANTRELL_TEST_MESSAGES set no message box waits for a click; each one is
+// written to standard error as "caption: text" when the program ends.
+struct TestMessages {
+    TestMessages() : on(std::getenv("VANTRELL_TEST_MESSAGES") != nullptr) {
+        if (on) vantrell::MessageDialog::setTestMode(true);
+    }
+    ~TestMessages() {
+        if (!on) return;
+        for (const auto& s : vantrell::MessageDialog::takeShown())
+            std::fprintf(stderr, "%s: %s\n", s.caption.toUtf8().constData(),
+                         s.text.toUtf8().constData());
+    }
+    bool on;
+};
 
 std::filesystem::path executablePath(const char* argv0) {
     std::error_code ec;
@@ -35,15 +53,19 @@ int main(int argc, char** argv) {
     if (wantsHeadless(args)) return runHeadless(args, exeDir);
     if (wantsJournalExport(args)) return runJournalExport(args, exeDir);
 
+    const TestMessages testMessages;
+    // The browser engine reports its start-up parameters as information; the terminal stays
+    // quiet unless something is wrong. QT_LOGGING_RULES still turns the report on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication app(argc, argv);
-    SingleInstance instance(applicationTitle(exe.filename().string()));
+    const ConfigLocation location = chooseConfigLocation(exeDir);
+    SingleInstance instance(settingsInstanceName(location.configFile));
     if (instance.alreadyRunning()) {
         MessageDialog::information(nullptr, QStringLiteral("警告"),
                                    QStringLiteral("只能运行一个程序"));
         return 0;
     }
 
-    const ConfigLocation location = chooseConfigLocation(exeDir);
     SettingsStore settings(location.configFile);
     MonitorModel model;
     QtSoundPlayer sound((exeDir / "sound").string());

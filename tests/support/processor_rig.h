@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -45,12 +46,15 @@ class FakeSms : public SmsSender {
     bool send(const std::string& text) override {
         sent.push_back(text);
         journal_.events.push_back("sms:" + text);
+        if (whileSending) whileSending();
         if (throws) throw std::runtime_error("gateway down");
         return !fails;
     }
     std::vector<std::string> sent;
     bool fails = false;
     bool throws = false;
+    // Runs during the send, as events handled while the window waits for the gateway.
+    std::function<void()> whileSending;
 
   private:
     Journal& journal_;

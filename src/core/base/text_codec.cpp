@@ -223,6 +223,32 @@ std::string sanitizeUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// Declared names, as browsers know them, and the iconv converter that reads each. Only these
+// reach iconv: the name comes from the peer.
+struct CharsetAlias {
+    std::string_view declared;
+    const char* iconvName;
+};
+constexpr CharsetAlias kCharsets[] = {
+    {"gb18030", "GB18030"},       {"gbk", "GB18030"},           {"gb2312", "GB18030"},
+    {"cp936", "GB18030"},         {"x-gbk", "GB18030"},         {"windows-936", "GB18030"},
+    {"csgb2312", "GB18030"},      {"chinese", "GB18030"},       {"iso-ir-58", "GB18030"},
+    {"big5", "BIG5-HKSCS"},       {"big5-hkscs", "BIG5-HKSCS"}, {"cn-big5", "BIG5-HKSCS"},
+    {"csbig5", "BIG5-HKSCS"},     {"x-x-big5", "BIG5-HKSCS"},   {"cp950", "CP950"},
+    {"iso-8859-1", "ISO-8859-1"}, {"iso8859-1", "ISO-8859-1"},  {"latin1", "ISO-8859-1"},
+};
+
+}  // namespace
+
+std::string declaredCharsetToUtf8(std::string_view bytes, std::string_view charset) {
+    for (const auto& alias : kCharsets)
+        if (alias.declared == charset)
+            return convert("UTF-8", alias.iconvName, bytes, kReplacement);
+    return sanitizeUtf8(bytes);
+}
+
 std::string charsetOf(std::string_view contentType) {
     std::string lower(contentType);
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -14,6 +14,11 @@ std::string sanitizeUtf8(std::string_view bytes);
 bool isValidUtf8(std::string_view bytes);
 // The charset parameter of a Content-Type value, lower-cased; empty when none.
 std::string charsetOf(std::string_view contentType);
+// Bytes in the charset a web answer declares (a lower-cased charsetOf value) as UTF-8. The GB
+// family (gbk, gb2312, cp936...) is read as its superset GB18030, the Big5 names as Big5-HKSCS,
+// cp950 and ISO-8859-1 as themselves; UTF-8, no charset and any other name are read as UTF-8.
+// Invalid sequences become U+FFFD.
+std::string declaredCharsetToUtf8(std::string_view bytes, std::string_view charset);
 
 }  // namespace vantrell
 

@@ -52,16 +52,21 @@ std::string memberText(const json& obj, const char* name) {
 }
 
 // Answers nest three levels; far deeper ones are refused before parsing, since printing or
-// comparing a value recurses once per level and would overflow the stack.
+// comparing a value recurses once per level and would overflow the stack. A control byte
+// inside a text (a stray byte in a customer's name) becomes a blank instead of failing the
+// whole answer.
 constexpr int kMaxNesting = 64;
 
 json parseAnswer(std::string_view con) {
+    std::string text(con);
     int depth = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < con.size(); ++i) {
-        const char c = con[i];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (inString) {
-            if (c == '\\')
+            if (static_cast<unsigned char>(c) < 0x20)
+                text[i] = ' ';
+            else if (c == '\\')
                 ++i;
             else if (c == '"')
                 inString = false;
@@ -73,7 +78,7 @@ json parseAnswer(std::string_view con) {
             --depth;
         }
     }
-    return json::parse(con);
+    return json::parse(text);
 }
 
 const json& dataArray(const json& doc) {

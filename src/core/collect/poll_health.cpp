@@ -1,22 +1,41 @@
 #include "core/collect/poll_health.h"
 
+#include <cctype>
+#include <string>
+
 #include "core/base/text_codec.h"
 #include "core/collect/task_catalogue.h"
 
 namespace vantrell {
 
 bool looksLikeLoginPage(std::string_view answer) {
-    return answer.find("type=\"password\"") != std::string_view::npos ||
-           answer.find("type='password'") != std::string_view::npos ||
-           answer.find("type=password") != std::string_view::npos;
+    const auto form = answer.find("logonForm");
+    if (form == std::string_view::npos) return false;
+    const auto rest = answer.substr(form);
+    return rest.find("type=\"password\"") != std::string_view::npos ||
+           rest.find("type='password'") != std::string_view::npos ||
+           rest.find("type=password") != std::string_view::npos;
 }
 
-std::string answerFault(std::string_view body, AnswerEncoding encoding) {
-    for (const char c : body) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7f) return "应答不是文本";
-    }
-    if (encoding == AnswerEncoding::Utf8 && !isValidUtf8(body)) return "应答不是 UTF-8 编码";
+namespace {
+
+bool isBinaryType(std::string_view contentType) {
+    std::string type(contentType.substr(0, contentType.find(';')));
+    for (auto& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::erase_if(type, [](char c) { return c == ' ' || c == '\t'; });
+    for (const std::string_view prefix : {"image/", "audio/", "video/", "font/"})
+        if (type.starts_with(prefix)) return true;
+    for (const std::string_view t : {"application/octet-stream", "application/zip",
+                                     "application/gzip", "application/x-gzip", "application/pdf"})
+        if (type == t) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string answerFault(std::string_view body, std::string_view contentType) {
+    if (body.find('\0') != std::string_view::npos || isBinaryType(contentType))
+        return "应答不是文本";
     return {};
 }
 

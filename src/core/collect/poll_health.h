@@ -16,13 +16,14 @@ namespace vantrell {
 // The error text of a poll whose answer was the back office's login page.
 inline constexpr std::string_view kLoginPageError = "login page";
 
-// True when an answer is the back office's login page rather than data.
+// True when an answer is the back office's login page rather than data: its logon form with a
+// password field. A word "password" in a data answer (a remark, a name) is not enough.
 bool looksLikeLoginPage(std::string_view answer);
 
-// Why a poll's raw answer cannot be a page of its task, empty when it can: binary bytes (control
-// characters other than tab, CR and LF) or, for a UTF-8 task, bytes that are not UTF-8. Such an
-// answer fails the poll instead of showing garbled figures as live ones.
-std::string answerFault(std::string_view body, AnswerEncoding encoding);
+// Why a poll's raw answer cannot be a page of its task, empty when it can: a binary answer (a
+// NUL byte, or a declared image, audio, video, archive or octet-stream type). Other odd bytes
+// are no reason: the decoder replaces invalid sequences and the parsers skip control bytes.
+std::string answerFault(std::string_view body, std::string_view contentType);
 
 // Watches the outcome of every poll so that failures are not silent: one log line when a
 // task starts failing, one when it answers again, one when the session has expired; and the

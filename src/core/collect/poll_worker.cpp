@@ -58,8 +58,8 @@ bool PollWorker::pollOnce() {
         const std::string con = decodeAnswer(resp.body, answerEncoding);
         // A login page is not data: parsing it would show empty lists and zero figures.
         if (looksLikeLoginPage(con)) throw std::runtime_error(std::string(kLoginPageError));
-        // Binary bytes or a wrong encoding would show garbled figures as if they were live.
-        if (const std::string why = answerFault(resp.body, answerEncoding); !why.empty())
+        // A binary answer would show garbled figures as if they were live.
+        if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);
         auto result = engine_.tasks_.parseAnswer(index, con);
         if (result) {

@@ -28,28 +28,8 @@ std::string encodeQueryValue(std::string_view text) {
     return out;
 }
 
-std::string latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string decodeAnswer(const HttpResponse& response) {
-    const std::string charset = charsetOf(response.contentType);
-    if (charset == "gb18030" || charset == "gbk" || charset == "gb2312" || charset == "cp936" ||
-        charset == "x-gbk" || charset == "windows-936")
-        return gb18030ToUtf8(response.body);
-    if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1")
-        return latin1ToUtf8(response.body);
-    return sanitizeUtf8(response.body);  // UTF-8, declared or not
+    return declaredCharsetToUtf8(response.body, charsetOf(response.contentType));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "core/alerts/sms_gateway.h"
 #include "core/alerts/sound_path.h"
 #include "core/base/atomic_file.h"
+#include "core/base/single_instance.h"
+#include "core/base/text_ops.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
 #include "core/journal/journal_start.h"
@@ -68,7 +70,7 @@ Options parseArgs(const std::vector<std::string>& args) {
         else if (a == "--snapshot")
             o.snapshot = value();
         else if (a == "--run-for")
-            o.runFor = std::stod(value());
+            o.runFor = toNumber(value());
         else if (a == "--journal")
             o.journal = value();
         else
@@ -186,10 +188,16 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         std::cerr << "请先登录" << std::endl;
         return 2;
     }
+    const auto configFile = opt.config ? *opt.config : chooseConfigLocation(exeDir).configFile;
+    // Two monitors on one config.ini would overwrite each other's writes.
+    SingleInstance instance(settingsInstanceName(configFile));
+    if (instance.alreadyRunning()) {
+        std::cerr << "只能运行一个程序" << std::endl;
+        return 3;
+    }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    const auto configFile = opt.config ? *opt.config : chooseConfigLocation(exeDir).configFile;
     SettingsStore settings(configFile);
     MainThreadQueue queue;
     ActivityRecord activity;

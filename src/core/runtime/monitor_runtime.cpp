@@ -60,8 +60,8 @@ void MonitorRuntime::registerProcessors() {
         handler_.on(taskIndex(task), std::move(fn));
     };
     on(Task::Online, [this, &env](PollRecord& r) {
-        processOnline(env, *r.jsonarr);
-        tasks_.publishOnline(onlineCustomerNumbers(env.model));
+        processOnline(env, *r.jsonarr,
+                      [this](auto numbers) { tasks_.publishOnline(std::move(numbers)); });
     });
     on(Task::PositionSummary, [&env](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
     on(Task::MemberExposure, [&env](PollRecord& r) { showExposure(env, r.arrdata); });

@@ -18,18 +18,6 @@
 #include "gui/window/main_window.h"
 
 namespace vantrell {
-namespace {
-
-bool domainMatches(const std::string& host, std::string domain) {
-    if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);
-    if (host == domain) return true;
-    return host.size() > domain.size() &&
-           host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
-           host[host.size() - domain.size() - 1] == '.';
-}
-
-}  // namespace
-
 SessionController::SessionController(MainWindow& form, SettingsStore& settings,
                                      MonitorRuntime& runtime)
     : form_(form), settings_(settings), runtime_(runtime) {
@@ -47,13 +35,12 @@ SessionController::SessionController(MainWindow& form, SettingsStore& settings,
 
 void SessionController::onCookieAdded(const QNetworkCookie& c) {
     if (!c.isHttpOnly()) return;
-    const std::string key =
-        (c.domain() + "|" + c.path() + "|").toStdString() + c.name().toStdString();
-    httpOnly_[key] = {c.domain().toStdString(), (c.name() + "=" + c.value()).toStdString()};
+    httpOnly_.add(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString(),
+                  c.value().toStdString());
 }
 
 void SessionController::onCookieRemoved(const QNetworkCookie& c) {
-    httpOnly_.erase((c.domain() + "|" + c.path() + "|").toStdString() + c.name().toStdString());
+    httpOnly_.remove(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString());
 }
 
 void SessionController::cookieText(std::function<void(std::string)> done) {
@@ -61,14 +48,7 @@ void SessionController::cookieText(std::function<void(std::string)> done) {
     const std::string host = view->url().host().toStdString();
     view->page()->runJavaScript(QStringLiteral("document.cookie"),
                                 [this, host, done](const QVariant& v) {
-                                    std::string text = v.toString().toStdString();
-                                    for (const auto& [key, entry] : httpOnly_) {
-                                        if (host.empty() || !domainMatches(host, entry.first))
-                                            continue;
-                                        if (!text.empty()) text += "; ";
-                                        text += entry.second;
-                                    }
-                                    done(text);
+                                    done(httpOnly_.mergeInto(v.toString().toStdString(), host));
                                 });
 }
 
@@ -91,17 +71,24 @@ void SessionController::setStartControlsEnabled(bool enabled) {
 }
 
 void SessionController::startMonitoring() {
+    // The cookie arrives asynchronously: a second press before it would start a second set of
+    // workers, so the controls go off at the press and a press while starting is ignored.
+    if (starting_) return;
+    starting_ = true;
+    setStartControlsEnabled(false);
     form_.log("启动开始...");
     cookieText([this](std::string cookie) {
         if (!MonitorRuntime::hasSession(cookie)) {
+            starting_ = false;
+            setStartControlsEnabled(true);
             MessageDialog::information(&form_, QStringLiteral("Vantrell"),
                                        QStringLiteral("请先登录"));
             form_.findChild<QTabWidget*>(control::kPages)->setCurrentIndex(0);
             return;
         }
-        setStartControlsEnabled(false);
         runtime_.start(cookie, [this] {
             form_.log("请检查登陆地址后重新启动");
+            starting_ = false;
             setStartControlsEnabled(true);
         });
     });

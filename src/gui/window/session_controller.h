@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include <QObject>
+
+#include "core/collect/http_only_cookies.h"
 
 class QWebEngineView;
 class QNetworkCookie;
@@ -40,9 +41,8 @@ class SessionController : public QObject {
     MainWindow& form_;
     SettingsStore& settings_;
     MonitorRuntime& runtime_;
-    // HttpOnly cookies of every host, by "domain|path|name", as the browser's store has them.
-    std::map<std::string, std::pair<std::string, std::string>>
-        httpOnly_;  // key -> (domain, name=value)
+    bool starting_ = false;  // from the press of "启动" until monitoring runs or fails to start
+    HttpOnlyCookies httpOnly_;  // of every host, as the browser's store has them
 };
 
 }  // namespace vantrell

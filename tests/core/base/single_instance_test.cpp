@@ -1,5 +1,8 @@
 #include "core/base/single_instance.h"
 
+#include <cfenv>
+#include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -59,6 +62,23 @@ TEST(SingleInstance, SecondProcessSeesTheFirstAndACrashLeavesNoStaleLock) {
     waitpid(holder, nullptr, 0);
     SingleInstance after(title);
     EXPECT_FALSE(after.alreadyRunning());
+}
+
+TEST(SingleInstance, OneMonitorPerSettingsFile) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vantrell_instance_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "other");
+    const std::string name = settingsInstanceName(dir / "config.ini");
+    EXPECT_EQ(settingsInstanceName(dir / "other" / ".." / "." / "config.ini"), name);
+    const std::string otherName = settingsInstanceName(dir / "other" / "config.ini");
+    EXPECT_NE(otherName, name);
+    {
+        SingleInstance first(name);
+        ASSERT_FALSE(first.alreadyRunning());
+        EXPECT_EQ(otherProcessFindsRunning(name), 1);
+        EXPECT_EQ(otherProcessFindsRunning(otherName), 0);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

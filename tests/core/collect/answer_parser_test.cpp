@@ -65,6 +65,17 @@ TEST(ParseAnswerJson, ArrayStaysValidAfterMoves) {
     }
 }
 
+TEST(ParseAnswerJson, ControlBytesInTextsBecomeBlanks) {
+    const std::string con =
+        "{\"pageInfo\":{\"totalRecords\":1},\"data\":[{\"traderid\":\"10\x01"
+        "03\",\"name\":\"张\t三\"}]}\r\n";
+    auto a = parseAnswer(0, con, {});
+    ASSERT_TRUE(a);
+    const auto& row = a->record->jsonarr->at(0);
+    EXPECT_EQ(row.at("traderid"), "10 03");
+    EXPECT_EQ(row.at("name"), "张 三");
+}
+
 TEST(ParseAnswerJson, ErrorsThrow) {
     struct Case {
         int index;

@@ -1,5 +1,7 @@
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -7,6 +9,7 @@
 
 #include "core/base/text_codec.h"
 #include "core/collect/collect_engine.h"
+#include "core/collect/poll_health.h"
 #include "core/monitor/result_handler.h"
 #include "support/loopback_server.h"
 
@@ -102,6 +105,67 @@ TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
         EXPECT_EQ(seen.get_header_value("Cookie"), "DWRSESSIONID=abc; JSESSIONID=def");
         EXPECT_EQ(seen.get_header_value("Connection"), "Close");
         EXPECT_EQ(seen.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
+    }
+}
+
+std::string simLoginPageBytes() {
+    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/sim/login.html", std::ios::binary);
+    if (!in) throw std::runtime_error("missing simulator page login.html");
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What one poll does with answers a live back office may give: odd bytes in a text answer
+// are parsed, only the real login page is an expired session, binary answers fail.
+TEST(CollectEngine, RealisticAnswersAreParsedOrFailForWhatTheyAre) {
+    struct Case {
+        const char* name;
+        int zfj;
+        std::string body, contentType;
+        std::string text;   // what the parser sees; empty when the poll fails
+        std::string error;  // the poll's error; empty when it is parsed
+    };
+    const Case cases[] = {
+        {"a name with a stray byte", 1, "{\"name\":\"张\xff三\"}", "text/html;charset=UTF-8",
+         "{\"name\":\"张\xef\xbf\xbd三\"}", ""},
+        {"a name with a control byte", 1, "{\"name\":\"张\x02三\"}", "text/html;charset=UTF-8",
+         "{\"name\":\"张\x02三\"}", ""},
+        {"a remark holding the word password", 1,
+         R"({"data":[{"remark":"type=\"password\" reset"}]})", "application/json",
+         R"({"data":[{"remark":"type=\"password\" reset"}]})", ""},
+        {"the real login page", 2, simLoginPageBytes(), "text/html;charset=GBK", "",
+         std::string(kLoginPageError)},
+        {"a PNG", 1, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "image/png", "",
+         "应答不是文本"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::LoopbackServer srv;
+        srv.server().Post("/p", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(c.body, c.contentType);
+        });
+        srv.start();
+        TestTasks tasks(srv.url("/p"));
+        MainThreadQueue queue;
+        std::mutex m;
+        std::vector<std::string> got, errors;
+        CollectEngine engine(tasks, queue, [&](int, std::unique_ptr<PollRecord> rec) {
+            got.push_back(rec->arrdata.at(0));
+        });
+        engine.setPollObserver([&](int, const std::string& e) {
+            std::lock_guard lock(m);
+            errors.push_back(e);
+        });
+        engine.setRunning(true);
+        engine.startWorker("a", "c", 0, c.zfj, 60000);
+        ASSERT_TRUE(pumpUntil(queue, [&] {
+            std::lock_guard lock(m);
+            return !errors.empty();
+        }));
+        EXPECT_TRUE(engine.shutdown(3s));
+        std::lock_guard lock(m);
+        EXPECT_EQ(errors.front(), c.error);
+        EXPECT_EQ(got,
+                  c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
     }
 }
 

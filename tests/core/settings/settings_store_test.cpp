@@ -54,6 +54,14 @@ TEST_F(SettingsStoreTest, MissingFileReadsDefaultsAndIsNotCreated) {
     EXPECT_FALSE(fs::exists(file_));
 }
 
+// A fresh installation's "财经日历" opens a public page, not one only the simulator serves.
+TEST_F(SettingsStoreTest, CalendarDefaultIsAPublicPage) {
+    const std::string url = SettingsStore(file_).get("web", "cjrl");
+    EXPECT_TRUE(url.starts_with("https://")) << url;
+    for (const char* local : {"127.0.0.1", "localhost", "[::1]"})
+        EXPECT_EQ(url.find(local), std::string::npos) << url;
+}
+
 TEST_F(SettingsStoreTest, WritesSurviveReopenAndKeepOtherKeys) {
     {
         SettingsStore store(file_);
@@ -75,6 +83,23 @@ TEST_F(SettingsStoreTest, WritesSurviveReopenAndKeepOtherKeys) {
     EXPECT_TRUE(isValidUtf8(bytes));
     EXPECT_NE(bytes.find("ipyujing=济南"), std::string::npos) << bytes;
     EXPECT_FALSE(fs::exists(dir_ / "config.ini.tmp"));
+}
+
+// The file may be edited by hand while the monitor runs: a change writes one key onto the
+// file as it is then.
+TEST_F(SettingsStoreTest, HandEditsMadeWhileRunningSurviveAChange) {
+    writeBytes("[config]\nchicangyujing=10\nipyujing=泰安\n");
+    SettingsStore store(file_);
+    writeBytes(
+        "[config]\nchicangyujing=10\nipyujing=济南\nsmshost=10.1.1.1:80\n"
+        "[web]\ncjrl=http://cal.example/\n");
+    store.set("chicangyujing", "25");
+    SettingsStore reopened(file_);
+    EXPECT_EQ(reopened.get("chicangyujing"), "25");
+    EXPECT_EQ(reopened.get("ipyujing"), "济南");
+    EXPECT_EQ(reopened.get("smshost"), "10.1.1.1:80");
+    EXPECT_EQ(reopened.get("web", "cjrl"), "http://cal.example/");
+    EXPECT_EQ(store.get("ipyujing"), "济南");
 }
 
 TEST_F(SettingsStoreTest, KeysAreCaseInsensitiveLikeWindowsProfiles) {

@@ -283,8 +283,8 @@ class FaultsE2E : public QObject {
             {"back office sends garbage (JSON task)", online, "garbage", "在线客户",
              "在线客户采集失败:"},
             {"back office truncates the page", quote, "truncate", "行情", "行情采集失败:"},
-            {"back office answers in the wrong encoding", online, "wrongenc", "在线客户",
-             "在线客户采集失败:"},
+            // Read with U+FFFD for the bad bytes: no failure, no recovery.
+            {"back office answers in the wrong encoding", online, "wrongenc", "", ""},
             {"back office answers with its login page", details, "login", "持仓明细",
              "会话已过期，请重新登录"},
             {"IP service down", "/api.php", "close", "", ""},
@@ -307,7 +307,17 @@ class FaultsE2E : public QObject {
         watch_->reset();
 
         fault(c.endpoint, c.mode);
-        const auto shows = changeFor(c.endpoint, n);
+        auto shows = changeFor(c.endpoint, n);
+        if (c.mode == "wrongenc") {
+            // A row keeps the name it came with: the new customer is found by number.
+            const std::string trader = "16319" + std::to_string(9100 + n);
+            shows = [this, trader] {
+                for (const auto& r : model_.list("ListView_zaixianjiankong").rows)
+                    for (const auto& cell : r.subItems)
+                        if (cell == trader) return true;
+                return false;
+            };
+        }
         QTest::qWait(kHoldMs);
         const auto during = pollCounts();
         const int paints = watch_->paints();

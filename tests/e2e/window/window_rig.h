@@ -21,6 +21,7 @@ class WindowRig {
 
     MainWindow& form() { return app_.form(); }
     MonitorRuntime& runtime() { return app_.runtime(); }
+    SessionController& session() { return app_.session(); }
     // Stops the workers; false when one did not end in time.
     bool shutdown() { return app_.shutdown(); }
 

@@ -1,6 +1,5 @@
 #include "core/monitor/processors/customer_funds.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,17 +60,9 @@ void setSigned(MonitorModel& m, const char* name, std::string text) {
     m.setFontSize(name, 8);
 }
 
-std::string percent(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f%%", v);
-    return buf;
-}
+std::string percent(double v) { return formatFixed(v, 2) + "%"; }
 
-std::string rounded(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-}
+std::string rounded(double v) { return formatFixed(v, 0); }
 
 void writeFigures(MonitorModel& m, std::vector<double>& t) {
     t.at(5) = t.at(4) * kYejiFactor;

@@ -231,6 +231,17 @@ class OnlineProcessor {
 
 void processOnline(MonitorEnv& env, const nlohmann::json& arr) { OnlineProcessor(env, arr).run(); }
 
+void processOnline(MonitorEnv& env, const nlohmann::json& arr,
+                   const std::function<void(std::unordered_set<std::string>)>& publish) {
+    try {
+        processOnline(env, arr);
+    } catch (...) {
+        publish(onlineCustomerNumbers(env.model));
+        throw;
+    }
+    publish(onlineCustomerNumbers(env.model));
+}
+
 std::unordered_set<std::string> onlineCustomerNumbers(const MonitorModel& model) {
     std::unordered_set<std::string> numbers;
     for (const auto& row : model.list(kOnline).rows) numbers.insert(cell(row, kNumber));

@@ -49,12 +49,14 @@ struct TouchOnExit {
     ~TouchOnExit() { model.touchList(kList); }
 };
 
-// A new position above the lot limit: log line, SMS (its failures ignored) and sound.
-void bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
-    if (!env.settings.alarmOn(AlarmSwitch::Chicang)) return;
+// A new position above the lot limit: log line, SMS (its failures ignored) and sound. True
+// when it alarmed: the SMS wait keeps the window live, and a header click may have re-sorted
+// the list meanwhile.
+bool bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
+    if (!env.settings.alarmOn(AlarmSwitch::Chicang)) return false;
     const std::string limitText = env.settings.get("chicangyujing");
     const long long qty = memberInteger(e, "holdqty");
-    if (qty <= toInteger(limitText)) return;
+    if (qty <= toInteger(limitText)) return false;
     const std::string name = memberText(e, "customname");
     const std::string holdqty = memberText(e, "holdqty");
     const std::string commodity = memberText(e, "commodityname");
@@ -78,6 +80,7 @@ void bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
     }
     env.alarms.raise(alarm);
     env.sound.play("sound\\chicang.wav");
+    return true;
 }
 
 void appendRow(std::vector<ListRow>& rows, const nlohmann::json& e) {
@@ -95,21 +98,27 @@ void update(MonitorEnv& env, std::vector<ListRow>& rows, const nlohmann::json& a
 
     // The first row of each id, and for each row the next one with the same id. The views of
     // the rows' ids stay valid while rows are appended: a row's sub-items keep their place when
-    // the row itself moves, and an id is never rewritten.
+    // the row itself moves, and an id is never rewritten. Built again after an alarm, whose
+    // wait may have re-sorted the rows.
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     auto first = arena.map<std::size_t>(rows.size() + arr.size());
-    std::vector<std::size_t> next(rows.size(), kNone);
-    for (std::size_t i = rows.size(); i-- > 0;) {
-        auto [it, fresh] = first.try_emplace(idOf(rows[i]), i);
-        if (!fresh) next[i] = std::exchange(it->second, i);
-    }
+    std::vector<std::size_t> next;
+    const auto index = [&] {
+        first.clear();
+        next.assign(rows.size(), kNone);
+        for (std::size_t i = rows.size(); i-- > 0;) {
+            auto [it, fresh] = first.try_emplace(idOf(rows[i]), i);
+            if (!fresh) next[i] = std::exchange(it->second, i);
+        }
+    };
+    index();
     for (const auto& e : arr) {
         const auto it = first.find(views(e, "id"));
         if (it == first.end()) {
             appendRow(rows, e);
             first.emplace(idOf(rows.back()), rows.size() - 1);
             next.push_back(kNone);
-            bigOrderCheck(env, e);
+            if (bigOrderCheck(env, e)) index();
             continue;
         }
         for (std::size_t i = it->second; i != kNone; i = next[i])

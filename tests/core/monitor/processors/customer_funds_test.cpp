@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
+#include "support/decimal_comma_locale.h"
 #include "support/processor_rig.h"
 
 namespace vantrell {
@@ -230,6 +231,24 @@ TEST_F(Funds, MonthLabelsAddTodayToTheHistory) {
     EXPECT_EQ(text("Label_jinriyeji"), "66元");
     EXPECT_EQ(text("Label_benyueshouxufei"), "300元");
     EXPECT_EQ(text("Label_benyueyeji"), "200元");  // 199.98 rounded
+    EXPECT_EQ(text("Label_benyuezongyingkui"), "850元");
+    EXPECT_EQ(text("Label_benyuezongshouru"), "1050元");
+}
+
+// The desktop application runs under the user's number format; the figures keep "." all
+// the same, and the month labels still read back what today's labels wrote.
+TEST_F(Funds, FiguresIgnoreADecimalCommaLocale) {
+    const test::DecimalCommaLocale locale;
+    if (!locale.active()) return;
+    e.model.setText("L_benyuelishishouxufei", "200.5");
+    e.model.setText("L_benyuelishizongyingkui", "1000");
+    //           t0   t1    t2 t3 t4   t5 t6 t7     t8    t9   t10 t11 t12
+    run({customer("A", "1")}, {0, 2000, 0, 0, 100, 0, 0, 10000, 3000, 100, 50, 0, 0});
+    EXPECT_EQ(text("Label_jinriyeji"), "66元");
+    EXPECT_EQ(text("Label_chicangzhanbi"), "20.00%");
+    EXPECT_EQ(text("Label_zaixianchicangzhanbi"), "66.67%");
+    EXPECT_EQ(text("Label_benyueshouxufei"), "300元");
+    EXPECT_EQ(text("Label_benyueyeji"), "200元");
     EXPECT_EQ(text("Label_benyuezongyingkui"), "850元");
     EXPECT_EQ(text("Label_benyuezongshouru"), "1050元");
 }

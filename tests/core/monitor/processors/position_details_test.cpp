@@ -132,6 +132,24 @@ TEST_F(DetailsTest, SwitchesAndSmsFailures) {
                      "sound:sound\\chicang.wav"}));
 }
 
+// The SMS wait keeps the window live; a header click then re-sorts the list before the rest
+// of the answer is written.
+TEST_F(DetailsTest, RowsAreFoundByKeyAfterAReSortDuringTheSms) {
+    settle();
+    auto& rows = rig.model.list(kDetails).rows;
+    rig.sms.whileSending = [&] { std::reverse(rows.begin(), rows.end()); };
+    processPositionDetails(
+        rig.env,
+        answer({{"p3", "大户", "100"}, {"p1", "老王", "55"}, {"p2", "老李", "66", "卖", 15}}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rowOf(rig, "p3").subItems.at(0), "大户");
+    EXPECT_EQ(rowOf(rig, "p3").subItems.at(2), "100");
+    EXPECT_EQ(rowOf(rig, "p1").subItems.at(0), "老王");
+    EXPECT_EQ(rowOf(rig, "p1").subItems.at(2), "55");
+    EXPECT_EQ(rowOf(rig, "p2").subItems.at(0), "老李");
+    EXPECT_EQ(rowOf(rig, "p2").subItems.at(2), "66");
+}
+
 TEST_F(DetailsTest, KnownPositionIsRewrittenButKeepsNameAndRaisesNothing) {
     settle();
     processPositionDetails(rig.env,

@@ -1,5 +1,6 @@
 #include "core/monitor/processors/transfers.h"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -107,6 +108,26 @@ TEST_F(Transfers, EveryQualifyingNewTransferAlarmsWithTheFiguresOfTheMoment) {
     run({transfer("K1", "20000"), transfer("K0", "1"), transfer("K2", "30000", "出金")});
     EXPECT_EQ(alarms(), 2u);
     EXPECT_EQ(keys(), (std::vector<std::string>{"K2", "K1", "K0"}));
+}
+
+// The SMS wait keeps the window live; a header click then re-sorts the list before the rest
+// of the answer is written.
+TEST_F(Transfers, RowsAreFoundByKeyAfterAReSortDuringTheSms) {
+    run({transfer("K1", "100"), transfer("K2", "200")});
+    auto& rows = e.model.list(kList).rows;
+    e.sms.whileSending = [&] { std::reverse(rows.begin(), rows.end()); };
+    run({transfer("K3", "20000", "入金", "成功", "李四"), transfer("K1", "100", "入金", "处理中"),
+         transfer("K2", "200", "出金", "成功", "王五")});
+    ASSERT_EQ(e.sms.sent.size(), 1u);
+    const auto cellOf = [&](const std::string& key, std::size_t item) {
+        for (const auto& row : rows)
+            if (row.subItems.at(5) == key) return row.subItems.at(item);
+        return std::string("no row " + key);
+    };
+    EXPECT_EQ(cellOf("K1", 4), "处理中");
+    EXPECT_EQ(cellOf("K2", 1), "王五");
+    EXPECT_EQ(cellOf("K3", 3), "20000");
+    EXPECT_EQ(keys(), (std::vector<std::string>{"K3", "K2", "K1"}));
 }
 
 TEST_F(Transfers, FailedTransfersLeaveAndChangedOnesAreUpdated) {
