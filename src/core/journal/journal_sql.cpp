@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/base/clock.h"
+#include "core/journal/journal_store.h"
 
 namespace vantrell::journal_sql {
 
@@ -53,6 +54,18 @@ std::string addDays(const std::string& day, int days) {
     std::tm tm{};
     gmtime_r(&s, &tm);
     return formatDate({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday});
+}
+
+void migrate(const std::function<void(const std::string&)>& exec, int from,
+             const std::string& idColumn) {
+    const auto steps = migrations(idColumn);
+    for (int v = from; v < static_cast<int>(steps.size()); ++v)
+        for (const auto& sql : steps[static_cast<std::size_t>(v)]) exec(sql);
+    if (from < kJournalSchemaVersion) {
+        exec("DELETE FROM schema_version");
+        exec("INSERT INTO schema_version (version) VALUES (" +
+             std::to_string(kJournalSchemaVersion) + ")");
+    }
 }
 
 }  // namespace vantrell::journal_sql

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ namespace journal_sql {
 // Statements of each schema version after the first, in order: migrations[v - 1] takes the
 // schema from version v - 1 to v. idColumn is the backend's auto-increment key definition.
 std::vector<std::vector<std::string>> migrations(const std::string& idColumn);
+// Brings a schema at version `from` to the current one through `exec`, inside the caller's
+// transaction, and records the new version.
+void migrate(const std::function<void(const std::string&)>& exec, int from,
+             const std::string& idColumn);
 
 inline constexpr const char* kColumns =
     "id, at, kind, text, customer, sms, sms_result, acknowledged_at, acknowledged_by, "

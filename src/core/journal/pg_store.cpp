@@ -112,15 +112,8 @@ void PgStore::migrate() {
     transaction([this] {
         exec(kMigrationLock);
         exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        const int from = schemaVersion();
-        const auto steps = journal_sql::migrations("BIGSERIAL PRIMARY KEY");
-        for (int v = from; v < static_cast<int>(steps.size()); ++v)
-            for (const auto& sql : steps[static_cast<std::size_t>(v)]) exec(sql);
-        if (from < kJournalSchemaVersion) {
-            exec("DELETE FROM schema_version");
-            exec("INSERT INTO schema_version (version) VALUES (" +
-                 std::to_string(kJournalSchemaVersion) + ")");
-        }
+        journal_sql::migrate([this](const std::string& sql) { exec(sql); }, schemaVersion(),
+                             "BIGSERIAL PRIMARY KEY");
     });
 }
 
