@@ -297,6 +297,8 @@ class SessionE2E : public QObject {
         const QString config = headless.filePath("config.ini");
         QVERIFY(QFile::copy(QString::fromStdString(settings_->file().string()), config));
         std::ofstream(headless.filePath("cookie.txt").toStdString()) << sim_->login() << "\n";
+        QFile::setPermissions(headless.filePath("cookie.txt"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QProcess monitor;
         monitor.setProcessChannelMode(QProcess::MergedChannels);
         monitor.start(QStringLiteral(VANTRELL_BIN_DIR "/Vantrell"),
