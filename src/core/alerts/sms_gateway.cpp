@@ -60,6 +60,8 @@ std::string failureText(const HttpError& e) {
             return "短信网关返回 HTTP " + std::to_string(e.status());
         case HttpError::Kind::Aborted:
             return "发送被中止";
+        case HttpError::Kind::TooLarge:
+            return "短信网关应答过长";
         case HttpError::Kind::Other:
             break;
     }

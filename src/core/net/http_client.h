@@ -23,6 +23,10 @@ struct HttpRequest {
     std::function<void(std::int64_t, std::int64_t)> onProgress;
     // When set and true, the transfer stops with an Aborted error.
     const std::atomic<bool>* abort = nullptr;
+    // Longest answer body held; a larger one ends the transfer with a TooLarge error. 0: none.
+    std::int64_t maxBodyBytes = 0;
+    // Longest time for the whole transfer, on top of readTimeoutMs. 0: none.
+    long totalTimeoutMs = 0;
 };
 
 struct HttpResponse {
@@ -33,7 +37,7 @@ struct HttpResponse {
 
 class HttpError : public std::runtime_error {
   public:
-    enum class Kind { Connect, Timeout, Status, Aborted, Other };
+    enum class Kind { Connect, Timeout, Status, Aborted, Other, TooLarge };
     HttpError(Kind kind, std::string message, long status = 0)
         : std::runtime_error(std::move(message)), kind_(kind), status_(status) {}
     Kind kind() const { return kind_; }
@@ -44,7 +48,8 @@ class HttpError : public std::runtime_error {
     long status_;
 };
 
-// One blocking request on a fresh handle; no connection reuse, no cookie store. Throws
+// One blocking request on a fresh handle, http and https only (redirects too); no connection
+// reuse, no cookie store. Throws
 // HttpError for a failed transfer and for an answer with an HTTP error status (400 and up).
 HttpResponse httpRequest(const HttpRequest& request);
 
