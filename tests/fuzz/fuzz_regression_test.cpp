@@ -26,7 +26,8 @@ const Target kTargets[] = {
     {"answer_parser", fuzz::runAnswerParser},    {"text_ops", fuzz::runTextOps},
     {"ip2int", fuzz::runIp2Int},      {"manifest", fuzz::runManifest},
     {"settings", fuzz::runSettings},  {"entry_name", fuzz::runEntryName},
-    {"size_text", fuzz::runSizeText},
+    {"size_text", fuzz::runSizeText}, {"extract", fuzz::runExtract},
+    {"release_verify", fuzz::runReleaseVerify},
 };
 
 std::string readFile(const fs::path& p) {

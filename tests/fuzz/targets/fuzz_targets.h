@@ -20,5 +20,10 @@ int runManifest(const std::uint8_t* data, std::size_t size);
 int runSettings(const std::uint8_t* data, std::size_t size);
 int runEntryName(const std::uint8_t* data, std::size_t size);
 int runSizeText(const std::uint8_t* data, std::size_t size);
+// The input as a release archive, extracted over a small installation: nothing outside it
+// changes, and a refused archive leaves it as it was.
+int runExtract(const std::uint8_t* data, std::size_t size);
+// base64 decoding, and the input as a manifest, which no outside bytes get signed.
+int runReleaseVerify(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vantrell::fuzz
