@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "core/alerts/url_encode.h"
-#include "core/net/http_client.h"
 #include "core/base/logger.h"
+#include "core/net/http_client.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -101,6 +101,8 @@ bool SmsGateway::send(const std::string& text) {
         request.headers = {"Connection: Close"};
         request.connectTimeoutMs = timeouts_.connectMs;
         request.readTimeoutMs = timeouts_.readMs;
+        request.totalTimeoutMs = timeouts_.totalMs;
+        request.maxBodyBytes = kMaxAnswerBytes;
         request.followRedirects = true;
         const HttpResponse response = httpRequest(request);
         if (response.body.find(kSuccess) != std::string::npos) return true;

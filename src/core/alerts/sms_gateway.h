@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -22,7 +24,10 @@ class SmsGateway : public SmsSender {
     struct Timeouts {
         long connectMs = 30000;
         long readMs = 30000;
+        long totalMs = 60000;  // the whole request, so a trickling gateway cannot hold a send
     };
+    // The longest gateway answer read; a longer one fails the send.
+    static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024;
 
     SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts);
     SmsGateway(SettingsStore& settings, Logger& logger);

@@ -24,6 +24,9 @@ class CollectEngine {
     struct Options {
         long connectTimeoutMs = 30000;
         long readTimeoutMs = 30000;
+        // A page that never ends, or trickles, cannot hold a worker (or the memory) for ever.
+        long totalTimeoutMs = 120000;
+        std::int64_t maxPageBytes = 64LL * 1024 * 1024;
     };
     // Runs on the main thread for every handed-over result; owns and disposes of the record.
     using ResultHandler = std::function<void(int index, std::unique_ptr<PollRecord> record)>;

@@ -3,10 +3,10 @@
 #include <exception>
 #include <stdexcept>
 
-#include "core/collect/collect_engine.h"
-#include "core/net/http_client.h"
-#include "core/collect/poll_health.h"
 #include "core/base/text_codec.h"
+#include "core/collect/collect_engine.h"
+#include "core/collect/poll_health.h"
+#include "core/net/http_client.h"
 
 namespace vantrell {
 namespace {
@@ -26,7 +26,7 @@ std::string joinAndTrim(const std::vector<std::string>& lines) {
 }  // namespace
 
 PollWorker::PollWorker(CollectEngine& engine, std::string _aid, std::string _cookie,
-                           std::int32_t _index, std::int32_t _zfj, std::int32_t _flushtime)
+                       std::int32_t _index, std::int32_t _zfj, std::int32_t _flushtime)
     : aid(std::move(_aid)),
       cookie(std::move(_cookie)),
       index(_index),
@@ -67,6 +67,8 @@ bool PollWorker::getHqHttp() {
         req.headers = {"Connection: Close", "Cookie: " + cookie};
         req.connectTimeoutMs = engine_.options_.connectTimeoutMs;
         req.readTimeoutMs = engine_.options_.readTimeoutMs;
+        req.totalTimeoutMs = engine_.options_.totalTimeoutMs;
+        req.maxBodyBytes = engine_.options_.maxPageBytes;
         req.followRedirects = true;
         req.abort = &engine_.abort_;
         const HttpResponse resp = httpRequest(req);

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "core/net/http_client.h"
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
+#include "core/net/http_client.h"
 
 namespace vantrell {
 
@@ -91,6 +91,8 @@ void MonitoringStart::run(BackOffice backOffice, std::string cookie,
         req.headers = {"Connection: Close", "Cookie: " + cookie};
         req.connectTimeoutMs = options_.connectTimeoutMs;
         req.readTimeoutMs = options_.readTimeoutMs;
+        req.totalTimeoutMs = options_.totalTimeoutMs;
+        req.maxBodyBytes = options_.maxPageBytes;
         req.abort = &cancelled_;
         answer = decodeAnswer(httpRequest(req).body, 2);
     } catch (const std::exception& e) {

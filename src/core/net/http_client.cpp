@@ -166,8 +166,9 @@ HttpResponse httpRequest(const HttpRequest& request) {
                         "answer larger than " + std::to_string(request.maxBodyBytes) + " bytes");
     if (rc == CURLE_UNSUPPORTED_PROTOCOL)
         throw HttpError(HttpError::Kind::Connect, "only http and https addresses are allowed");
-    if (t.timedOut || rc == CURLE_OPERATION_TIMEDOUT)
-        throw HttpError(HttpError::Kind::Timeout, "read timed out");
+    if (t.timedOut) throw HttpError(HttpError::Kind::Timeout, "read timed out");
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        throw HttpError(HttpError::Kind::Timeout, "transfer timed out");
     if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST ||
         rc == CURLE_URL_MALFORMAT)
         throw HttpError(HttpError::Kind::Connect, curl_easy_strerror(rc));

@@ -1,7 +1,7 @@
 #include "core/net/ip_location.h"
 
-#include "core/net/http_client.h"
 #include "core/base/text_codec.h"
+#include "core/net/http_client.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -76,6 +76,8 @@ IpLocationService::Answer IpLocationService::fetch(const std::string& host,
     request.headers = {"Connection: Close"};
     request.connectTimeoutMs = options_.connectTimeoutMs;
     request.readTimeoutMs = options_.readTimeoutMs;
+    request.totalTimeoutMs = options_.totalTimeoutMs;
+    request.maxBodyBytes = kMaxAnswerBytes;
     const std::string answer = decodeAnswer(httpRequest(request));
     return {locationOf(answer), answer.find(kLocationMarker) != std::string::npos};
 }

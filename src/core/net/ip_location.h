@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -26,7 +28,10 @@ class IpLocationService : public IpLookup {
         long connectTimeoutMs = 30000;
         long readTimeoutMs = 30000;
         std::size_t cacheLimit = 10000;
+        long totalTimeoutMs = 60000;  // the whole request: a trickling service cannot hold it
     };
+    // The longest answer read; a longer one fails the lookup.
+    static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024;
 
     IpLocationService(SettingsStore& settings, Options options);
     explicit IpLocationService(SettingsStore& settings);

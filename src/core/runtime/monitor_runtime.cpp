@@ -1,7 +1,7 @@
 #include "core/runtime/monitor_runtime.h"
 
-#include "core/monitor/processors/processors.h"
 #include "core/base/clock.h"
+#include "core/monitor/processors/processors.h"
 
 namespace vantrell {
 
@@ -18,9 +18,7 @@ MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue,
     engine_->setPollObserver([this](int index, const std::string& error) {
         health_.onPoll(index, error, Clock::instance().steadyMs());
     });
-    starter_ = std::make_unique<MonitoringStart>(
-        *engine_, env_.logger,
-        MonitoringStart::Options{options.connectTimeoutMs, options.readTimeoutMs});
+    starter_ = std::make_unique<MonitoringStart>(*engine_, env_.logger, options);
     registerProcessors();
 }
 

@@ -5,11 +5,12 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "support/loopback_server.h"
 #include "support/doubles.h"
+#include "support/loopback_server.h"
 
 namespace vantrell {
 namespace {
@@ -37,7 +38,14 @@ class SmsGatewayTest : public ::testing::Test {
                 released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
             }
             res.status = status_;
-            res.set_content(answer_, "text/xml; charset=utf-8");
+            if (!trickle_) return res.set_content(answer_, "text/xml; charset=utf-8");
+            // One byte every 20 ms until the test ends: never idle for the read time-out.
+            res.set_chunked_content_provider(
+                "text/xml", [this](std::size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    std::lock_guard lock(mutex_);
+                    return !release_ && sink.write("<", 1);
+                });
         });
         server_.start();
         settings_.store().set("smshost", server_.hostPort());
@@ -54,8 +62,8 @@ class SmsGatewayTest : public ::testing::Test {
         server_.stop();
     }
 
-    SmsGateway gateway(long readMs = 5000) {
-        return SmsGateway(settings_.store(), logger_, SmsGateway::Timeouts{5000, readMs});
+    SmsGateway gateway(long readMs = 5000, long totalMs = 60000) {
+        return SmsGateway(settings_.store(), logger_, SmsGateway::Timeouts{5000, readMs, totalMs});
     }
 
     void expectNoSecretInLog() {
@@ -73,6 +81,7 @@ class SmsGatewayTest : public ::testing::Test {
     std::condition_variable released_;
     bool release_ = false;
     std::atomic<bool> hang_{false};
+    std::atomic<bool> trickle_{false};
     std::atomic<bool> redirect_{false};
     int requests_ = 0;
     std::string target_, connection_, message_;
@@ -185,6 +194,39 @@ TEST_F(SmsGatewayTest, HangingGatewayEndsWithTheReadTimeout) {
     EXPECT_FALSE(gateway(300).send("x"));
     ASSERT_EQ(logger_.lines().size(), 1u);
     EXPECT_NE(logger_.lines()[0].find("超时"), std::string::npos) << logger_.lines()[0];
+    expectNoSecretInLog();
+}
+
+// An answer past 64 KiB, or one that trickles past the whole-transfer limit, fails the send
+// with one log line.
+TEST_F(SmsGatewayTest, OversizeAndTricklingAnswersFail) {
+    const std::size_t cap = SmsGateway::kMaxAnswerBytes;
+    const struct {
+        const char* name;
+        std::string answer;
+        bool trickle;
+        std::string logged;  // part of the one log line; empty: sent
+    } cases[] = {
+        {"64 KiB", kSuccess + std::string(cap - std::string(kSuccess).size(), ' '), false, ""},
+        {"one byte over 64 KiB",
+         kSuccess + std::string(cap + 1 - std::string(kSuccess).size(), ' '), false,
+         "短信网关应答过长"},
+        {"trickling", "", true, "短信网关超时"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer_ = c.answer;
+        trickle_ = c.trickle;
+        const auto before = logger_.lines().size();
+        EXPECT_EQ(gateway(5000, 300).send("x"), c.logged.empty());
+        const auto lines = logger_.lines();
+        if (c.logged.empty()) {
+            EXPECT_EQ(lines.size(), before);
+        } else {
+            ASSERT_EQ(lines.size(), before + 1);
+            EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
+        }
+    }
     expectNoSecretInLog();
 }
 
