@@ -8,20 +8,20 @@
 #include <QMetaObject>
 #include <QPushButton>
 
-#include "gui/alerts/qt_sound_player.h"
-#include "gui/alerts/ui_channels.h"
+#include "core/base/single_instance.h"
 #include "core/collect/main_thread_queue.h"
-#include "gui/embed/quote_embedder.h"
 #include "core/embed/window_host.h"
 #include "core/runtime/headless.h"
-#include "gui/base/message_box.h"
 #include "core/runtime/monitor_runtime.h"
-#include "gui/window/session_controller.h"
 #include "core/settings/settings_store.h"
-#include "core/base/single_instance.h"
-#include "gui/window/stale_indicator.h"
-#include "gui/window/main_window.h"
+#include "gui/alerts/qt_sound_player.h"
+#include "gui/alerts/ui_channels.h"
+#include "gui/base/message_box.h"
+#include "gui/embed/quote_embedder.h"
 #include "gui/updater/update_check_runner.h"
+#include "gui/window/main_window.h"
+#include "gui/window/session_controller.h"
+#include "gui/window/stale_indicator.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         runUpdateCheck(
             settings, QString::fromStdString(exeDir.string()),
             [&form](const QString& text) { MessageDialog::error(&form, text); },
-            [&form](const QString& line) { form.log(line.toStdString()); });
+            [&form](const QString& line) { form.log(line.toStdString()); }, 30000,
+            runtime.closingFlag());
     };
     form.onFormClose = [&] {
         runtime.shutdown(std::chrono::seconds(3));

@@ -18,6 +18,8 @@ class SmsSender {
   public:
     virtual ~SmsSender() = default;
     virtual bool send(const std::string& text) = 0;
+    // At close: ends a send in flight at once; every later send fails without a request.
+    virtual void abortTransfers() {}
 };
 
 }  // namespace vantrell

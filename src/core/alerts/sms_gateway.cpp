@@ -103,6 +103,7 @@ bool SmsGateway::send(const std::string& text) {
         request.readTimeoutMs = timeouts_.readMs;
         request.totalTimeoutMs = timeouts_.totalMs;
         request.maxBodyBytes = kMaxAnswerBytes;
+        request.abort = &abort_;
         request.followRedirects = true;
         const HttpResponse response = httpRequest(request);
         if (response.body.find(kSuccess) != std::string::npos) return true;

@@ -40,11 +40,13 @@ class SmsGateway : public SmsSender {
 
     // True only when the gateway's answer holds its success text. Never throws.
     bool send(const std::string& text) override;
+    void abortTransfers() override { abort_.store(true); }
 
   private:
     SettingsStore& settings_;
     Logger& logger_;
     Timeouts timeouts_;
+    std::atomic<bool> abort_{false};
 };
 
 }  // namespace vantrell

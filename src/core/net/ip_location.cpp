@@ -78,6 +78,7 @@ IpLocationService::Answer IpLocationService::fetch(const std::string& host,
     request.readTimeoutMs = options_.readTimeoutMs;
     request.totalTimeoutMs = options_.totalTimeoutMs;
     request.maxBodyBytes = kMaxAnswerBytes;
+    request.abort = &abort_;
     const std::string answer = decodeAnswer(httpRequest(request));
     return {locationOf(answer), answer.find(kLocationMarker) != std::string::npos};
 }

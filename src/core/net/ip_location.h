@@ -37,6 +37,7 @@ class IpLocationService : public IpLookup {
     explicit IpLocationService(SettingsStore& settings);
 
     std::string getIpAddress(const std::string& ip) override;
+    void abortTransfers() override { abort_.store(true); }
     // The cached place name of ip, without asking the service.
     std::optional<std::string> cachedLocation(const std::string& ip);
 
@@ -53,6 +54,7 @@ class IpLocationService : public IpLookup {
 
     SettingsStore& settings_;
     Options options_;
+    std::atomic<bool> abort_{false};
     std::mutex mutex_;
     std::unordered_map<std::string, std::string> cache_;
     std::deque<std::string> order_;  // cache keys, oldest first

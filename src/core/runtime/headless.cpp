@@ -12,13 +12,13 @@
 #include <sstream>
 
 #include "core/alerts/sms_gateway.h"
-#include "core/net/ip_location.h"
-#include "core/collect/main_thread_queue.h"
 #include "core/base/atomic_file.h"
-#include "core/runtime/monitor_runtime.h"
+#include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
-#include "core/settings/settings_loader.h"
+#include "core/net/ip_location.h"
+#include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
+#include "core/settings/settings_loader.h"
 #include "core/settings/store_settings_sink.h"
 
 namespace vantrell {
@@ -110,6 +110,7 @@ class RecordedSms : public SmsSender {
         if (ok && keep_) activity_.sms.push_back(text);
         return ok;
     }
+    void abortTransfers() override { channel_.abortTransfers(); }
 
   private:
     SmsSender& channel_;

@@ -48,6 +48,9 @@ void MonitorRuntime::start(const std::string& cookie, std::function<void()> onSt
 }
 
 bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
+    closing_.store(true);
+    env_.sms.abortTransfers();
+    env_.ip.abortTransfers();
     if (!engine_) return true;
     const bool ended = engine_->shutdown(bound);
     if (starter_) starter_->cancel();

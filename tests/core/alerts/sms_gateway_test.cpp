@@ -66,6 +66,11 @@ class SmsGatewayTest : public ::testing::Test {
         return SmsGateway(settings_.store(), logger_, SmsGateway::Timeouts{5000, readMs, totalMs});
     }
 
+    int requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
     void expectNoSecretInLog() {
         for (const auto& line : logger_.lines()) {
             EXPECT_EQ(line.find("qTranbZoPe"), std::string::npos) << line;
@@ -226,6 +231,38 @@ TEST_F(SmsGatewayTest, OversizeAndTricklingAnswersFail) {
             ASSERT_EQ(lines.size(), before + 1);
             EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
         }
+    }
+    expectNoSecretInLog();
+}
+
+// The close ends a send in flight at once, whether the gateway is silent or trickling, and
+// every later send fails without a request.
+TEST_F(SmsGatewayTest, CloseEndsASendInFlight) {
+    for (const bool trickle : {false, true}) {
+        SCOPED_TRACE(trickle ? "trickling" : "silent");
+        hang_ = !trickle;
+        trickle_ = trickle;
+        auto sms = gateway(60000, 60000);
+        std::atomic<bool> done{false};
+        bool sent = true;
+        std::thread sender([&] {
+            sent = sms.send("x");
+            done = true;
+        });
+        while (requests() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(done);
+        const auto closed = std::chrono::steady_clock::now();
+        sms.abortTransfers();
+        sender.join();
+        // Far below the minute of the time-outs: the close did it.
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
+        EXPECT_FALSE(sent);
+        EXPECT_NE(logger_.lines().back().find("发送被中止"), std::string::npos);
+
+        const int before = requests();
+        EXPECT_FALSE(sms.send("y"));
+        EXPECT_EQ(requests(), before);
     }
     expectNoSecretInLog();
 }

@@ -203,6 +203,42 @@ TEST_F(IpLocationTest, OversizeAndTricklingAnswersFail) {
     }
 }
 
+// The close ends a lookup in flight at once, whether the service is silent or trickling; a
+// later uncached lookup fails without a request, a cached one still answers.
+TEST_F(IpLocationTest, CloseEndsALookupInFlight) {
+    answer("8.8.8.8", {R"({"location":"杭州"})", "application/json"});
+    answer("8.8.8.1", {"", "application/json", 200, Answer::Pace::Hang});
+    answer("8.8.8.2", {"", "application/json", 200, Answer::Pace::Trickle});
+    for (const char* ip : {"8.8.8.1", "8.8.8.2"}) {
+        SCOPED_TRACE(ip);
+        IpLocationService lookup(settings_.store(), {60000, 60000, 10000, 60000});
+        EXPECT_EQ(lookup.getIpAddress("8.8.8.8"), "杭州");
+        std::atomic<bool> done{false};
+        HttpError::Kind kind = HttpError::Kind::Other;
+        std::thread asker([&] {
+            try {
+                lookup.getIpAddress(ip);
+            } catch (const HttpError& e) {
+                kind = e.kind();
+            }
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(done);
+        const auto closed = std::chrono::steady_clock::now();
+        lookup.abortTransfers();
+        asker.join();
+        // Far below the minute of the time-outs: the close did it.
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
+        EXPECT_EQ(kind, HttpError::Kind::Aborted);
+
+        const int before = requests();
+        EXPECT_THROW(lookup.getIpAddress("8.8.8.9"), HttpError);
+        EXPECT_EQ(lookup.getIpAddress("8.8.8.8"), "杭州");
+        EXPECT_EQ(requests(), before);
+    }
+}
+
 TEST_F(IpLocationTest, AddressIsPercentEncodedIntoTheQuery) {
     answer("1.2.3.4&co=x#", {R"({"location":"?"})", "application/json"});
     IpLocationService lookup(settings_.store());

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -277,6 +278,43 @@ class UpdateWindowTest : public QObject {
         // Far below the minute of the time-out: the close ended the request.
         clickCloseAndExpectAborted(form);
         released = true;
+    }
+
+    // The monitor's close ends its manifest request at once, silent or trickling server,
+    // without an error box.
+    void monitorCheckEndsQuietlyAtClose() {
+        for (const bool trickle : {false, true}) {
+            std::atomic<bool> released{false};
+            testing::LoopbackServer server;
+            server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
+                res.set_chunked_content_provider(
+                    "text/plain", [&, trickle](size_t, httplib::DataSink& sink) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        return !released && (!trickle || sink.write("2", 1));
+                    });
+            });
+            server.start();
+            TempDir tmp;
+            configure(tmp.path(), server.url("/up.inf"));
+            std::atomic<bool> closing{false};
+            std::thread closer([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                closing = true;
+            });
+            int boxes = 0;
+            QElapsedTimer timer;
+            timer.start();
+            const bool quitting = runUpdateCheck(
+                SettingsStore(tmp.path() / "config.ini"),
+                QString::fromStdString(tmp.path().string()), [&](const QString&) { ++boxes; }, {},
+                60000, &closing);
+            closer.join();
+            // Far below the minute of the time-out: the close ended the request.
+            QVERIFY2(timer.elapsed() < 2300, trickle ? "trickling" : "silent");
+            QVERIFY(!quitting);
+            QCOMPARE(boxes, 0);
+            released = true;
+        }
     }
 
     void monitorCheckStartsTheUpdaterWhenDue() {
