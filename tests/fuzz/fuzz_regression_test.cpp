@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "core/base/text_codec.h"
-#include "fuzz_targets.h"
 #include "core/updater/size_text.h"
+#include "fuzz_targets.h"
 
 namespace vantrell {
 namespace {
@@ -23,11 +23,18 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"answer_parser", fuzz::runAnswerParser},    {"text_ops", fuzz::runTextOps},
-    {"ip2int", fuzz::runIp2Int},      {"manifest", fuzz::runManifest},
-    {"settings", fuzz::runSettings},  {"entry_name", fuzz::runEntryName},
-    {"size_text", fuzz::runSizeText}, {"extract", fuzz::runExtract},
+    {"answer_parser", fuzz::runAnswerParser},
+    {"text_ops", fuzz::runTextOps},
+    {"ip2int", fuzz::runIp2Int},
+    {"manifest", fuzz::runManifest},
+    {"settings", fuzz::runSettings},
+    {"entry_name", fuzz::runEntryName},
+    {"size_text", fuzz::runSizeText},
+    {"extract", fuzz::runExtract},
     {"release_verify", fuzz::runReleaseVerify},
+    {"ip_location", fuzz::runIpLocation},
+    {"sms_answer", fuzz::runSmsAnswer},
+    {"cookie", fuzz::runCookie},
 };
 
 std::string readFile(const fs::path& p) {

@@ -70,6 +70,12 @@ std::string failureText(const HttpError& e) {
 
 }  // namespace
 
+std::string smsAnswerFault(std::string_view answer) {
+    if (answer.find(kSuccess) != std::string_view::npos) return {};
+    const std::string code = gatewayError(answer);
+    return code.empty() ? "短信网关应答无成功标记" : "短信网关返回错误 " + code;
+}
+
 SmsGateway::SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts)
     : settings_(settings), logger_(logger), timeouts_(timeouts) {}
 
@@ -105,11 +111,9 @@ bool SmsGateway::send(const std::string& text) {
         request.maxBodyBytes = kMaxAnswerBytes;
         request.abort = &abort_;
         request.followRedirects = true;
-        const HttpResponse response = httpRequest(request);
-        if (response.body.find(kSuccess) != std::string::npos) return true;
-        const std::string code = gatewayError(response.body);
-        logger_.log(code.empty() ? "短信发送失败: 短信网关应答无成功标记"
-                                 : "短信发送失败: 短信网关返回错误 " + code);
+        const std::string fault = smsAnswerFault(httpRequest(request).body);
+        if (fault.empty()) return true;
+        logger_.log("短信发送失败: " + fault);
     } catch (const HttpError& e) {
         logger_.log("短信发送失败: " + failureText(e));
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "core/alerts/alert_channels.h"
 
@@ -11,6 +12,10 @@ namespace vantrell {
 
 class Logger;
 class SettingsStore;
+
+// Empty when the gateway's answer holds its success text; otherwise the reason for the log,
+// which names at most the gateway's error number: the rest of the answer may echo the request.
+std::string smsAnswerFault(std::string_view answer);
 
 // Sends SMS through the HTTP SMS gateway: one GET of
 // http://<smshost>/sdkproxy/sendsms.action?cdkey=..&password=..&phone=..&message=..

@@ -42,17 +42,18 @@ std::string latin1ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string decodeAnswer(const HttpResponse& response) {
-    const std::string charset = charsetOf(response.contentType);
+}  // namespace
+
+std::string IpLocationService::decodeAnswer(const std::string& body,
+                                            const std::string& contentType) {
+    const std::string charset = charsetOf(contentType);
     if (charset == "gb18030" || charset == "gbk" || charset == "gb2312" || charset == "cp936" ||
         charset == "x-gbk" || charset == "windows-936")
-        return gb18030ToUtf8(response.body);
+        return gb18030ToUtf8(body);
     if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1")
-        return latin1ToUtf8(response.body);
-    return sanitizeUtf8(response.body);  // UTF-8, declared or not
+        return latin1ToUtf8(body);
+    return sanitizeUtf8(body);  // UTF-8, declared or not
 }
-
-}  // namespace
 
 IpLocationService::IpLocationService(SettingsStore& settings, Options options)
     : settings_(settings), options_(options) {}
@@ -79,7 +80,8 @@ IpLocationService::Answer IpLocationService::fetch(const std::string& host,
     request.totalTimeoutMs = options_.totalTimeoutMs;
     request.maxBodyBytes = kMaxAnswerBytes;
     request.abort = &abort_;
-    const std::string answer = decodeAnswer(httpRequest(request));
+    const HttpResponse response = httpRequest(request);
+    const std::string answer = decodeAnswer(response.body, response.contentType);
     return {locationOf(answer), answer.find(kLocationMarker) != std::string::npos};
 }
 

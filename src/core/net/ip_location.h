@@ -43,6 +43,8 @@ class IpLocationService : public IpLookup {
 
     // The place name in a decoded answer of the service.
     static std::string locationOf(const std::string& answer);
+    // An answer's bytes as UTF-8, by the charset of its Content-Type (UTF-8 when none).
+    static std::string decodeAnswer(const std::string& body, const std::string& contentType);
 
   private:
     struct Answer {

@@ -1,6 +1,7 @@
 #include "core/runtime/monitor_runtime.h"
 
 #include "core/base/clock.h"
+#include "core/collect/cookie_text.h"
 #include "core/monitor/processors/processors.h"
 
 namespace vantrell {
@@ -34,9 +35,7 @@ void MonitorRuntime::setLoginUrl(const std::string& loginUrl) {
     tasks_.setBackOffice(backOfficeFromLoginUrl(loginUrl));
 }
 
-bool MonitorRuntime::hasSession(const std::string& cookie) {
-    return cookie.find("DWRSESSIONID") != std::string::npos;
-}
+bool MonitorRuntime::hasSession(const std::string& cookie) { return holdsSession(cookie); }
 
 void MonitorRuntime::start(const std::string& cookie, std::function<void()> onStartFailed) {
     engine_->setRunning(true);

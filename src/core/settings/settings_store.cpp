@@ -138,6 +138,8 @@ void SettingsStore::set(std::string_view key, std::string_view value) { set("con
 
 void SettingsStore::set(std::string_view section, std::string_view key, std::string_view value) {
     const std::string s(section), k(key), v(value);
+    if (v.find_first_of("\r\n") != std::string::npos)
+        throw std::invalid_argument("配置项 " + k + " 的值含换行");
     std::lock_guard lock(mutex_);
     if (ini_->ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0)
         throw std::runtime_error("无法设置配置项 " + k);

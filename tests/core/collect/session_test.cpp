@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/collect/cookie_text.h"
 #include "support/loopback_server.h"
 
 namespace vantrell {
@@ -23,7 +24,9 @@ struct Lines : Logger {
 };
 
 struct NoTasks : TaskTable {
-    PollRequest buildTaskRequest(int, const std::string&) override { return {"http://127.0.0.1:1/", {}}; }
+    PollRequest buildTaskRequest(int, const std::string&) override {
+        return {"http://127.0.0.1:1/", {}};
+    }
     std::optional<PollResult> parseAnswer(int, std::string_view) override { return std::nullopt; }
 };
 
