@@ -6,6 +6,9 @@
 
 namespace vantrell {
 
+// What a second updater on one installation says.
+inline constexpr const char* kUpdaterBusyText = "另一个升级程序正在运行";
+
 // Held by the one updater at work on an installation: an exclusive lock on "update.lock" in
 // the updater's folder, released when the object (or the process) ends.
 class UpdateLock {
