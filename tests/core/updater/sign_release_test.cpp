@@ -14,13 +14,7 @@ using testing::shellQuote;
 using testing::TempDir;
 using testing::writeFile;
 
-std::string output(const std::string& commandLine) {
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(commandLine.c_str(), "r"), pclose);
-    std::string out;
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p.get())) out += buf;
-    return out;
-}
+std::string output(const std::string& commandLine) { return testing::commandOutput(commandLine); }
 
 // The tool's key and manifest line are what the updater accepts.
 TEST(SignRelease, KeygenAndSignMakeAManifestTheUpdaterAccepts) {
