@@ -1,5 +1,7 @@
-// Parse speed of every task's answer, and its ratio to the least any parser must do: one
-// std::string_view::find scan over the same bytes for the row end "</tr>" (JSON: "}").
+// Speed of every task's answer from the bytes received to the record (decoding and parsing),
+// and its ratio to the least any parser must do: one std::string_view::find scan over the same
+// bytes for the row end "</tr>" (JSON: "}"). parse_ratio is the parse of the decoded text alone
+// against the same scan over that text.
 //
 // Pages come from the simulator's saved answers (tests/fixtures/sim) when they are there, else
 // from the hand-written fixtures (tests/fixtures/collect); their rows are repeated to the sizes
@@ -12,18 +14,18 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
-#include "core/collect/answer_parser.h"
-#include "core/collect/markup_scan.h"
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
+#include "core/collect/answer_parser.h"
+#include "core/collect/markup_scan.h"
 
 namespace vantrell {
 namespace {
@@ -148,41 +150,60 @@ ParseContext benchContext() {
     return {std::move(online), "20"};
 }
 
-void runParse(benchmark::State& state, int index, const std::string& page,
-              std::string_view rowEnd) {
+// Times the whole path of one answer, from the bytes received to the record (decoding, then
+// parsing), beside the parse alone and the baseline scan over the same bytes.
+void runParse(benchmark::State& state, int index, const std::string& page, std::string_view rowEnd,
+              bool gb18030) {
     const ParseContext ctx = benchContext();
+    const std::string received = gb18030 ? utf8ToGb18030(page) : page;
+    const AnswerEncoding encoding = gb18030 ? AnswerEncoding::Gb18030 : AnswerEncoding::Utf8;
+    auto whole = [&] {
+        auto a = parseAnswer(index, decodeAnswer(received, encoding), ctx);
+        benchmark::DoNotOptimize(a);
+    };
     auto parse = [&] {
         auto a = parseAnswer(index, page, ctx);
         benchmark::DoNotOptimize(a);
     };
-    auto scan = [&] { benchmark::DoNotOptimize(countFind(page, rowEnd)); };
-    const double scanSeconds = secondsPerCall(scan);
-    const double parseSeconds = secondsPerCall(parse);
-    for (auto _ : state) parse();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
-    state.counters["page_KB"] = static_cast<double>(page.size()) / 1024.0;
-    state.counters["find_MB/s"] = static_cast<double>(page.size()) / scanSeconds / 1e6;
-    state.counters["ratio_to_find"] = parseSeconds / scanSeconds;
+    auto scanReceived = [&] { benchmark::DoNotOptimize(countFind(received, rowEnd)); };
+    auto scanText = [&] { benchmark::DoNotOptimize(countFind(page, rowEnd)); };
+    const double scanSeconds = secondsPerCall(scanReceived);
+    const double wholeSeconds = secondsPerCall(whole);
+    const double parseRatio = secondsPerCall(parse) / secondsPerCall(scanText);
+    for (auto _ : state) whole();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * received.size()));
+    state.counters["page_KB"] = static_cast<double>(received.size()) / 1024.0;
+    state.counters["find_MB/s"] = static_cast<double>(received.size()) / scanSeconds / 1e6;
+    state.counters["ratio_to_find"] = wholeSeconds / scanSeconds;
+    state.counters["parse_ratio"] = parseRatio;
     state.SetLabel(std::string(kind(index)));
 }
 
 void BM_Task10(benchmark::State& s) {
-    runParse(s, 10, scaleTable(loadPage(10, true), 1000), "</tr>");
+    runParse(s, 10, scaleTable(loadPage(10, true), 1000), "</tr>", true);
 }
 void BM_Task20(benchmark::State& s) {
-    runParse(s, 20, scaleTable(loadPage(20, true), 1000), "</tr>");
+    runParse(s, 20, scaleTable(loadPage(20, true), 1000), "</tr>", true);
 }
 void BM_Task30(benchmark::State& s) {
-    runParse(s, 30, scaleTable(loadPage(30, true), 1000), "</tr>");
+    runParse(s, 30, scaleTable(loadPage(30, true), 1000), "</tr>", true);
 }
 void BM_Task23(benchmark::State& s) {
-    runParse(s, 23, scaleRecords(loadPage(23, true), 15), "</tr>");
+    runParse(s, 23, scaleRecords(loadPage(23, true), 15), "</tr>", true);
 }
-void BM_Task22(benchmark::State& s) { runParse(s, 22, loadPage(22, true), "</tr>"); }
-void BM_Task0(benchmark::State& s) { runParse(s, 0, scaleJson(loadPage(0, false), 200), "}"); }
-void BM_Task1(benchmark::State& s) { runParse(s, 1, scaleJson(loadPage(1, false), 200), "}"); }
-void BM_Task5(benchmark::State& s) { runParse(s, 5, scaleJson(loadPage(5, false), 200), "}"); }
-void BM_Task6(benchmark::State& s) { runParse(s, 6, scaleJson(loadPage(6, false), 200), "}"); }
+void BM_Task22(benchmark::State& s) { runParse(s, 22, loadPage(22, true), "</tr>", true); }
+void BM_Task0(benchmark::State& s) {
+    runParse(s, 0, scaleJson(loadPage(0, false), 200), "}", false);
+}
+void BM_Task1(benchmark::State& s) {
+    runParse(s, 1, scaleJson(loadPage(1, false), 200), "}", false);
+}
+void BM_Task5(benchmark::State& s) {
+    runParse(s, 5, scaleJson(loadPage(5, false), 200), "}", false);
+}
+void BM_Task6(benchmark::State& s) {
+    runParse(s, 6, scaleJson(loadPage(6, false), 200), "}", false);
+}
 
 BENCHMARK(BM_Task10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Task20)->Unit(benchmark::kMicrosecond);

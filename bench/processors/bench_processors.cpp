@@ -7,7 +7,7 @@
 
 #include "core/monitor/processors/online.h"
 #include "core/monitor/processors/position_details.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {

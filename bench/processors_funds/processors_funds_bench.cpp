@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/base/clock.h"
 #include "core/monitor/processors/accounts.h"
 #include "core/monitor/processors/customer_funds.h"
-#include "core/base/clock.h"
 
 namespace vantrell {
 namespace {

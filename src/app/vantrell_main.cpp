@@ -1,29 +1,40 @@
 // Vantrell: the monitor's entry. One copy per user; the window, or the headless mode.
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <QApplication>
-#include <QLineEdit>
-#include <QMetaObject>
-#include <QPushButton>
+#include <QLoggingCategory>
 
+#include "core/base/fp_mask.h"
 #include "core/base/single_instance.h"
-#include "core/collect/main_thread_queue.h"
-#include "core/embed/window_host.h"
+#include "core/journal/journal_export.h"
+#include "core/monitor/monitor_model.h"
 #include "core/runtime/headless.h"
-#include "core/runtime/monitor_runtime.h"
+#include "core/settings/config_location.h"
 #include "core/settings/settings_store.h"
 #include "gui/alerts/qt_sound_player.h"
-#include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
-#include "gui/embed/quote_embedder.h"
-#include "gui/updater/update_check_runner.h"
-#include "gui/window/main_window.h"
-#include "gui/window/session_controller.h"
-#include "gui/window/stale_indicator.h"
+#include "gui/window/monitor_app.h"
 
 namespace {
+
+// Test hook: with VANTRELL_TEST_MESSAGES set no message box waits for a click; each one is
+// written to standard error as "caption: text" when the program ends.
+struct TestMessages {
+    TestMessages() : on(std::getenv("VANTRELL_TEST_MESSAGES") != nullptr) {
+        if (on) vantrell::MessageDialog::setTestMode(true);
+    }
+    ~TestMessages() {
+        if (!on) return;
+        for (const auto& s : vantrell::MessageDialog::takeShown())
+            std::fprintf(stderr, "%s: %s\n", s.caption.toUtf8().constData(),
+                         s.text.toUtf8().constData());
+    }
+    bool on;
+};
 
 std::filesystem::path executablePath(const char* argv0) {
     std::error_code ec;
@@ -40,57 +51,29 @@ int main(int argc, char** argv) {
     const auto exe = executablePath(argv[0]);
     const auto exeDir = exe.parent_path();
     if (wantsHeadless(args)) return runHeadless(args, exeDir);
+    if (wantsJournalExport(args)) return runJournalExport(args, exeDir);
 
+    const TestMessages testMessages;
+    // The browser engine reports its start-up parameters as information; the terminal stays
+    // quiet unless something is wrong. QT_LOGGING_RULES still turns the report on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication app(argc, argv);
-    SingleInstance instance(applicationTitle(exe.filename().string()));
+    const ConfigLocation location = chooseConfigLocation(exeDir);
+    SingleInstance instance(settingsInstanceName(location.configFile));
     if (instance.alreadyRunning()) {
         MessageDialog::information(nullptr, QStringLiteral("警告"),
                                    QStringLiteral("只能运行一个程序"));
         return 0;
     }
 
-    SettingsStore settings(exeDir / "config.ini");
+    SettingsStore settings(location.configFile);
     MonitorModel model;
-    MainThreadQueue queue([&app, &queue] {
-        QMetaObject::invokeMethod(
-            &app, [&queue] { queue.runPending(); }, Qt::QueuedConnection);
-    });
-
-    MainWindow form(settings, model);
     QtSoundPlayer sound((exeDir / "sound").string());
-    UiSmsSender sms(settings, form);
-    UiIpLookup ip(settings);
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, form, ip}, queue);
-    runtime.setAfterResult([&form] { form.refreshModel(); });
-    SessionController session(form, settings, runtime);
-    StaleIndicator stale(form, runtime.health());
-
-    QuoteEmbedder embedder(makeWindowHost(),
-                           [&form](const std::string& caption, const std::string& text) {
-                               MessageDialog::information(&form, QString::fromStdString(caption),
-                                                          QString::fromStdString(text));
-                           });
-    embedder.attach(form.splitter(), form.findChild<QWidget*>("Panel_hqsoft1"),
-                    form.findChild<QWidget*>("Panel_hqsoft2"));
-    QObject::connect(form.button("Button7"), &QPushButton::clicked, [&] {
-        embedder.Button7Click(form.findChild<QLineEdit*>("Edit_hqsoft1")->text());
-    });
-    QObject::connect(form.button("Button8"), &QPushButton::clicked, [&] {
-        embedder.Button8Click(form.findChild<QLineEdit*>("Edit_hqsoft2")->text());
-    });
-
-    form.onFormShow = [&] {
-        runUpdateCheck(
-            settings, QString::fromStdString(exeDir.string()),
-            [&form](const QString& text) { MessageDialog::error(&form, text); },
-            [&form](const QString& line) { form.log(line.toStdString()); }, 30000,
-            runtime.closingFlag());
-    };
-    form.onFormClose = [&] {
-        runtime.shutdown(std::chrono::seconds(3));
-        embedder.shutdown();
-    };
-    form.FormCreate();
-    form.showMaximized();
+    MonitorApp::Options options;
+    options.installDir = exeDir;
+    options.packageManaged = packageManaged(exeDir);
+    MonitorApp monitor(settings, model, sound, options);
+    monitor.form().log("配置文件:" + location.configFile.string());
+    monitor.show();
     return app.exec();
 }

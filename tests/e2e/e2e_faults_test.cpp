@@ -124,18 +124,24 @@ std::vector<std::string> runCase(const FaultCase& c) {
         if (during.at(path) <= n) bad.push_back("stopped polling " + path);
     }
     const auto lines = monitor.logLines();
+    const bool readAnyway = c.mode == "wrongenc";
     const std::size_t n = countLines(lines, c.line);
     if (!c.line.empty() && n != 1)
         bad.push_back(std::to_string(n) + " lines with \"" + c.line + "\"");
     if (!t.task.empty()) {
         const std::size_t failed = countLines(lines, "采集失败");
-        const std::size_t want = c.mode == "stop" ? failed : (c.mode == "login" ? 0 : 1);
+        const std::size_t want =
+            c.mode == "stop" ? failed : (c.mode == "login" || readAnyway ? 0 : 1);
         if (failed != want) bad.push_back(std::to_string(failed) + " 采集失败 lines");
-        if (c.mode != "stop" && countLines(lines, t.task + "采集已恢复") != 1)
-            bad.push_back("no single recovery line");
+        const std::size_t recovered = countLines(lines, t.task + "采集已恢复");
+        if (c.mode != "stop" && recovered != (readAnyway ? 0u : 1u))
+            bad.push_back(std::to_string(recovered) + " recovery lines");
     }
     const json snap = monitor.snapshot();
-    if (!t.updated(snap)) bad.push_back("figures not updated after the fault");
+    // A row keeps the name it came with: one read in the wrong encoding stays garbled.
+    const bool updated =
+        readAnyway ? listHas(snap, "ListView_zaixianjiankong", "163199101") : t.updated(snap);
+    if (!updated) bad.push_back("figures not updated after the fault");
     if (!bad.empty()) bad.push_back("log:\n" + monitor.out());
     return bad;
 }
@@ -148,7 +154,8 @@ TEST(E2eFaults, EveryFaultIsSurvivedToldOnceAndRecoveredFrom) {
         {"back office sends garbage bytes (HTML task)", "garbage", quote(), "行情采集失败:"},
         {"back office sends garbage bytes (JSON task)", "garbage", online(), "在线客户采集失败:"},
         {"back office truncates the page", "truncate", quote(), "行情采集失败:"},
-        {"back office answers in the wrong encoding", "wrongenc", online(), "在线客户采集失败:"},
+        // Read with U+FFFD for the bad bytes: no failure, the figures go on.
+        {"back office answers in the wrong encoding", "wrongenc", online(), ""},
         {"back office answers with its login page", "login", details(), "会话已过期，请重新登录"},
         {"back office stops answering altogether", "stop", quote(), "aid="},
         {"IP service down", "close", ipService(), ""},

@@ -42,8 +42,7 @@ HttpResponse control(const std::string& method, const std::string& url, const st
     req.url = url;
     req.body = body;
     req.contentType = "application/json";
-    req.connectTimeoutMs = 3000;
-    req.readTimeoutMs = 5000;
+    req.timeouts = {std::chrono::milliseconds(3000), std::chrono::milliseconds(5000)};
     return httpRequest(req);
 }
 
@@ -54,6 +53,11 @@ std::string readFile(const fs::path& file) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void writePrivateFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 std::string localNow() {
@@ -224,7 +228,7 @@ const std::map<int, std::string>& taskPaths() {
 Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions options)
     : options_(std::move(options)) {
     const fs::path dir = dir_.path();
-    std::ofstream(dir / "cookie.txt") << cookie << "\n";
+    writePrivateFile(dir / "cookie.txt", cookie + "\n");
     std::map<std::string, std::string> keys = {
         {"loginurl", "http://" + sim.hostPort() + "/member/logon.jsp"},
         {"updateurl", "http://" + sim.hostPort() + "/update/up.inf"},
@@ -243,11 +247,14 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
     options_.timeoutMs = static_cast<long>(options_.timeoutMs * slowdown());
     std::ostringstream runFor;
     runFor << options_.runFor;
+    std::vector<std::string> argv = options_.program;
+    if (!fs::path(argv.front()).is_absolute()) argv.front() = bin(argv.front());
+    argv.insert(argv.end(), {"--cookie-file", (dir / "cookie.txt").string(), "--config",
+                             (dir / "config.ini").string(), "--snapshot",
+                             (dir / "snap.json").string(), "--run-for", runFor.str()});
+    if (!options_.journal.empty()) argv.insert(argv.end(), {"--journal", options_.journal});
     child_ = std::make_unique<Child>(
-        std::vector<std::string>{bin("Vantrell"), "--headless", "--cookie-file",
-                                 (dir / "cookie.txt").string(), "--config",
-                                 (dir / "config.ini").string(), "--snapshot",
-                                 (dir / "snap.json").string(), "--run-for", runFor.str()},
+        argv,
         std::map<std::string, std::string>{
             {"VANTRELL_TEST_TIMEOUT_MS", std::to_string(options_.timeoutMs)},
             {"QT_QPA_PLATFORM", "offscreen"}},
@@ -257,7 +264,7 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
 Exit Monitor::wait(std::chrono::milliseconds bound) {
     const Exit e = child_->wait(
         std::chrono::milliseconds(static_cast<long>(options_.runFor * 1000)) + scaled(bound));
-    expectNoSanitizerReport("Vantrell", err());
+    expectNoSanitizerReport(options_.program.front(), err());
     return e;
 }
 
@@ -280,11 +287,11 @@ nlohmann::json Monitor::snapshot() const {
 
 Exit runMonitor(const std::vector<std::string>& args, const fs::path& dir,
                 std::chrono::milliseconds bound) {
-    std::vector<std::string> argv = {bin("Vantrell")};
+    std::vector<std::string> argv = {bin("vantrell-headless")};
     argv.insert(argv.end(), args.begin(), args.end());
     Child child(argv, {}, dir / "out.txt", dir / "err.txt");
     const Exit e = child.wait(scaled(bound));
-    expectNoSanitizerReport("Vantrell", readFile(dir / "err.txt"));
+    expectNoSanitizerReport("vantrell-headless", readFile(dir / "err.txt"));
     return e;
 }
 

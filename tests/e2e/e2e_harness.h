@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include <sys/types.h>
 
 #include "support/temp_dir.h"
@@ -21,6 +21,8 @@ namespace vantrell::e2e {
 using testing::TempDir;
 
 std::string readFile(const std::filesystem::path& file);
+// Writes text to file readable by its owner alone, as a session cookie file must be.
+void writePrivateFile(const std::filesystem::path& file, const std::string& text);
 // "yyyy-mm-dd hh:nn:ss" of the local time now: the monitor asks for "today" by its own clock, so
 // a simulator frozen at this time answers for the same day.
 std::string localNow();
@@ -95,6 +97,9 @@ struct MonitorOptions {
     double runFor = 5;
     long timeoutMs = 800;                         // VANTRELL_TEST_TIMEOUT_MS
     std::map<std::string, std::string> settings;  // extra [config] keys
+    // The program (in the build's bin folder, or an absolute path) and its first arguments.
+    std::vector<std::string> program = {"vantrell-headless"};
+    std::string journal;  // --journal PATH|URL; empty: not given
 };
 
 // One headless monitor run: config.ini, cookie file and snapshot in a folder of its own.
@@ -119,7 +124,7 @@ class Monitor {
     std::unique_ptr<Child> child_;
 };
 
-// Runs Vantrell headless with any arguments (for the refused start); bound is scaled.
+// Runs vantrell-headless with any arguments (for the refused start); bound is scaled.
 Exit runMonitor(const std::vector<std::string>& args, const std::filesystem::path& dir,
                 std::chrono::milliseconds bound);
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/collect/answer_parser.h"
-#include "support/processor_fakes_quotes.h"
 #include "core/monitor/processors/processors.h"
 #include "core/monitor/result_handler.h"
+#include "support/processor_rig.h"
 
 namespace vantrell {
 namespace {

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/base/logger.h"
 #include "core/settings/settings_store.h"
+#include "support/temp_dir.h"
 
-namespace vantrell::test {
+namespace vantrell::testing {
 
-// Log lines kept in memory.
+// Log lines kept in memory; safe to write from worker threads.
 class MemoryLogger : public Logger {
   public:
     void log(const std::string& logstr) override {
@@ -32,23 +31,16 @@ class MemoryLogger : public Logger {
 // A settings store on a fresh config.ini in its own temporary folder, removed at the end.
 class TempSettings {
   public:
-    TempSettings() {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vantrell-alerts-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-        store_ = std::make_unique<SettingsStore>(dir_ / "config.ini");
-    }
-    ~TempSettings() {
-        store_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    TempSettings() : store_(std::make_unique<SettingsStore>(file())) {}
+    ~TempSettings() { store_.reset(); }
+    TempSettings(const TempSettings&) = delete;
+    TempSettings& operator=(const TempSettings&) = delete;
     SettingsStore& store() { return *store_; }
+    std::filesystem::path file() const { return dir_.path() / "config.ini"; }
 
   private:
-    std::filesystem::path dir_;
+    TempDir dir_{"vantrell-settings"};
     std::unique_ptr<SettingsStore> store_;
 };
 
-}  // namespace vantrell::test
+}  // namespace vantrell::testing

@@ -38,6 +38,7 @@ void dumpPages(const SimState& s, const LocalDateTime& now, const std::string& d
     writeFile(d / "task23.html", utf8ToGb18030(renderTransfers(s, today, today, 15)));
     writeFile(d / "task30.html",
               utf8ToGb18030(renderReport(s, formatMonth(now) + "-01", today, today, 1000)));
+    writeFile(d / "login.html", utf8ToGb18030(renderLoginPage("")));
     writeFile(d / "state.json", stateTotals(s, now).dump(2) + "\n");
 }
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
 #include <nlohmann/json.hpp>
 
+#include "core/base/text_ops.h"
 #include "pages.h"
 #include "sim_figures.h"
 
@@ -88,10 +90,8 @@ Exposure memberExposure(const SimState& s) {
     double net = 0;
     for (const auto& cs : contractSummaries(s)) net += (cs.buyQty - cs.sellQty) * cs.size;
     e.balance = round(std::fabs(net) * s.price * kMarginRate * 100) / 100;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2f%%",
-                  e.lastBalance > 0 ? e.balance / e.lastBalance * 100 : 0);
-    e.riskRate = buf;
+    e.riskRate =
+        vantrell::formatFixed(e.lastBalance > 0 ? e.balance / e.lastBalance * 100 : 0, 2) + "%";
     return e;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/base/text_ops.h"
+
 namespace vantrell::sim {
 
 double floatingPl(const SimPosition& p, double price) {
@@ -24,17 +26,14 @@ std::vector<CustomerFigures> customerFigures(const SimState& s) {
         auto& x = f[i];
         x.equity = c.opening + c.fundio + c.closedPl + x.holdPl - c.fee;
         x.available = x.equity - x.margin - c.frozenMargin - c.frozenFee;
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.2f%%", x.equity > 0 ? x.margin / x.equity * 100 : 0.0);
-        x.risk = buf;
+        x.risk = vantrell::formatFixed(x.equity > 0 ? x.margin / x.equity * 100 : 0.0, 2) + "%";
     }
     return f;
 }
 
 std::string money(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f", v);
-    std::string r = buf;
+    // Not printf: the simulator runs inside test programs that switch the C locale.
+    std::string r = vantrell::formatFixed(v, 2);
     if (r == "-0.00") r = "0.00";
     return r;
 }
@@ -55,7 +54,7 @@ std::string moneyGrouped(double v) {
 
 double wholeOf(double v) {
     const std::string t = money(v);
-    return std::trunc(std::stod(t));
+    return std::trunc(vantrell::toNumber(t));
 }
 
 }  // namespace vantrell::sim

@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "core/base/text_ops.h"
 #include "ip_places.h"
 #include "sim_model.h"
 #include "sim_names.h"
@@ -17,7 +18,7 @@ double numberOf(const nlohmann::json& e, const char* key, double fallback) {
     if (!e.contains(key)) return fallback;
     const auto& v = e.at(key);
     if (v.is_number()) return v.get<double>();
-    if (v.is_string()) return std::stod(v.get<std::string>());
+    if (v.is_string()) return vantrell::toNumber(v.get<std::string>());
     throw std::invalid_argument(std::string("not a number: ") + key);
 }
 

@@ -148,8 +148,8 @@ Json stateTotals(const SimState& s, const LocalDateTime& now) {
     double p = 0, fee = 0;
     const std::size_t n = std::min<std::size_t>(rows.size(), 1000);
     for (std::size_t i = 0; i < n; ++i) {
-        p += std::stod(money(rows[i].plSum));
-        fee += std::stod(money(rows[i].customerFee));
+        p += vantrell::toNumber(money(rows[i].plSum));
+        fee += vantrell::toNumber(money(rows[i].customerFee));
     }
     out["report"] = {{"rowsAll", rows.size()},
                      {"rows", n},

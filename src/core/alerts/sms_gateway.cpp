@@ -96,7 +96,7 @@ bool SmsGateway::send(const std::string& text) {
     const std::string phone = this->phone();
     const std::string signature = this->signature();
     // The test is on the whole setting: one number is 11 characters, two are 23.
-    if (utf8Length(phone) < 11) return false;
+    if (utf8Length(phone) < 11) return record("未设置手机号码");
 
     try {
         HttpRequest request;
@@ -105,21 +105,33 @@ bool SmsGateway::send(const std::string& text) {
                       "&password=" + urlEncode(settings_.get("smspassword")) +
                       "&phone=" + phoneParam(phone) + "&message=" + urlEncode(text + signature);
         request.headers = {"Connection: Close"};
-        request.connectTimeoutMs = timeouts_.connectMs;
-        request.readTimeoutMs = timeouts_.readMs;
-        request.totalTimeoutMs = timeouts_.totalMs;
+        request.timeouts = timeouts_.withTotalAtMost(kMaxSendTime);
         request.maxBodyBytes = kMaxAnswerBytes;
         request.abort = &abort_;
         request.followRedirects = true;
         const std::string fault = smsAnswerFault(httpRequest(request).body);
-        if (fault.empty()) return true;
+        if (fault.empty()) return record({});
         logger_.log("短信发送失败: " + fault);
+        return record(fault);
     } catch (const HttpError& e) {
         logger_.log("短信发送失败: " + failureText(e));
+        return record(failureText(e));
     } catch (const std::exception&) {
         logger_.log("短信发送失败: 内部错误");
+        return record("内部错误");
     }
-    return false;
+}
+
+bool SmsGateway::record(std::string reason) {
+    const bool sent = reason.empty();
+    std::lock_guard lock(failureMutex_);
+    lastFailure_ = std::move(reason);
+    return sent;
+}
+
+std::string SmsGateway::lastFailure() const {
+    std::lock_guard lock(failureMutex_);
+    return lastFailure_;
 }
 
 }  // namespace vantrell

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "core/alerts/alert_channels.h"
+#include "core/net/http_client.h"
 
 namespace vantrell {
 
@@ -26,11 +28,8 @@ std::string smsAnswerFault(std::string_view answer);
 // A failed send writes one log line naming the failure, never the password or the address.
 class SmsGateway : public SmsSender {
   public:
-    struct Timeouts {
-        long connectMs = 30000;
-        long readMs = 30000;
-        long totalMs = 60000;  // the whole request, so a trickling gateway cannot hold a send
-    };
+    // The longest a send takes, so a trickling gateway cannot hold one.
+    static constexpr std::chrono::milliseconds kMaxSendTime = std::chrono::minutes(1);
     // The longest gateway answer read; a longer one fails the send.
     static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024;
 
@@ -46,12 +45,18 @@ class SmsGateway : public SmsSender {
     // True only when the gateway's answer holds its success text. Never throws.
     bool send(const std::string& text) override;
     void abortTransfers() override { abort_.store(true); }
+    std::string lastFailure() const override;
 
   private:
+    // Records the reason of a failed send (empty: sent); returns true when sent.
+    bool record(std::string reason);
+
     SettingsStore& settings_;
     Logger& logger_;
     Timeouts timeouts_;
     std::atomic<bool> abort_{false};
+    mutable std::mutex failureMutex_;
+    std::string lastFailure_;
 };
 
 }  // namespace vantrell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,10 @@ namespace vantrell {
 // The application title: the executable's file name without folder, cut at its first ".",
 // every character after the first lower-cased ("Vantrell.exe" -> "Vantrell").
 std::string applicationTitle(std::string_view executablePath);
+
+// The lock name of the monitor working with settingsFile: one monitor per settings file, with
+// or without its window; the same file under another spelling gives the same name.
+std::string settingsInstanceName(const std::filesystem::path& settingsFile);
 
 // Holds a system-wide lock named after the title for the life of the process. Another copy
 // finds it taken; a copy that crashed leaves nothing behind (the system drops the lock).
@@ -24,9 +29,5 @@ class SingleInstance {
     bool alreadyRunning_ = false;
     void* handle_ = nullptr;
 };
-
-// Masks every floating-point exception for this thread and the threads it starts later: a
-// division by zero or an overflow yields an infinity or NaN, never a trap.
-void maskFloatingPointExceptions();
 
 }  // namespace vantrell

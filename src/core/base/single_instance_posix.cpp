@@ -1,4 +1,3 @@
-#include <cfenv>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -29,11 +28,6 @@ SingleInstance::SingleInstance(const std::string& title) {
 
 SingleInstance::~SingleInstance() {
     if (handle_) close(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_) - 1));
-}
-
-void maskFloatingPointExceptions() {
-    fedisableexcept(FE_ALL_EXCEPT);
-    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 }  // namespace vantrell

@@ -1,6 +1,5 @@
 #include <string>
 
-#include <float.h>
 #include <windows.h>
 
 #include "core/base/single_instance.h"
@@ -20,12 +19,6 @@ SingleInstance::SingleInstance(const std::string& title) {
 
 SingleInstance::~SingleInstance() {
     // Kept until the process ends.
-}
-
-void maskFloatingPointExceptions() {
-    unsigned int current = 0;
-    _controlfp_s(&current, _MCW_EM, _MCW_EM);
-    _controlfp_s(&current, _RC_NEAR, _MCW_RC);
 }
 
 }  // namespace vantrell

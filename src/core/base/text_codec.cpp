@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <iconv.h>
 
@@ -39,8 +42,120 @@ std::string convert(const char* to, const char* from, std::string_view in, std::
 
 }  // namespace
 
+namespace {
+
+// The UTF-8 text of every two-byte GB18030 code (lead 0x81-0xFE, trail 0x40-0xFE), made once
+// with iconv; an empty entry is a code that iconv refuses.
+class TwoByteTable {
+  public:
+    TwoByteTable() {
+        iconv_t cd = iconv_open("UTF-8", "GB18030");
+        if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) continue;
+                char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                Entry& e = entries_[index(lead, trail)];
+                char* src = in;
+                size_t left = 2;
+                char* dst = e.utf8;
+                size_t room = sizeof e.utf8;
+                iconv(cd, nullptr, nullptr, nullptr, nullptr);
+                if (iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1) && left == 0)
+                    e.size = static_cast<unsigned char>(dst - e.utf8);
+            }
+        }
+        iconv_close(cd);
+    }
+    // The UTF-8 text of lead+trail; empty when it is no character.
+    std::string_view at(unsigned lead, unsigned trail) const {
+        const Entry& e = entries_[index(lead, trail)];
+        return {e.utf8, e.size};
+    }
+
+  private:
+    struct Entry {
+        char utf8[7] = {};
+        unsigned char size = 0;
+    };
+    static size_t index(unsigned lead, unsigned trail) { return (lead - 0x81) * 256 + trail; }
+    std::vector<Entry> entries_ = std::vector<Entry>(126 * 256);
+};
+
+const TwoByteTable& twoByteTable() {
+    static const TwoByteTable table;
+    return table;
+}
+
+// The UTF-8 text of one four-byte code (rare on the pages: iconv each time); empty when iconv
+// refuses it.
+std::string fourByteCode(std::string_view code) {
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
+    char buf[16];
+    char* src = const_cast<char*>(code.data());
+    size_t left = code.size();
+    char* dst = buf;
+    size_t room = sizeof buf;
+    const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1) && left == 0;
+    iconv_close(cd);
+    return ok ? std::string(buf, static_cast<size_t>(dst - buf)) : std::string();
+}
+
+bool isDigit(unsigned char c) { return c >= 0x30 && c <= 0x39; }
+
+// The bytes before the first one at or above 0x80, eight at a time.
+size_t asciiRun(const unsigned char* p, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ULL) break;
+    }
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+// The pages are mostly ASCII markup: runs below 0x80 are copied as they are, two-byte codes come
+// from a table, and only four-byte codes go through iconv. An invalid byte gives U+FFFD and the
+// next byte is read afresh, as iconv's own reading does.
 std::string gb18030ToUtf8(std::string_view bytes) {
-    return convert("UTF-8", "GB18030", bytes, kReplacement);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    std::string out;
+    out.reserve(n + n / 4 + 16);
+    for (size_t i = 0; i < n;) {
+        const size_t run = asciiRun(p + i, n - i);
+        out.append(bytes.data() + i, run);
+        i += run;
+        if (i >= n) break;
+        const unsigned lead = p[i];
+        if (lead >= 0x81 && lead <= 0xFE && i + 1 < n) {
+            const unsigned second = p[i + 1];
+            if (isDigit(static_cast<unsigned char>(second))) {
+                if (i + 3 < n) {
+                    const std::string four = fourByteCode(bytes.substr(i, 4));
+                    if (!four.empty()) {
+                        out.append(four);
+                        i += 4;
+                        continue;
+                    }
+                }
+            } else if (second >= 0x40 && second <= 0xFE && second != 0x7F) {
+                const std::string_view two = twoByteTable().at(lead, second);
+                if (!two.empty()) {
+                    out.append(two);
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        out.append(kReplacement);
+        ++i;
+    }
+    return out;
 }
 
 std::string utf8ToGb18030(std::string_view text) { return convert("GB18030", "UTF-8", text, "?"); }
@@ -108,6 +223,32 @@ std::string sanitizeUtf8(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+// Declared names, as browsers know them, and the iconv converter that reads each. Only these
+// reach iconv: the name comes from the peer.
+struct CharsetAlias {
+    std::string_view declared;
+    const char* iconvName;
+};
+constexpr CharsetAlias kCharsets[] = {
+    {"gb18030", "GB18030"},       {"gbk", "GB18030"},           {"gb2312", "GB18030"},
+    {"cp936", "GB18030"},         {"x-gbk", "GB18030"},         {"windows-936", "GB18030"},
+    {"csgb2312", "GB18030"},      {"chinese", "GB18030"},       {"iso-ir-58", "GB18030"},
+    {"big5", "BIG5-HKSCS"},       {"big5-hkscs", "BIG5-HKSCS"}, {"cn-big5", "BIG5-HKSCS"},
+    {"csbig5", "BIG5-HKSCS"},     {"x-x-big5", "BIG5-HKSCS"},   {"cp950", "CP950"},
+    {"iso-8859-1", "ISO-8859-1"}, {"iso8859-1", "ISO-8859-1"},  {"latin1", "ISO-8859-1"},
+};
+
+}  // namespace
+
+std::string declaredCharsetToUtf8(std::string_view bytes, std::string_view charset) {
+    for (const auto& alias : kCharsets)
+        if (alias.declared == charset)
+            return convert("UTF-8", alias.iconvName, bytes, kReplacement);
+    return sanitizeUtf8(bytes);
+}
+
 std::string charsetOf(std::string_view contentType) {
     std::string lower(contentType);
     for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -123,7 +264,7 @@ std::string charsetOf(std::string_view contentType) {
 }  // namespace vantrell
 
 namespace vantrell {
-std::string decodeAnswer(std::string_view body, int zfj) {
-    return zfj == 2 ? gb18030ToUtf8(body) : sanitizeUtf8(body);
+std::string decodeAnswer(std::string_view body, AnswerEncoding encoding) {
+    return encoding == AnswerEncoding::Gb18030 ? gb18030ToUtf8(body) : sanitizeUtf8(body);
 }
 }  // namespace vantrell

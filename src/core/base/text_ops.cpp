@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/base/marker_find.h"
@@ -35,9 +34,11 @@ std::string formatGeneral(double v) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
     if (v == 0) return "0";
+    // to_chars rather than printf: printf follows the C locale, which a desktop application
+    // switches to the user's number format (a decimal comma in many of them).
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string r = buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
+    std::string r(buf, end);
     // Beyond 15 digits of magnitude (or below 1E-4) the general format writes an exponent as
     // "E" and the bare exponent: 1E15, 1.5E-7.
     const auto e = r.find('e');
@@ -46,6 +47,14 @@ std::string formatGeneral(double v) {
     const bool negative = exponent.front() == '-';
     exponent.erase(0, exponent.find_first_not_of("+-0"));
     return r.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
+}
+
+std::string formatFixed(double v, int decimals) {
+    char buf[400];  // room for the largest double written out in full
+    const auto [end, ec] =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) throw std::invalid_argument("number too long to format");
+    return std::string(buf, end);
 }
 
 std::optional<double> tryNumber(std::string_view s) {

@@ -17,6 +17,9 @@ std::string getIntPlain(std::string_view s);
 // The general number format: up to 15 significant digits, "." decimal, no separators, no
 // trailing zeros (1500 -> "1500", 3895.50 -> "3895.5").
 std::string formatGeneral(double v);
+// v with exactly `decimals` digits after a "." (printf's "%.Nf" in the C locale), whatever
+// locale the process runs under.
+std::string formatFixed(double v, int decimals);
 // A number text as a double ("." decimal, surrounding blanks allowed, no thousands
 // separators). Throws std::invalid_argument for anything else, also for the empty text.
 double toNumber(std::string_view s);

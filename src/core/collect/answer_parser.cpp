@@ -4,8 +4,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/collect/table_parsers.h"
 #include "core/base/text_ops.h"
+#include "core/collect/table_parsers.h"
+#include "core/collect/task_catalogue.h"
 
 namespace vantrell {
 namespace {
@@ -51,16 +52,21 @@ std::string memberText(const json& obj, const char* name) {
 }
 
 // Answers nest three levels; far deeper ones are refused before parsing, since printing or
-// comparing a value recurses once per level and would overflow the stack.
+// comparing a value recurses once per level and would overflow the stack. A control byte
+// inside a text (a stray byte in a customer's name) becomes a blank instead of failing the
+// whole answer.
 constexpr int kMaxNesting = 64;
 
 json parseAnswer(std::string_view con) {
+    std::string text(con);
     int depth = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < con.size(); ++i) {
-        const char c = con[i];
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (inString) {
-            if (c == '\\')
+            if (static_cast<unsigned char>(c) < 0x20)
+                text[i] = ' ';
+            else if (c == '\\')
                 ++i;
             else if (c == '"')
                 inString = false;
@@ -72,7 +78,7 @@ json parseAnswer(std::string_view con) {
             --depth;
         }
     }
-    return json::parse(con);
+    return json::parse(text);
 }
 
 const json& dataArray(const json& doc) {
@@ -123,36 +129,32 @@ std::optional<ParsedAnswer> parseExposure(std::string_view con) {
 }  // namespace
 
 std::optional<ParsedAnswer> parseAnswer(int index, std::string_view con, const ParseContext& ctx) {
-    switch (index) {
-        case 0:
-        case 6:
-            return parsePagedList(con);
-        case 1:
-            return parseBareArray(con);
-        case 5:
-            return parseExposure(con);
-        default:
-            break;
-    }
+    const TaskInfo* task = findTask(index);
+    if (!task) return freshAnswer();
     ParsedAnswer a = freshAnswer();
     PollRecord& r = *a.record;
-    switch (index) {
-        case 10:
+    switch (task->task) {
+        case Task::Online:
+        case Task::PositionDetails:
+            return parsePagedList(con);
+        case Task::PositionSummary:
+            return parseBareArray(con);
+        case Task::MemberExposure:
+            return parseExposure(con);
+        case Task::CustomerFunds:
             parseCustomerFunds(con, ctx, r);
             break;
-        case 20:
+        case Task::Accounts:
             parseCustomerAccounts(con, r);
             break;
-        case 22:
+        case Task::Quote:
             parseQuote(con, r);
             break;
-        case 23:
+        case Task::Transfers:
             parseMoneyInfo(con, r);
             break;
-        case 30:
+        case Task::MonthlyFunds:
             if (!parseMonthlyFunds(con, r)) return std::nullopt;
-            break;
-        default:
             break;
     }
     return a;

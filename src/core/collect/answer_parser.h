@@ -1,11 +1,12 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+
+#include <nlohmann/json.hpp>
 
 #include "core/collect/poll_record.h"
 

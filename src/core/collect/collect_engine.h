@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/base/text_codec.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/task_table.h"
+#include "core/net/http_client.h"
 
 namespace vantrell {
 
@@ -21,29 +23,30 @@ class PollWorker;
 // and the hand-off of each result to the main thread.
 class CollectEngine {
   public:
-    struct Options {
-        long connectTimeoutMs = 30000;
-        long readTimeoutMs = 30000;
-        // A page that never ends, or trickles, cannot hold a worker (or the memory) for ever.
-        long totalTimeoutMs = 120000;
-        std::int64_t maxPageBytes = 64LL * 1024 * 1024;
-    };
+    // A page that never ends, or trickles, cannot hold a worker (or the memory) for ever.
+    static constexpr std::chrono::milliseconds kMaxPageTime = std::chrono::minutes(2);
+    static constexpr std::int64_t kMaxPageBytes = 64LL * 1024 * 1024;
+
     // Runs on the main thread for every handed-over result; owns and disposes of the record.
     using ResultHandler = std::function<void(int index, std::unique_ptr<PollRecord> record)>;
     // Told after every poll: the reason of a failure, or empty for an answered poll.
     using PollObserver = std::function<void(int index, const std::string& error)>;
 
-    CollectEngine(TaskTable& tasks, MainThreadQueue& queue, ResultHandler handler, Options options);
-    CollectEngine(TaskTable& tasks, MainThreadQueue& queue, ResultHandler handler);
+    // Every page request (the surface page too) waits as `timeouts` say, at most kMaxPageTime
+    // in all, and reads at most `maxPageBytes`.
+    CollectEngine(TaskTable& tasks, MainThreadQueue& queue, ResultHandler handler,
+                  Timeouts timeouts = {}, std::int64_t maxPageBytes = kMaxPageBytes);
     ~CollectEngine();
 
     void setRunning(bool running);
     bool running() const { return running_.load(); }
+    std::int64_t maxPageBytes() const { return maxPageBytes_; }
     void setPollObserver(PollObserver observer) { observer_ = std::move(observer); }
 
-    // Creates and starts one worker.
-    void startWorker(const std::string& aid, const std::string& cookie, std::int32_t index,
-                     std::int32_t zfj, std::int32_t flushtime);
+    // Creates and starts one worker for task `index`, whose answers come in `answerEncoding`,
+    // pausing `pause` after every poll.
+    void startWorker(const std::string& aid, const std::string& cookie, int index,
+                     AnswerEncoding answerEncoding, std::chrono::milliseconds pause);
 
     // Clears the running flag, wakes pausing workers, aborts transfers in flight, releases
     // workers waiting on the main thread and waits up to bound for them. True when every
@@ -52,14 +55,15 @@ class CollectEngine {
 
   private:
     friend class PollWorker;
-    // Waits ms or until the running flag is cleared.
-    void pause(std::int32_t ms);
+    // Waits `length` or until the running flag is cleared.
+    void pause(std::chrono::milliseconds length);
 
     TaskTable& tasks_;
     MainThreadQueue& queue_;
     ResultHandler handler_;
     PollObserver observer_;
-    Options options_;
+    Timeouts timeouts_;
+    std::int64_t maxPageBytes_;
     std::atomic<bool> running_{false};
     std::atomic<bool> abort_{false};
     std::mutex requestLock_;

@@ -22,7 +22,7 @@ class LiveTasks : public TaskTable {
     // Main thread, after each update of the on-line list.
     void publishOnline(std::unordered_set<std::string> customerNumbers);
 
-    PollRequest buildTaskRequest(int index, const std::string& aid) override;
+    TaskRequest buildTaskRequest(int index, const std::string& aid) override;
     std::optional<PollResult> parseAnswer(int index, std::string_view con) override;
 
   private:

@@ -1,48 +1,45 @@
 #include "core/collect/poll_health.h"
 
+#include <cctype>
+#include <string>
+
 #include "core/base/text_codec.h"
+#include "core/collect/task_catalogue.h"
 
 namespace vantrell {
 
 bool looksLikeLoginPage(std::string_view answer) {
-    return answer.find("type=\"password\"") != std::string_view::npos ||
-           answer.find("type='password'") != std::string_view::npos ||
-           answer.find("type=password") != std::string_view::npos;
+    const auto form = answer.find("logonForm");
+    if (form == std::string_view::npos) return false;
+    const auto rest = answer.substr(form);
+    return rest.find("type=\"password\"") != std::string_view::npos ||
+           rest.find("type='password'") != std::string_view::npos ||
+           rest.find("type=password") != std::string_view::npos;
 }
 
-std::string answerFault(std::string_view body, int zfj) {
-    for (const char c : body) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7f) return "应答不是文本";
-    }
-    if (zfj != 2 && !isValidUtf8(body)) return "应答不是 UTF-8 编码";
+namespace {
+
+bool isBinaryType(std::string_view contentType) {
+    std::string type(contentType.substr(0, contentType.find(';')));
+    for (auto& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::erase_if(type, [](char c) { return c == ' ' || c == '\t'; });
+    for (const std::string_view prefix : {"image/", "audio/", "video/", "font/"})
+        if (type.starts_with(prefix)) return true;
+    for (const std::string_view t : {"application/octet-stream", "application/zip",
+                                     "application/gzip", "application/x-gzip", "application/pdf"})
+        if (type == t) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string answerFault(std::string_view body, std::string_view contentType) {
+    if (body.find('\0') != std::string_view::npos || isBinaryType(contentType))
+        return "应答不是文本";
     return {};
 }
 
-std::string PollHealth::taskName(int index) {
-    switch (index) {
-        case 0:
-            return "在线客户";
-        case 1:
-            return "持仓汇总";
-        case 5:
-            return "会员头寸";
-        case 6:
-            return "持仓明细";
-        case 10:
-            return "客户资金";
-        case 20:
-            return "客户开户";
-        case 22:
-            return "行情";
-        case 23:
-            return "出入金";
-        case 30:
-            return "月度资金";
-        default:
-            return "任务" + std::to_string(index);
-    }
-}
+std::string PollHealth::taskName(int index) { return taskLogName(index); }
 
 void PollHealth::onPoll(int index, const std::string& error, std::int64_t nowMs) {
     std::string line;
@@ -50,7 +47,8 @@ void PollHealth::onPoll(int index, const std::string& error, std::int64_t nowMs)
         std::lock_guard lock(mutex_);
         bool& failing = failing_[index];
         if (error.empty()) {
-            if (index != 20 && index != 30) lastAnswer_ = nowMs;
+            const TaskInfo* task = findTask(index);
+            if (task && task->countsTowardFreshness) lastAnswer_ = nowMs;
             if (failing) line = taskName(index) + "采集已恢复";
             failing = false;
             expired_.erase(index);

@@ -9,19 +9,21 @@
 #include <string_view>
 
 #include "core/base/logger.h"
+#include "core/base/text_codec.h"
 
 namespace vantrell {
 
 // The error text of a poll whose answer was the back office's login page.
 inline constexpr std::string_view kLoginPageError = "login page";
 
-// True when an answer is the back office's login page rather than data.
+// True when an answer is the back office's login page rather than data: its logon form with a
+// password field. A word "password" in a data answer (a remark, a name) is not enough.
 bool looksLikeLoginPage(std::string_view answer);
 
-// Why a poll's raw answer cannot be a page of its task, empty when it can: binary bytes (control
-// characters other than tab, CR and LF) or, for a UTF-8 task (zfj other than 2), bytes that are
-// not UTF-8. Such an answer fails the poll instead of showing garbled figures as live ones.
-std::string answerFault(std::string_view body, int zfj);
+// Why a poll's raw answer cannot be a page of its task, empty when it can: a binary answer (a
+// NUL byte, or a declared image, audio, video, archive or octet-stream type). Other odd bytes
+// are no reason: the decoder replaces invalid sequences and the parsers skip control bytes.
+std::string answerFault(std::string_view body, std::string_view contentType);
 
 // Watches the outcome of every poll so that failures are not silent: one log line when a
 // task starts failing, one when it answers again, one when the session has expired; and the
@@ -32,8 +34,8 @@ class PollHealth {
 
     // Any thread, after every poll: error is empty for an answered poll.
     void onPoll(int index, const std::string& error, std::int64_t nowMs);
-    // The time (as passed to onPoll) of the last answered poll of a one-second task; empty
-    // before the first answer.
+    // The time (as passed to onPoll) of the last answered poll of a task that counts toward
+    // freshness (the one-second tasks); empty before the first answer.
     std::optional<std::int64_t> lastAnswerMs() const;
 
     static std::string taskName(int index);

@@ -6,34 +6,20 @@
 #include "core/base/text_codec.h"
 #include "core/collect/collect_engine.h"
 #include "core/collect/poll_health.h"
+#include "core/collect/task_requests.h"
 #include "core/net/http_client.h"
 
 namespace vantrell {
-namespace {
 
-std::string joinAndTrim(const std::vector<std::string>& lines) {
-    std::string body;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i) body += '&';
-        body += lines[i];
-    }
-    const auto b = body.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = body.find_last_not_of(" \t\r\n");
-    return body.substr(b, e - b + 1);
-}
-
-}  // namespace
-
-PollWorker::PollWorker(CollectEngine& engine, std::string _aid, std::string _cookie,
-                       std::int32_t _index, std::int32_t _zfj, std::int32_t _flushtime)
-    : aid(std::move(_aid)),
-      cookie(std::move(_cookie)),
-      index(_index),
-      zfj(_zfj),
-      flushtime(_flushtime),
+PollWorker::PollWorker(CollectEngine& engine, std::string aid, std::string cookie, int index,
+                       AnswerEncoding answerEncoding, std::chrono::milliseconds pause)
+    : aid(std::move(aid)),
+      cookie(std::move(cookie)),
+      index(index),
+      answerEncoding(answerEncoding),
+      pause(pause),
       engine_(engine) {
-    thread_ = std::thread([this] { Execute(); });
+    thread_ = std::thread([this] { run(); });
 }
 
 PollWorker::~PollWorker() { join(); }
@@ -42,41 +28,39 @@ void PollWorker::join() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PollWorker::Execute() {
+void PollWorker::run() {
     ++engine_.active_;
     while (engine_.running()) {
-        getHqHttp();
-        engine_.pause(flushtime);
+        pollOnce();
+        engine_.pause(pause);
     }
     --engine_.active_;
 }
 
-bool PollWorker::getHqHttp() {
+bool PollWorker::pollOnce() {
     std::lock_guard requestLock(engine_.requestLock_);
     if (!engine_.running()) return false;
     std::unique_ptr<PollRecord> record;
     std::string error;
     bool delivered = false;
     try {
-        const PollRequest pr = engine_.tasks_.buildTaskRequest(index, aid);
+        const TaskRequest request = engine_.tasks_.buildTaskRequest(index, aid);
         HttpRequest req;
         req.method = "POST";
-        req.url = pr.url;
-        req.body = joinAndTrim(pr.params);
+        req.url = request.url;
+        req.body = joinParams(request.params);
         req.contentType = "application/x-www-form-urlencoded";
         req.headers = {"Connection: Close", "Cookie: " + cookie};
-        req.connectTimeoutMs = engine_.options_.connectTimeoutMs;
-        req.readTimeoutMs = engine_.options_.readTimeoutMs;
-        req.totalTimeoutMs = engine_.options_.totalTimeoutMs;
-        req.maxBodyBytes = engine_.options_.maxPageBytes;
+        req.timeouts = engine_.timeouts_;
+        req.maxBodyBytes = engine_.maxPageBytes_;
         req.followRedirects = true;
         req.abort = &engine_.abort_;
         const HttpResponse resp = httpRequest(req);
-        const std::string con = decodeAnswer(resp.body, zfj);
+        const std::string con = decodeAnswer(resp.body, answerEncoding);
         // A login page is not data: parsing it would show empty lists and zero figures.
         if (looksLikeLoginPage(con)) throw std::runtime_error(std::string(kLoginPageError));
-        // Binary bytes or a wrong encoding would show garbled figures as if they were live.
-        if (const std::string why = answerFault(resp.body, zfj); !why.empty())
+        // A binary answer would show garbled figures as if they were live.
+        if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);
         auto result = engine_.tasks_.parseAnswer(index, con);
         if (result) {

@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "core/collect/main_thread_queue.h"
 #include "core/base/logger.h"
+#include "core/collect/main_thread_queue.h"
 
 namespace vantrell {
 

@@ -4,21 +4,10 @@
 
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
+#include "core/collect/task_catalogue.h"
 #include "core/net/http_client.h"
 
 namespace vantrell {
-
-const std::array<WorkerSpec, 9> kWorkerSchedule = {{
-    {20, 1800000, 2},
-    {1, 1000, 1},
-    {6, 1000, 1},
-    {5, 1000, 1},
-    {22, 1000, 2},
-    {0, 1000, 1},
-    {23, 1000, 2},
-    {30, 3600000, 2},
-    {10, 1000, 2},
-}};
 
 BackOffice backOfficeFromLoginUrl(std::string_view loginUrl) {
     BackOffice bo;
@@ -35,11 +24,8 @@ BackOffice backOfficeFromLoginUrl(std::string_view loginUrl) {
     return bo;
 }
 
-MonitoringStart::MonitoringStart(CollectEngine& engine, Logger& logger, Options options)
-    : engine_(engine), logger_(logger), options_(options) {}
-
-MonitoringStart::MonitoringStart(CollectEngine& engine, Logger& logger)
-    : MonitoringStart(engine, logger, Options{}) {}
+MonitoringStart::MonitoringStart(CollectEngine& engine, Logger& logger, Timeouts timeouts)
+    : engine_(engine), logger_(logger), timeouts_(timeouts) {}
 
 MonitoringStart::~MonitoringStart() { join(); }
 
@@ -73,12 +59,11 @@ void MonitoringStart::run(BackOffice backOffice, std::string cookie,
         HttpRequest req;
         req.url = backOffice.scheme + "://" + backOffice.host + "/member/common/surface/index.jsp";
         req.headers = {"Connection: Close", "Cookie: " + cookie};
-        req.connectTimeoutMs = options_.connectTimeoutMs;
-        req.readTimeoutMs = options_.readTimeoutMs;
-        req.totalTimeoutMs = options_.totalTimeoutMs;
-        req.maxBodyBytes = options_.maxPageBytes;
+        // The surface page is a back-office page: the workers' bounds apply.
+        req.timeouts = timeouts_.withTotalAtMost(CollectEngine::kMaxPageTime);
+        req.maxBodyBytes = engine_.maxPageBytes();
         req.abort = &cancelled_;
-        answer = decodeAnswer(httpRequest(req).body, 2);
+        answer = decodeAnswer(httpRequest(req).body, AnswerEncoding::Gb18030);
     } catch (const std::exception& e) {
         if (!engine_.running()) return;
         logger_.log(std::string("启动失败:无法打开后台首页(") + e.what() + ")");
@@ -92,9 +77,9 @@ void MonitoringStart::run(BackOffice backOffice, std::string cookie,
         aid = aid_;
     }
     if (!answer.empty()) logger_.log("aid=" + aid);
-    for (const auto& w : kWorkerSchedule) {
+    for (const TaskInfo& t : kTaskCatalogue) {
         if (!engine_.running()) return;
-        engine_.startWorker(aid, cookie, w.index, w.zfj, w.flushtime);
+        engine_.startWorker(aid, cookie, taskIndex(t.task), t.answerEncoding, t.pause);
     }
 }
 

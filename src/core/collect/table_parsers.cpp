@@ -2,12 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/base/marker_find.h"
-#include "core/collect/markup_scan.h"
 #include "core/base/text_ops.h"
+#include "core/collect/markup_scan.h"
 
 namespace vantrell {
 namespace {
@@ -33,9 +32,7 @@ std::string wholeText(double v) {
         const auto end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v)).ptr;
         return std::string(buf, end);
     }
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
+    return formatFixed(v, 0);
 }
 
 // The cell number at the next R6 cell: its text cut before the first ".".

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "core/collect/task_catalogue.h"
+
 namespace vantrell {
 namespace {
 
@@ -19,14 +21,16 @@ std::string cat(const Parts&... parts) {
 }  // namespace
 
 TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_view host,
-                      std::string_view aid, const LocalDateTime& now) {
+                             std::string_view aid, const LocalDateTime& now) {
     const std::string base = cat(scheme, "://", host);
     const std::string rand = std::to_string(unixSecondsAsUtc(now));
     const std::string today = formatDate(now);
     const std::string month = formatMonth(now);
     TaskRequest r;
-    switch (index) {
-        case 0:
+    const TaskInfo* task = findTask(index);
+    if (!task) return r;
+    switch (task->task) {
+        case Task::Online:
             r.url = cat(base, "/member/monitor/useronline!data.action");
             r.params = {
                 cat("AUsessionId=", aid), "cstid=", "desc=1",
@@ -34,20 +38,20 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
                 cat("rand=", rand),
             };
             break;
-        case 1:
+        case Task::PositionSummary:
             r.url = cat(base, "/member/monitor/customerhold!sum.action");
             r.params = {
                 cat("AUsessionId=", aid), "cstid=", "dir=", "prd=", cat("rand=", rand),
             };
             break;
-        case 5:
+        case Task::MemberExposure:
             r.url = cat(base, "/member/monitor/membertoucun!sum.action");
             r.params = {
                 cat("AUsessionId=", aid), "desc=0",           "order=memberno", "page=1",
                 "pagesize=200",           cat("rand=", rand),
             };
             break;
-        case 6:
+        case Task::PositionDetails:
             r.url = cat(base, "/member/monitor/customerhold!hold.action");
             r.params = {
                 cat("AUsessionId=", aid), "cstid=", "desc=1",       "dir=",
@@ -55,7 +59,7 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
                 cat("rand=", rand),
             };
             break;
-        case 10:
+        case Task::CustomerFunds:
             r.url = cat(
                 base,
                 "/member/query/queryCustomerFundSearch/list.action?sortName=primary.customerNo");
@@ -84,7 +88,7 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
                 "false",
             };
             break;
-        case 20:
+        case Task::Accounts:
             r.url = cat(base, "/member/account/customer/customerList.action");
             r.params = {
                 "ec_i=ec&eti=&eti_p=&ec_efn=&ec_ev=&ec_crd=1000&ec_f_a=&ec_p=1&ec_s_primary."
@@ -111,7 +115,7 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
                 "findAjaxZoneAtClient=false",
             };
             break;
-        case 22:
+        case Task::Quote:
             r.url = cat(base, "/member/tradeManage/offerBrand/list.action");
             r.params = {
                 cat("AUsessionId=", aid),
@@ -144,7 +148,7 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
                 "findAjaxZoneAtClient=false",
             };
             break;
-        case 23:
+        case Task::Transfers:
             r.url = cat(base, "/member/bankInterface/moneyInfo/list.jsp?AUsessionId=", aid);
             r.params = {
                 cat("AUsessionId=", aid), "accountName=", "bankID=",
@@ -154,7 +158,7 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
                 "submitFlag=do",          "thispage=",    "trader=",
             };
             break;
-        case 30:
+        case Task::MonthlyFunds:
             r.url = cat(base, "/member/report/customerFunds/customerFundsReportQuery.action");
             r.params = {
                 "ec_i=ec&eti=&eti_p=&ec_efn=&ec_ev=&ec_crd=1000&ec_f_a=&ec_p=1&ec_s_clearDate%5B%"
@@ -186,8 +190,6 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
                 "ec_f_memberdelayfee%5B%3D%5D%5Bdouble%5D=&ec_f_margin%5B%3D%5D%5Bdouble%5D=&ec_f_"
                 "endcapital%5B%3D%5D%5Bdouble%5D=&ec_pg=1&ec_rd=1000&findAjaxZoneAtClient=false",
             };
-            break;
-        default:
             break;
     }
     return r;

@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "core/collect/poll_record.h"
+#include "core/collect/task_requests.h"
 
 namespace vantrell {
-
-// What one poll asks for: the URL and the form lines, joined with "&" into the body.
-struct PollRequest {
-    std::string url;
-    std::vector<std::string> params;
-};
 
 // What one poll hands to the main thread: the record and whatever the record's references
 // point into (the parsed JSON document), kept alive until the hand-off has returned.
@@ -27,7 +22,7 @@ struct PollResult {
 class TaskTable {
   public:
     virtual ~TaskTable() = default;
-    virtual PollRequest buildTaskRequest(int index, const std::string& aid) = 0;
+    virtual TaskRequest buildTaskRequest(int index, const std::string& aid) = 0;
     // Parses a decoded answer. Empty when the task delivers nothing; throws on errors.
     virtual std::optional<PollResult> parseAnswer(int index, std::string_view con) = 0;
 };

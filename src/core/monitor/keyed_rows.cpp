@@ -72,7 +72,11 @@ void updateOrAppend(ListState& list, const std::vector<const RowTexts*>& incomin
         if (i == RowIndex::none) {
             appendRow(list, *in);
             index.add(list.rows.size() - 1, key);
-            if (onAppend) onAppend(*in);
+            if (onAppend) {
+                onAppend(*in);
+                // An alarm's wait keeps the window live: a header click may have re-sorted.
+                index = RowIndex(list, keyItem);
+            }
             continue;
         }
         const std::size_t n = std::min(updateCount, in->size());

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/monitor/cell_text.h"
+#include "core/monitor/control_names.h"
 
 namespace vantrell {
 namespace {
@@ -45,13 +46,13 @@ CellStyle zaixianjiankong(const ListRow& row, const SettingsStore& settings) {
 
 CellStyle cellStyle(std::string_view listName, const ListRow& row, int column,
                     const SettingsStore& settings) {
-    if (listName == "ListView_chicanghuizong") return chicanghuizong(column);
-    if (listName == "ListView_chicangmingxi") return chicangmingxi(row, column, settings);
-    if (listName == "ListView_zaixianjiankong") return zaixianjiankong(row, settings);
-    if (listName == "ListView_kehuzijinchaxun")
+    if (listName == control::kPositionSummaryList) return chicanghuizong(column);
+    if (listName == control::kPositionDetailsList) return chicangmingxi(row, column, settings);
+    if (listName == control::kOnlineList) return zaixianjiankong(row, settings);
+    if (listName == control::kCustomerFundsList)
         return column == 4 ? CellStyle{colors::red, colors::white}
                            : CellStyle{colors::white, std::nullopt};
-    if (listName == "ListView_kehuchurujin")
+    if (listName == control::kTransfersList)
         return {subItem(row, 2) == "出金" ? colors::paleGreen : colors::pink, std::nullopt};
     return {};
 }

@@ -10,14 +10,15 @@
 
 #include "core/base/text_ops.h"
 #include "core/monitor/cell_text.h"
+#include "core/monitor/control_names.h"
 
 namespace vantrell {
 namespace {
 
-constexpr std::string_view kMingxi = "ListView_chicangmingxi";
-constexpr std::string_view kZijin = "ListView_kehuzijinchaxun";
-constexpr std::string_view kChurujin = "ListView_kehuchurujin";
-constexpr std::string_view kWeihu = "ListView_kehuweihu";
+constexpr std::string_view kMingxi = control::kPositionDetailsList;
+constexpr std::string_view kZijin = control::kCustomerFundsList;
+constexpr std::string_view kChurujin = control::kTransfersList;
+constexpr std::string_view kWeihu = control::kAccountsList;
 
 // How a column of a list is compared.
 enum class Rule { Caption, WholeNumber, Decimal, AllEqual };

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "core/alerts/alarm_event.h"
 #include "core/alerts/alert_channels.h"
-#include "core/net/ip_lookup.h"
-#include "core/monitor/monitor_model.h"
 #include "core/base/logger.h"
+#include "core/monitor/monitor_model.h"
+#include "core/net/ip_lookup.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
 
 // What a processor may reach: the model it writes, the settings it reads at the moment of
-// each check, and the outside world through the alert channels, the log and the IP lookup.
+// each check, and the outside world through the alert channels, the log, the IP lookup and
+// the alarm sinks.
 struct MonitorEnv {
     MonitorModel& model;
     SettingsStore& settings;
@@ -17,6 +19,8 @@ struct MonitorEnv {
     SmsSender& sms;
     Logger& logger;
     IpLookup& ip;
+    // Every alarm raised, as one event each (journal, webhooks).
+    AlarmSink& alarms = AlarmSink::none();
 };
 
 }  // namespace vantrell

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/monitor/control_names.h"
 #include "core/monitor/list_sort.h"
 
 namespace vantrell {
@@ -20,54 +21,54 @@ struct LabelSeed {
 // month labels carry this month's history between processors.
 constexpr Rgb kChicangyingkuiStart{219, 26, 215};
 const LabelSeed kLabels[] = {
-    {"xianjia", "0", colors::red, 20, true},
+    {control::kPriceLabel, "0", colors::red, 20, true},
     {"maijia1", "0", colors::black, 8, false},
     {"maijia2", "0", colors::black, 8, false},
     {"zuigao", "0", colors::black, 8, false},
     {"zuidi", "0", colors::black, 8, false},
     {"shijian", "0", colors::black, 8, false},
-    {"zongyingkui", "--", colors::red, 20, true},
+    {control::kTotalProfitLabel, "--", colors::red, 20, true},
     {"qichuquanyi", "--", colors::black, 8, false},
     {"fengxianlv", "--", colors::red, 8, true},
     {"fengxianbaozhengjin", "--", colors::black, 8, false},
     {"pingcangyingkui", "--", colors::black, 8, false},
     {"chicangyingkui", "--", kChicangyingkuiStart, 8, false},
-    {"meidianjiazhi", "--", colors::red, 8, false},
+    {control::kPointValueLabel, "--", colors::red, 8, false},
     {"guilingdianwei", "--", colors::black, 8, false},
-    {"Label_jinrizongshouru", "--", colors::black, 8, false},
+    {control::kTodayIncomeLabel, "--", colors::black, 8, false},
     {"zaixianrenshu", "--", colors::black, 8, false},
-    {"Label_zuodanrenshu", "--", colors::black, 8, false},
+    {control::kTradersLabel, "--", colors::black, 8, false},
     {"zongkaihushu", "--", colors::black, 8, false},
     {"yuekaihu", "--", colors::black, 8, false},
     {"jinkaihushu", "--", colors::black, 8, false},
     {"youzijin", "--", colors::black, 8, false},
-    {"Label_kehuzongzijin", "--", colors::red, 8, false},
-    {"Label_jinrijingrujin", "--", colors::black, 8, false},
-    {"Label_jinriyiyongjin", "--", colors::black, 8, false},
-    {"Label_jinrikeyongjin", "--", colors::black, 8, false},
-    {"Label_zaixianzijin", "--", colors::black, 8, false},
-    {"Label_zaixianchicangzhanbi", "--", colors::black, 8, false},
-    {"Label_benyueshouxufei", "--", colors::black, 8, false},
-    {"Label_benyueyeji", "--", colors::black, 8, false},
-    {"Label_jinrishouxufei", "--", colors::blue, 8, false},
-    {"Label_jinriyeji", "--", colors::red, 8, false},
-    {"Label_chicangzhanbi", "--", colors::black, 8, false},
-    {"Label_benyuezongyingkui", "--", colors::black, 8, false},
-    {"Label_benyuezongshouru", "--", colors::black, 8, false},
-    {"Label_xwanzaixian", "20万在线人:", colors::black, 8, false},
-    {"Label_xwanzaixianjin", "20万在线金:", colors::black, 8, false},
-    {"Label_xwanzaixianvalue", "--", colors::black, 8, false},
-    {"Label_xwanzaixianjinvalue", "--", colors::black, 8, false},
-    {"Label_rujingongji", "--", colors::black, 8, false},
-    {"Label_chujingongji", "--", colors::black, 8, false},
-    {"Label_churujinchazhi", "--", colors::black, 8, false},
-    {"L_benyuelishishouxufei", "--", colors::black, 8, false},
-    {"L_benyuelishizongyingkui", "--", colors::black, 8, false},
+    {control::kCustomerFundsLabel, "--", colors::red, 8, false},
+    {control::kTodayNetDepositLabel, "--", colors::black, 8, false},
+    {control::kTodayUsedFundsLabel, "--", colors::black, 8, false},
+    {control::kTodayFreeFundsLabel, "--", colors::black, 8, false},
+    {control::kOnlineFundsLabel, "--", colors::black, 8, false},
+    {control::kOnlinePositionShareLabel, "--", colors::black, 8, false},
+    {control::kMonthFeesLabel, "--", colors::black, 8, false},
+    {control::kMonthPerformanceLabel, "--", colors::black, 8, false},
+    {control::kTodayFeesLabel, "--", colors::blue, 8, false},
+    {control::kTodayPerformanceLabel, "--", colors::red, 8, false},
+    {control::kPositionShareLabel, "--", colors::black, 8, false},
+    {control::kMonthProfitLabel, "--", colors::black, 8, false},
+    {control::kMonthIncomeLabel, "--", colors::black, 8, false},
+    {control::kLargeFundsPeopleCaption, "20万在线人:", colors::black, 8, false},
+    {control::kLargeFundsFundsCaption, "20万在线金:", colors::black, 8, false},
+    {control::kLargeFundsPeopleLabel, "--", colors::black, 8, false},
+    {control::kLargeFundsFundsLabel, "--", colors::black, 8, false},
+    {control::kDepositsLabel, "--", colors::black, 8, false},
+    {control::kWithdrawalsLabel, "--", colors::black, 8, false},
+    {control::kTransferBalanceLabel, "--", colors::black, 8, false},
+    {control::kMonthHistoryFeesLabel, "--", colors::black, 8, false},
+    {control::kMonthHistoryProfitLabel, "--", colors::black, 8, false},
 };
 
 const char* const kLists[] = {
-    "ListView_chicanghuizong",  "ListView_chicangmingxi", "ListView_zaixianjiankong",
-    "ListView_kehuzijinchaxun", "ListView_kehuchurujin",  "ListView_kehuweihu",
+    control::kPositionSummaryList, control::kPositionDetailsList, control::kOnlineList,
+    control::kCustomerFundsList,   control::kTransfersList,       control::kAccountsList,
 };
 
 template <class Map>

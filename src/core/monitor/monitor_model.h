@@ -29,6 +29,7 @@ struct LabelState {
     Rgb color = colors::black;
     int fontSize = 8;  // points
     bool bold = false;
+    friend bool operator==(const LabelState&, const LabelState&) = default;
 };
 
 // One list-view row: the caption (column 0) and the sub-items (column i + 1 shows sub-item i;

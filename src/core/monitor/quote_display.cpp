@@ -2,11 +2,29 @@
 
 #include <stdexcept>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
+#include "core/monitor/control_names.h"
 #include "core/monitor/processor_text.h"
 
 namespace vantrell {
 namespace {
+
+// One poll's verdict on a repeating alarm: an event of its episode, or the episode's end.
+void holdAlarm(MonitorEnv& env, bool holds, const char* kind, const std::string& text) {
+    if (!holds) {
+        env.alarms.conditionEnded(kind);
+        return;
+    }
+    AlarmEvent alarm = makeAlarm(kind, text);
+    alarm.repeating = true;
+    env.alarms.raise(alarm);
+}
+
+std::string nearText(const std::string& sell, const char* edge, const std::string& price,
+                     long long distance) {
+    return "卖价" + sell + "接近" + edge + price + ",预警距离" + std::to_string(distance);
+}
 
 const std::string& textAt(const std::vector<std::string>& texts, std::size_t i) {
     static const std::string empty;
@@ -17,18 +35,31 @@ const std::string& textAt(const std::vector<std::string>& texts, std::size_t i) 
 // memory between polls: the sound repeats at every poll while the condition holds.
 void highLowAlarm(MonitorEnv& env, const std::string& sellText, const std::string& highText,
                   const std::string& lowText) {
-    if (!env.settings.alarmOn(AlarmSwitch::Dzbbaojing)) return;
+    if (!env.settings.alarmOn(AlarmSwitch::Dzbbaojing)) {
+        env.alarms.conditionEnded("gaodian");
+        env.alarms.conditionEnded("didian");
+        return;
+    }
+    bool highChecked = false;
     try {
         const double high = toNumber(highText);
         double sell = toNumber(sellText);
         auto distance = toInteger(env.settings.get("dzbjingbao"));
-        if (high - sell < static_cast<double>(distance)) env.sound.play("sound\\gaodian.wav");
+        const bool nearHigh = high - sell < static_cast<double>(distance);
+        holdAlarm(env, nearHigh, "gaodian", nearText(sellText, "最高价", highText, distance));
+        highChecked = true;
+        if (nearHigh) env.sound.play("sound\\gaodian.wav");
         sell = toNumber(sellText);
         const double low = toNumber(lowText);
         distance = toInteger(env.settings.get("dzbjingbao"));
-        if (sell - low < static_cast<double>(distance)) env.sound.play("sound\\didian.wav");
+        const bool nearLow = sell - low < static_cast<double>(distance);
+        holdAlarm(env, nearLow, "didian", nearText(sellText, "最低价", lowText, distance));
+        if (nearLow) env.sound.play("sound\\didian.wav");
     } catch (const std::exception&) {
         // A price or distance that is not a number ends the alarm only; the display goes on.
+        // An alarm left unchecked by it does not hold this poll.
+        if (!highChecked) env.alarms.conditionEnded("gaodian");
+        env.alarms.conditionEnded("didian");
     }
 }
 
@@ -47,7 +78,7 @@ void showQuote(MonitorEnv& env, const std::vector<std::string>& texts) {
     m.setText("zuigao", getInt(high));
     m.setText("zuidi", getInt(low));
     m.setText("shijian", time);
-    m.setText("xianjia", getInt(sell));
+    m.setText(control::kPriceLabel, getInt(sell));
 }
 
 void showExposure(MonitorEnv& env, const std::vector<std::string>& texts) {

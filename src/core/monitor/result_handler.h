@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "core/collect/poll_record.h"
 #include "core/base/logger.h"
+#include "core/collect/poll_record.h"
 
 namespace vantrell {
 

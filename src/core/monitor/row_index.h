@@ -2,11 +2,12 @@
 
 #include <deque>
 #include <memory_resource>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <nlohmann/json.hpp>
 
 namespace vantrell {
 

@@ -1,7 +1,9 @@
 #include "core/net/http_client.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <climits>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -62,7 +64,7 @@ size_t onHeader(char* ptr, size_t size, size_t n, void* user) {
 // True when the transfer must end now: aborted by the caller, or no data for the read time-out.
 bool mustStop(Transfer& t) {
     if (t.request->abort && t.request->abort->load()) t.aborted = true;
-    if (nowMs() - t.lastDataMs > t.request->readTimeoutMs) t.timedOut = true;
+    if (nowMs() - t.lastDataMs > t.request->timeouts.idle.count()) t.timedOut = true;
     return t.aborted || t.timedOut;
 }
 
@@ -127,11 +129,14 @@ HttpResponse httpRequest(const HttpRequest& request) {
     if (request.maxBodyBytes > 0)
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(request.maxBodyBytes));
-    if (request.totalTimeoutMs > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
+    if (request.timeouts.total != Timeouts::kNoLimit) {
+        const auto totalMs = std::min<std::int64_t>(request.timeouts.total.count(), LONG_MAX);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    const auto connectMs = std::min<std::int64_t>(request.timeouts.connect.count(), LONG_MAX);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 15L);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);

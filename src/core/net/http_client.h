@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -9,14 +10,37 @@
 
 namespace vantrell {
 
+// How long a request waits: for the connection, and for any data once connected. Every
+// network request of the monitor and the updater waits 30 s for each unless told otherwise.
+// `total` bounds the whole transfer, so an answer that trickles cannot hold a request for
+// ever; callers with a bound of their own use the lower of the two.
+struct Timeouts {
+    static constexpr std::chrono::milliseconds kNoLimit = std::chrono::milliseconds::max();
+
+    std::chrono::milliseconds connect = std::chrono::seconds(30);
+    std::chrono::milliseconds idle = std::chrono::seconds(30);  // longest time without data
+    std::chrono::milliseconds total = kNoLimit;
+
+    // This bound for the whole transfer, or the lower `total` already set.
+    constexpr Timeouts withTotalAtMost(std::chrono::milliseconds bound) const {
+        Timeouts t = *this;
+        if (bound < t.total) t.total = bound;
+        return t;
+    }
+
+    // The same bound for connection and idle time; no bound on the whole transfer.
+    static constexpr Timeouts both(std::chrono::milliseconds bound) {
+        return {bound, bound, kNoLimit};
+    }
+};
+
 struct HttpRequest {
     std::string method = "GET";  // "GET" or "POST"
     std::string url;
     std::vector<std::string> headers;  // "Name: value"
     std::string body;                  // sent byte for byte (POST)
     std::string contentType;           // for POST
-    long connectTimeoutMs = 30000;
-    long readTimeoutMs = 30000;  // longest time without receiving any data
+    Timeouts timeouts;
     bool followRedirects = true;
     std::string userAgent;
     // Called as data arrives: (received so far, total or -1 when unknown).
@@ -25,8 +49,6 @@ struct HttpRequest {
     const std::atomic<bool>* abort = nullptr;
     // Longest answer body held; a larger one ends the transfer with a TooLarge error. 0: none.
     std::int64_t maxBodyBytes = 0;
-    // Longest time for the whole transfer, on top of readTimeoutMs. 0: none.
-    long totalTimeoutMs = 0;
 };
 
 struct HttpResponse {

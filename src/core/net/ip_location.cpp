@@ -28,31 +28,11 @@ std::string encodeQueryValue(std::string_view text) {
     return out;
 }
 
-std::string latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string IpLocationService::decodeAnswer(const std::string& body,
                                             const std::string& contentType) {
-    const std::string charset = charsetOf(contentType);
-    if (charset == "gb18030" || charset == "gbk" || charset == "gb2312" || charset == "cp936" ||
-        charset == "x-gbk" || charset == "windows-936")
-        return gb18030ToUtf8(body);
-    if (charset == "iso-8859-1" || charset == "latin1" || charset == "iso8859-1")
-        return latin1ToUtf8(body);
-    return sanitizeUtf8(body);  // UTF-8, declared or not
+    return declaredCharsetToUtf8(body, charsetOf(contentType));
 }
 
 IpLocationService::IpLocationService(SettingsStore& settings, Options options)
@@ -75,9 +55,7 @@ IpLocationService::Answer IpLocationService::fetch(const std::string& host,
     request.url =
         "http://" + host + "/api.php?query=" + encodeQueryValue(ip) + "&co=&resource_id=6006";
     request.headers = {"Connection: Close"};
-    request.connectTimeoutMs = options_.connectTimeoutMs;
-    request.readTimeoutMs = options_.readTimeoutMs;
-    request.totalTimeoutMs = options_.totalTimeoutMs;
+    request.timeouts = options_.timeouts.withTotalAtMost(kMaxLookupTime);
     request.maxBodyBytes = kMaxAnswerBytes;
     request.abort = &abort_;
     const HttpResponse response = httpRequest(request);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/net/http_client.h"
 #include "core/net/ip_lookup.h"
 
 namespace vantrell {
@@ -25,11 +27,11 @@ class SettingsStore;
 class IpLocationService : public IpLookup {
   public:
     struct Options {
-        long connectTimeoutMs = 30000;
-        long readTimeoutMs = 30000;
+        Timeouts timeouts;
         std::size_t cacheLimit = 10000;
-        long totalTimeoutMs = 60000;  // the whole request: a trickling service cannot hold it
     };
+    // The longest a lookup takes, so a trickling service cannot hold one.
+    static constexpr std::chrono::milliseconds kMaxLookupTime = std::chrono::minutes(1);
     // The longest answer read; a longer one fails the lookup.
     static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024;
 

@@ -9,15 +9,24 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 
+#include "core/alerts/alarm_fanout.h"
 #include "core/alerts/sms_gateway.h"
+#include "core/alerts/sound_path.h"
 #include "core/base/atomic_file.h"
+#include "core/base/single_instance.h"
+#include "core/base/text_ops.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
+#include "core/journal/journal_start.h"
+#include "core/journal/journal_writer.h"
+#include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
+#include "core/settings/config_location.h"
 #include "core/settings/settings_loader.h"
 #include "core/settings/store_settings_sink.h"
 
@@ -28,11 +37,11 @@ std::atomic<bool> stopRequested{false};
 
 // Test hook: VANTRELL_TEST_TIMEOUT_MS shortens every network time-out so that fault tests
 // finish fast. The product keeps its 30-second time-outs.
-long networkTimeoutMs() {
+Timeouts networkTimeouts() {
     const char* v = std::getenv("VANTRELL_TEST_TIMEOUT_MS");
-    if (!v || !*v) return 30000;
+    if (!v || !*v) return {};
     const long ms = std::strtol(v, nullptr, 10);
-    return ms > 0 ? ms : 30000;
+    return ms > 0 ? Timeouts::both(std::chrono::milliseconds(ms)) : Timeouts{};
 }
 
 void onSignal(int) { stopRequested = true; }
@@ -42,6 +51,7 @@ struct Options {
     std::optional<std::filesystem::path> config;
     std::optional<std::filesystem::path> snapshot;
     std::optional<double> runFor;
+    std::optional<std::string> journal;
 };
 
 Options parseArgs(const std::vector<std::string>& args) {
@@ -60,12 +70,34 @@ Options parseArgs(const std::vector<std::string>& args) {
         else if (a == "--snapshot")
             o.snapshot = value();
         else if (a == "--run-for")
-            o.runFor = std::stod(value());
+            o.runFor = toNumber(value());
+        else if (a == "--journal")
+            o.journal = value();
         else
             throw std::invalid_argument("unknown option " + a);
     }
     if (o.cookieFile.empty()) throw std::invalid_argument("--cookie-file is required");
     return o;
+}
+
+// The session cookie is a secret: a cookie file that its group or other users can read is
+// refused. Standard input and devices are the caller's business.
+std::optional<std::string> exposedCookieFile(const std::string& file) {
+#ifdef _WIN32
+    (void)file;
+    return std::nullopt;
+#else
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (ec || !fs::is_regular_file(status)) return std::nullopt;
+    const auto shared = fs::perms::group_all | fs::perms::others_all;
+    if ((status.permissions() & shared) == fs::perms::none) return std::nullopt;
+    return "the cookie file " + file +
+           " can be read by other users; it holds the back-office session. Make it private: "
+           "chmod 600 " +
+           file;
+#endif
 }
 
 std::string readCookie(const std::string& file) {
@@ -83,20 +115,30 @@ std::string readCookie(const std::string& file) {
 }
 
 // Sounds of the headless mode: every sound started is recorded by its file name, when a
-// snapshot is kept (the record only feeds the snapshot and would otherwise grow all day).
+// snapshot is kept (the record only feeds the snapshot and would otherwise grow all day). A sound
+// whose file is missing beside the program is logged, once per file.
 class RecordedSound : public SoundPlayer {
   public:
-    RecordedSound(ActivityRecord& activity, bool keep) : activity_(activity), keep_(keep) {}
+    RecordedSound(ActivityRecord& activity, bool keep, std::filesystem::path exeDir, Logger& logger)
+        : activity_(activity), keep_(keep), exeDir_(std::move(exeDir)), logger_(logger) {}
     void play(const std::string& name) override {
-        if (!keep_) return;
-        const auto slash = name.find_last_of("/\\");
+        const std::string file = soundFileName(name);
         std::lock_guard lock(mutex_);
-        activity_.sounds.push_back(slash == std::string::npos ? name : name.substr(slash + 1));
+        if (keep_) activity_.sounds.push_back(file);
+        if (missing_.count(file)) return;
+        const auto path = soundFilePath(exeDir_, file);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) return;
+        missing_.insert(file);
+        logger_.log("找不到声音文件:" + path.string());
     }
 
   private:
     ActivityRecord& activity_;
     const bool keep_;
+    const std::filesystem::path exeDir_;
+    Logger& logger_;
+    std::set<std::string> missing_;
     std::mutex mutex_;
 };
 
@@ -111,6 +153,7 @@ class RecordedSms : public SmsSender {
         return ok;
     }
     void abortTransfers() override { channel_.abortTransfers(); }
+    std::string lastFailure() const override { return channel_.lastFailure(); }
 
   private:
     SmsSender& channel_;
@@ -131,43 +174,61 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::string cookie;
     try {
         opt = parseArgs(args);
+        if (const auto exposed = exposedCookieFile(opt.cookieFile)) {
+            std::cerr << *exposed << std::endl;
+            return 64;
+        }
         cookie = readCookie(opt.cookieFile);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
-                  << "usage: Vantrell --headless --cookie-file PATH [--config FILE] "
-                     "[--snapshot PATH] [--run-for SECONDS]\n";
+                  << "usage: vantrell-headless --cookie-file PATH [--config FILE] "
+                     "[--snapshot PATH] [--journal PATH|URL] [--run-for SECONDS]\n";
         return 64;
     }
     if (!MonitorRuntime::hasSession(cookie)) {
         std::cerr << "请先登录" << std::endl;
         return 2;
     }
+    const auto configFile = opt.config ? *opt.config : chooseConfigLocation(exeDir).configFile;
+    // Two monitors on one config.ini would overwrite each other's writes.
+    SingleInstance instance(settingsInstanceName(configFile));
+    if (instance.alreadyRunning()) {
+        std::cerr << "只能运行一个程序" << std::endl;
+        return 3;
+    }
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    SettingsStore settings(opt.config.value_or(exeDir / "config.ini"));
+    SettingsStore settings(configFile);
     MainThreadQueue queue;
     ActivityRecord activity;
     const bool keepActivity = opt.snapshot.has_value();
     QueueLogger logger(queue, [&](const std::string& line) {
         std::cout << line << std::endl;
-        if (keepActivity) activity.log.push_back(line);
+        if (keepActivity) activity.addLogLine(line);
     });
+    MonitorModel model;
+    if (!opt.config) logger.log("配置文件:" + configFile.string());
     try {
-        StoreSettingsSink sink(settings, logger);
+        StoreSettingsSink sink(settings, logger, [&model](const std::string& level) {
+            showLargeFundsLevel(model, level);
+        });
         SettingsLoader(settings).load(sink);
     } catch (const std::exception& e) {
         logger.log(e.what());
     }
 
-    MonitorModel model;
-    RecordedSound sound(activity, keepActivity);
-    const long timeoutMs = networkTimeoutMs();
-    SmsGateway gateway(settings, logger, SmsGateway::Timeouts{timeoutMs, timeoutMs});
+    AlarmFanout alarms;
+    std::unique_ptr<JournalWriter> journal = startJournal(settings, opt.journal, logger);
+    if (journal) alarms.add(*journal);
+
+    RecordedSound sound(activity, keepActivity, exeDir, logger);
+    const Timeouts timeouts = networkTimeouts();
+    SmsGateway gateway(settings, logger, timeouts);
     RecordedSms sms(gateway, activity, keepActivity);
-    IpLocationService ip(settings, IpLocationService::Options{timeoutMs, timeoutMs, 10000});
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip}, queue,
-                           CollectEngine::Options{timeoutMs, timeoutMs});
+    IpLocationService ip(settings, IpLocationService::Options{timeouts});
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, alarms}, queue,
+                           timeouts);
 
     auto writeSnapshot = [&] {
         if (!opt.snapshot) return;
@@ -177,7 +238,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
             std::cerr << e.what() << std::endl;
         }
     };
-    runtime.setAfterResult(writeSnapshot);
+    SnapshotWriter snapshot(writeSnapshot);
+    runtime.setAfterResult([&] { snapshot.changed(); });
     runtime.setLoginUrl(settings.get("loginurl"));
 
     int status = 0;
@@ -186,19 +248,21 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         status = 1;
         stopRequested = true;
     });
-    writeSnapshot();
+    snapshot.flush();
 
     const auto end = opt.runFor
                          ? std::chrono::steady_clock::now() +
                                std::chrono::milliseconds(static_cast<long long>(*opt.runFor * 1000))
                          : std::chrono::steady_clock::time_point::max();
-    while (!stopRequested && std::chrono::steady_clock::now() < end)
+    while (!stopRequested && std::chrono::steady_clock::now() < end) {
         queue.waitAndRunPending(std::chrono::milliseconds(50));
+        snapshot.tick();
+    }
 
     if (!runtime.shutdown(std::chrono::seconds(3)))
         std::cerr << "a worker did not end within 3 s of the close" << std::endl;
     queue.runPending();
-    writeSnapshot();
+    snapshot.flush();
     return status;
 }
 

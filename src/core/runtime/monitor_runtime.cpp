@@ -2,12 +2,12 @@
 
 #include "core/base/clock.h"
 #include "core/collect/cookie_text.h"
+#include "core/collect/task_catalogue.h"
 #include "core/monitor/processors/processors.h"
 
 namespace vantrell {
 
-MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue,
-                               CollectEngine::Options options)
+MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue, Timeouts timeouts)
     : env_(env), queue_(queue), tasks_(env.settings), handler_(env.logger), health_(env.logger) {
     engine_ = std::make_unique<CollectEngine>(
         tasks_, queue_,
@@ -15,11 +15,11 @@ MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue,
             handler_.handle(index, std::move(record));
             if (afterResult_) afterResult_();
         },
-        options);
+        timeouts);
     engine_->setPollObserver([this](int index, const std::string& error) {
         health_.onPoll(index, error, Clock::instance().steadyMs());
     });
-    starter_ = std::make_unique<MonitoringStart>(*engine_, env_.logger, options);
+    starter_ = std::make_unique<MonitoringStart>(*engine_, env_.logger, timeouts);
     registerProcessors();
 }
 
@@ -58,18 +58,21 @@ bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
 
 void MonitorRuntime::registerProcessors() {
     auto& env = env_;
-    handler_.on(0, [this, &env](PollRecord& r) {
-        processOnline(env, *r.jsonarr);
-        tasks_.publishOnline(onlineCustomerNumbers(env.model));
+    auto on = [this](Task task, ResultHandler::Processor fn) {
+        handler_.on(taskIndex(task), std::move(fn));
+    };
+    on(Task::Online, [this, &env](PollRecord& r) {
+        processOnline(env, *r.jsonarr,
+                      [this](auto numbers) { tasks_.publishOnline(std::move(numbers)); });
     });
-    handler_.on(1, [&env](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
-    handler_.on(5, [&env](PollRecord& r) { showExposure(env, r.arrdata); });
-    handler_.on(6, [&env](PollRecord& r) { processPositionDetails(env, *r.jsonarr); });
-    handler_.on(10, [&env](PollRecord& r) { processCustomerFunds(env, r); });
-    handler_.on(20, [&env](PollRecord& r) { processAccounts(env, r.arrdata); });
-    handler_.on(22, [&env](PollRecord& r) { showQuote(env, r.arrdata); });
-    handler_.on(23, [&env](PollRecord& r) { processTransfers(env, r); });
-    handler_.on(30, [&env](PollRecord& r) { processMonthHistory(env, r.arrdata); });
+    on(Task::PositionSummary, [&env](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
+    on(Task::MemberExposure, [&env](PollRecord& r) { showExposure(env, r.arrdata); });
+    on(Task::PositionDetails, [&env](PollRecord& r) { processPositionDetails(env, *r.jsonarr); });
+    on(Task::CustomerFunds, [&env](PollRecord& r) { processCustomerFunds(env, r); });
+    on(Task::Accounts, [&env](PollRecord& r) { processAccounts(env, r.arrdata); });
+    on(Task::Quote, [&env](PollRecord& r) { showQuote(env, r.arrdata); });
+    on(Task::Transfers, [&env](PollRecord& r) { processTransfers(env, r); });
+    on(Task::MonthlyFunds, [&env](PollRecord& r) { processMonthHistory(env, r.arrdata); });
 }
 
 }  // namespace vantrell

@@ -4,6 +4,11 @@
 
 namespace vantrell {
 
+void ActivityRecord::addLogLine(std::string line) {
+    log.push_back(std::move(line));
+    while (log.size() > kLogLines) log.pop_front();
+}
+
 std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activity) {
     nlohmann::json j;
     j["labels"] = nlohmann::json::object();
@@ -23,6 +28,26 @@ std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activi
     j["log"] = activity.log;
     // Texts from the back office may hold invalid UTF-8; never fail the snapshot on them.
     return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void SnapshotWriter::changed() {
+    pending_ = true;
+    tick();
+}
+
+void SnapshotWriter::tick() {
+    if (pending_ && (!written_ || now_() - last_ >= std::chrono::seconds(1))) writeNow();
+}
+
+void SnapshotWriter::flush() {
+    if (pending_ || !written_) writeNow();
+}
+
+void SnapshotWriter::writeNow() {
+    pending_ = false;
+    written_ = true;
+    last_ = now_();
+    write_();
 }
 
 }  // namespace vantrell

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,15 +12,43 @@
 namespace vantrell {
 
 // What the headless mode has done so far, besides the model: sounds started (file names
-// without folder), SMS texts sent and log lines written.
+// without folder), SMS texts sent and the last log lines written.
 struct ActivityRecord {
+    static constexpr std::size_t kLogLines = 2000;
     std::vector<std::string> sounds;
     std::vector<std::string> sms;
-    std::vector<std::string> log;
+    std::deque<std::string> log;
+    // Keeps the last kLogLines lines.
+    void addLogLine(std::string line);
 };
 
 // One JSON object: "labels" (name -> text), "lists" (name -> rows of [caption, sub-items...]),
 // "sounds", "sms", "log".
 std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activity);
+
+// Writes the snapshot file atomically at most once a second: a result handled within a second of
+// the last write is written by a later tick, and flush() writes what is pending at exit.
+class SnapshotWriter {
+  public:
+    using Write = std::function<void()>;
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+    explicit SnapshotWriter(Write write, Now now = std::chrono::steady_clock::now)
+        : write_(std::move(write)), now_(std::move(now)) {}
+
+    // A result was handled: write now, or at the first tick a second after the last write.
+    void changed();
+    // Called often by the main loop.
+    void tick();
+    // Writes whatever is pending (and always at least once).
+    void flush();
+
+  private:
+    void writeNow();
+    Write write_;
+    Now now_;
+    bool pending_ = false;
+    bool written_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
 
 }  // namespace vantrell

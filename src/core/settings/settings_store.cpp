@@ -49,7 +49,7 @@ constexpr Default kDefaults[] = {
     {"config", "smspassword", "qTranbZoPe"},
     {"config", "iphost", "127.0.0.1:8080"},
     {"config", "mobileip", "10.0.0.172"},
-    {"web", "cjrl", "http://127.0.0.1/calendar/"},
+    {"web", "cjrl", "https://rili.jin10.com/"},  // a public financial calendar
 };
 
 std::string readAll(const std::filesystem::path& file, bool& exists) {
@@ -96,7 +96,6 @@ SettingsStore::SettingsStore(std::filesystem::path file)
     for (auto& a : alarms_) a = true;
     for (auto& s : sms_) s = true;
     load();
-    phone_ = get("phoneno");
     signature_ = get("smssign");
 }
 
@@ -108,15 +107,16 @@ std::string SettingsStore::defaultValue(std::string_view section, std::string_vi
     return {};
 }
 
-void SettingsStore::load() {
+void SettingsStore::load() { load(*ini_); }
+
+void SettingsStore::load(Ini& into) const {
     bool exists = false;
     std::string data = readAll(file_, exists);
     if (!exists) return;
     // Strip a UTF-8 byte order mark; anything that is not UTF-8 is the old 8-bit code page.
     if (data.rfind("\xEF\xBB\xBF", 0) == 0) data.erase(0, 3);
     if (!isValidUtf8(data)) data = gb18030ToUtf8(data);
-    if (ini_->ini.LoadData(data) < 0)
-        throw std::runtime_error("无法读取配置文件 " + file_.string());
+    if (into.ini.LoadData(data) < 0) throw std::runtime_error("无法读取配置文件 " + file_.string());
 }
 
 std::string SettingsStore::get(std::string_view key) const { return get("config", key); }
@@ -141,9 +141,22 @@ void SettingsStore::set(std::string_view section, std::string_view key, std::str
     if (v.find_first_of("\r\n") != std::string::npos)
         throw std::invalid_argument("配置项 " + k + " 的值含换行");
     std::lock_guard lock(mutex_);
+    // A value the file holds already is not written again: a read-only config.ini (a service's)
+    // stays quiet.
+    const char* held = ini_->ini.GetValue(s.c_str(), k.c_str(), nullptr);
+    if (held && v == held && unsaved_.empty()) return;
     if (ini_->ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0)
         throw std::runtime_error("无法设置配置项 " + k);
+    unsaved_.push_back({s, k, v});
+    // The file as it is now, with this store's unwritten changes on top.
+    auto fresh = std::make_unique<Ini>();
+    load(*fresh);
+    for (const auto& [cs, ck, cv] : unsaved_)
+        if (fresh->ini.SetValue(cs.c_str(), ck.c_str(), cv.c_str()) < 0)
+            throw std::runtime_error("无法设置配置项 " + ck);
+    ini_ = std::move(fresh);
     save();
+    unsaved_.clear();
 }
 
 void SettingsStore::save() const {

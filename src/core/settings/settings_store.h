@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vantrell {
 
@@ -34,12 +35,14 @@ class SettingsStore {
     // empty.
     std::string get(std::string_view key) const;
     std::string get(std::string_view section, std::string_view key) const;
-    // Writes the key and saves the whole file at once: a temporary file in the same folder,
-    // flushed to disk, then renamed over config.ini. Throws std::runtime_error when the file
-    // cannot be written; the old file then stays as it was, while the new value is kept in
-    // memory (readers see what the control shows) and goes out with the next successful write.
-    // A value holding CR or LF, which would start a key of its own in the file, is refused
-    // with std::invalid_argument and changes nothing.
+    // Writes the key onto the file as it is now (an edit made by hand while the monitor runs
+    // stays), and nothing when the file holds that value already: under the store's lock,
+    // re-reads the file, changes this one key and saves the whole file at once: a temporary file
+    // in the same folder, flushed to disk, then renamed over config.ini. Throws
+    // std::runtime_error when the file cannot be written; the old file then stays as it was,
+    // while the new value is kept in memory (readers see what the control shows) and goes out
+    // with the next successful write. A value holding CR or LF, which would start a key of its
+    // own in the file, is refused with std::invalid_argument and changes nothing.
     void set(std::string_view key, std::string_view value);
     void set(std::string_view section, std::string_view key, std::string_view value);
     // True when the key is present in the file's data.
@@ -55,7 +58,9 @@ class SettingsStore {
     std::string alarmFlags() const;
     std::string smsFlags() const;
 
-    // Values in force for the SMS sender. The phone setting is set at start and by "设置生效";
+    // Values in force for the SMS sender. The phone setting is empty until the start-up load
+    // puts it into the phone edits (a load stopped before them leaves both empty), then set by
+    // "设置生效";
     // the signature only at start (a signature applied later is stored in "smssign" and used
     // from the next start on). Not written by these setters.
     std::string phoneSetting() const;
@@ -69,11 +74,14 @@ class SettingsStore {
   private:
     struct Ini;
     void load();
+    void load(Ini& into) const;
     void save() const;  // caller holds mutex_
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;
     std::unique_ptr<Ini> ini_;
+    // Changes not yet written (the last write failed): applied again onto the next write.
+    std::vector<std::array<std::string, 3>> unsaved_;
     std::string phone_, signature_;
     std::array<std::atomic<bool>, 6> alarms_{};
     std::array<std::atomic<bool>, 4> sms_{};

@@ -69,12 +69,10 @@ int compareVersions(std::string_view a, std::string_view b) {
     return 0;
 }
 
-Manifest fetchManifest(const std::string& url, long timeoutMs, const std::atomic<bool>* abort) {
+Manifest fetchManifest(const std::string& url, Timeouts timeouts, const std::atomic<bool>* abort) {
     HttpRequest req;
     req.url = url;
-    req.connectTimeoutMs = timeoutMs;
-    req.readTimeoutMs = timeoutMs;
-    req.totalTimeoutMs = 2 * timeoutMs;
+    req.timeouts = timeouts.withTotalAtMost(kManifestMaxTime);
     req.maxBodyBytes = kManifestMaxBytes;
     req.followRedirects = false;
     req.abort = abort;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/net/http_client.h"
+
 namespace vantrell {
 
 // The update manifest `up.inf`: "version#archive address#program[#sha256 hex#signature]".
@@ -38,12 +40,14 @@ int compareVersions(std::string_view a, std::string_view b);
 
 // The largest manifest read; a longer answer is refused.
 constexpr std::int64_t kManifestMaxBytes = 64 * 1024;
+// The longest the manifest request takes, so a trickling server cannot hold it.
+constexpr std::chrono::milliseconds kManifestMaxTime = std::chrono::minutes(1);
 
-// GET the manifest: given time-outs (no data, and the whole transfer), http or https only, no
-// redirects, at most kManifestMaxBytes, the body decoded as UTF-8 (invalid sequences
-// replaced). `abort`, when set, ends the transfer. Throws HttpError when unreachable, too
-// large or answered with a non-2xx status.
-Manifest fetchManifest(const std::string& url, long timeoutMs,
+// GET the manifest: given time-outs (the whole transfer at most kManifestMaxTime), http or
+// https only, no redirects, at most kManifestMaxBytes, the body decoded as UTF-8 (invalid
+// sequences replaced). `abort`, when set, ends the transfer. Throws HttpError when
+// unreachable, too large or answered with a non-2xx status.
+Manifest fetchManifest(const std::string& url, Timeouts timeouts,
                        const std::atomic<bool>* abort = nullptr);
 
 }  // namespace vantrell

@@ -4,7 +4,7 @@
 
 namespace vantrell {
 
-// The bar arithmetic of `TprogressFrame`: a whole percentage of `max` - `min`, shown as a
+// The bar arithmetic of `ProgressFrame`: a whole percentage of `max` - `min`, shown as a
 // width of the track.
 class ProgressBar {
   public:

@@ -6,7 +6,7 @@
 
 namespace vantrell {
 
-UpdateDecision checkForUpdate(const SettingsStore& settings, long timeoutMs,
+UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts,
                               const std::atomic<bool>* abort) {
     UpdateDecision d;
     const std::string key = effectiveUpdateKey(settings.get("updatekey"));
@@ -15,7 +15,7 @@ UpdateDecision checkForUpdate(const SettingsStore& settings, long timeoutMs,
         return d;
     }
     const std::string version = settings.get("version");
-    const Manifest m = fetchManifest(settings.get("updateurl"), timeoutMs, abort);
+    const Manifest m = fetchManifest(settings.get("updateurl"), timeouts, abort);
     if (m.empty() || m.version() == version) return d;
     if (!m.complete()) {
         d.logLine = "升级清单不完整,未升级";

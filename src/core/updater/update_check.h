@@ -3,6 +3,8 @@
 #include <atomic>
 #include <string>
 
+#include "core/net/http_client.h"
+
 namespace vantrell {
 
 class SettingsStore;
@@ -18,7 +20,7 @@ struct UpdateDecision {
 // field 0 differs and the manifest passes verifyManifest and verifyNewer, checked here so that
 // a refused release never makes the monitor end; a refusal or a manifest short of fields 1
 // and 2 is reported in `logLine`. Throws HttpError when the manifest cannot be fetched.
-UpdateDecision checkForUpdate(const SettingsStore& settings, long timeoutMs = 30000,
+UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts = {},
                               const std::atomic<bool>* abort = nullptr);
 
 // File name of the updater in the installation folder.

@@ -68,8 +68,7 @@ UpdateOutcome UpdateJob::steps() {
     const std::string localversion = config.get("version");
     const std::string key = effectiveUpdateKey(config.get("updatekey"));
     if (key.empty()) throw std::runtime_error(kUpdatesOffText);
-    const Manifest manifest =
-        fetchManifest(config.get("updateurl"), options_.manifestTimeoutMs, abort_);
+    const Manifest manifest = fetchManifest(config.get("updateurl"), options_.manifest, abort_);
     if (abort_ && abort_->load()) throw Aborted{};
     if (manifest.empty()) throw std::runtime_error("升级清单为空");
     if (!manifest.complete()) throw std::runtime_error("升级清单不完整");
@@ -104,9 +103,7 @@ std::string UpdateJob::download(const std::string& url) {
     req.headers = {std::string("Accept: ") + kAccept};
     req.userAgent = kUserAgent;
     req.followRedirects = false;
-    req.connectTimeoutMs = options_.downloadConnectTimeoutMs;
-    req.readTimeoutMs = options_.downloadIdleTimeoutMs;
-    req.totalTimeoutMs = options_.downloadTotalTimeoutMs;
+    req.timeouts = options_.download;
     req.maxBodyBytes = static_cast<std::int64_t>(options_.limits.maxTotalBytes);
     req.abort = abort_;
     bool begun = false;

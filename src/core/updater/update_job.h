@@ -6,18 +6,18 @@
 #include <functional>
 #include <string>
 
+#include "core/net/http_client.h"
 #include "core/updater/safe_extract.h"
 
 namespace vantrell {
 
 struct UpdateJobOptions {
     std::filesystem::path installDir;  // holds config.ini, the programs and the updater's folder
-    long manifestTimeoutMs = 30000;
-    long downloadConnectTimeoutMs = 30000;
-    // The archive download ends after this long without data, and after the whole time.
-    long downloadIdleTimeoutMs = 30000;
-    long downloadTotalTimeoutMs = 60L * 60 * 1000;
-    // The archive is held in memory up to the extraction's total limit.
+    Timeouts manifest;
+    // The archive download has no idle time-out of its own: the user can end it at any time.
+    // The whole transfer still ends after an hour, and the archive is held in memory only up
+    // to the extraction's total limit.
+    Timeouts download{.idle = Timeouts::kNoLimit, .total = std::chrono::hours(1)};
     ExtractLimits limits;
     // Called before each file moves into place (tests inject a failure part-way).
     std::function<void(std::size_t placed)> beforePlace;

@@ -6,7 +6,7 @@ namespace vantrell {
 
 UiSmsSender::UiSmsSender(SettingsStore& settings, Logger& logger) : gateway_(settings, logger) {}
 
-UiSmsSender::UiSmsSender(SettingsStore& settings, Logger& logger, SmsGateway::Timeouts timeouts)
+UiSmsSender::UiSmsSender(SettingsStore& settings, Logger& logger, Timeouts timeouts)
     : gateway_(settings, logger, timeouts) {}
 
 bool UiSmsSender::send(const std::string& text) {

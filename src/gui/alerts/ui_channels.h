@@ -17,10 +17,11 @@ class SettingsStore;
 class UiSmsSender : public SmsSender {
   public:
     UiSmsSender(SettingsStore& settings, Logger& logger);
-    UiSmsSender(SettingsStore& settings, Logger& logger, SmsGateway::Timeouts timeouts);
+    UiSmsSender(SettingsStore& settings, Logger& logger, Timeouts timeouts);
 
     bool send(const std::string& text) override;
     void abortTransfers() override { gateway_.abortTransfers(); }
+    std::string lastFailure() const override { return gateway_.lastFailure(); }
     // Phone setting and signature live here (setPhone when the user applies the SMS settings).
     SmsGateway& gateway() { return gateway_; }
 

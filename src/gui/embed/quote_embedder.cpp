@@ -56,9 +56,9 @@ void QuoteEmbedder::attach(QSplitter* RzSplitter1, QWidget* Panel_hqsoft1, QWidg
     }
 }
 
-void QuoteEmbedder::Button7Click(const QString& path) { press(1, path); }
+void QuoteEmbedder::openQuoteProgram1(const QString& path) { press(1, path); }
 
-void QuoteEmbedder::Button8Click(const QString& path) { press(2, path); }
+void QuoteEmbedder::openQuoteProgram2(const QString& path) { press(2, path); }
 
 void QuoteEmbedder::press(int n, const QString& path) {
     if (closed_) return;

@@ -34,9 +34,10 @@ class QuoteEmbedder : public QObject {
     // embedded windows follow them whenever the bar moves or a panel changes size.
     void attach(QSplitter* RzSplitter1, QWidget* Panel_hqsoft1, QWidget* Panel_hqsoft2);
 
-    // The buttons' handlers, with the text of Edit_hqsoft1 / Edit_hqsoft2.
-    void Button7Click(const QString& path);
-    void Button8Click(const QString& path);
+    // "打开行情软件1" / "打开行情软件2" with the text of the quote-program edits: starts the
+    // program and hosts its window in the panel.
+    void openQuoteProgram1(const QString& path);
+    void openQuoteProgram2(const QString& path);
     // Both embedded windows take their panels' client sizes.
     void RzSplitter1MouseMove();
     // Close-time shutdown; called once from the main window's close.

@@ -36,7 +36,7 @@ QLabel* text(QWidget* parent, const char* name, const QString& caption, QPoint a
 
 }  // namespace
 
-TprogressFrame::TprogressFrame(QWidget* parent) : QFrame(parent) {
+ProgressFrame::ProgressFrame(QWidget* parent) : QFrame(parent) {
     setObjectName("progressFrame1");
     resize(580, 308);
     Panel1 = new QWidget(this);
@@ -59,17 +59,17 @@ TprogressFrame::TprogressFrame(QWidget* parent) : QFrame(parent) {
     Label4->setWordWrap(false);
 }
 
-void TprogressFrame::setPosition(int v) {
+void ProgressFrame::setPosition(int v) {
     bar_.setPosition(v);
     setBarWidth(bar_.width());
 }
 
-void TprogressFrame::setBarWidth(int w) {
+void ProgressFrame::setBarWidth(int w) {
     // The percentage can pass 100 through whole-number steps; the bar stops at the track's end.
     Image2->resize(std::clamp(w, 0, Image1->width()), Image2->height());
 }
 
-void TprogressFrame::apply(const ProgressView& view) {
+void ProgressFrame::apply(const ProgressView& view) {
     if (view.yixiazai) setYixiazai(QString::fromStdString(*view.yixiazai));
     if (view.zongdaxiao) setZongdaxiao(QString::fromStdString(*view.zongdaxiao));
     if (view.sudu) setSudu(QString::fromStdString(*view.sudu));
@@ -77,15 +77,15 @@ void TprogressFrame::apply(const ProgressView& view) {
     for (QLabel* l : {Label1, Label2, Label3}) l->adjustSize();
 }
 
-void TprogressFrame::showReason(const QString& reason) {
+void ProgressFrame::showReason(const QString& reason) {
     Label4->setText(reason);
     Label4->setToolTip(reason);
 }
 
-bool TprogressFrame::eventFilter(QObject* watched, QEvent* event) {
+bool ProgressFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image4 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        emit Image4Click();
+        emit closeClicked();
         return true;
     }
     return QFrame::eventFilter(watched, event);

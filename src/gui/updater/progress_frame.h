@@ -11,11 +11,11 @@ namespace vantrell {
 
 // The updater's picture-based progress panel: background, close picture, the track with the
 // filled bar over it, and the three texts (downloaded, total, speed).
-class TprogressFrame : public QFrame {
+class ProgressFrame : public QFrame {
     Q_OBJECT
 
   public:
-    explicit TprogressFrame(QWidget* parent = nullptr);
+    explicit ProgressFrame(QWidget* parent = nullptr);
 
     int max() const { return bar_.max(); }
     void setMax(int v) { bar_.setMax(v); }
@@ -43,7 +43,7 @@ class TprogressFrame : public QFrame {
     QLabel* Label4;  // failure reason
 
   signals:
-    void Image4Click();
+    void closeClicked();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

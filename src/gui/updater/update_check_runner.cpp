@@ -17,7 +17,7 @@ namespace vantrell {
 
 bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
                     const std::function<void(const QString&)>& errorBox,
-                    const std::function<void(const QString&)>& log, long timeoutMs,
+                    const std::function<void(const QString&)>& log, Timeouts timeouts,
                     const std::atomic<bool>* abort) {
     std::optional<UpdateDecision> decision;
     std::string error;
@@ -25,7 +25,7 @@ bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
     QEventLoop loop;
     QThread* t = QThread::create([&] {
         try {
-            decision = checkForUpdate(settings, timeoutMs, abort);
+            decision = checkForUpdate(settings, timeouts, abort);
         } catch (const HttpError& e) {
             aborted = e.kind() == HttpError::Kind::Aborted;
             error = e.what();

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "core/net/http_client.h"
+
 namespace vantrell {
 
 class SettingsStore;
@@ -17,7 +19,7 @@ class SettingsStore;
 // (the monitor's close), ends the manifest request at once and quietly.
 bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
                     const std::function<void(const QString&)>& errorBox,
-                    const std::function<void(const QString&)>& log, long timeoutMs = 30000,
+                    const std::function<void(const QString&)>& log, Timeouts timeouts = {},
                     const std::atomic<bool>* abort = nullptr);
 
 }  // namespace vantrell

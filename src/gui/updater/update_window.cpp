@@ -11,7 +11,8 @@ static void initUpdaterResources() { Q_INIT_RESOURCE(update); }
 namespace vantrell {
 
 UpdateWindow::UpdateWindow(UpdateJobOptions options,
-               std::function<void(const std::filesystem::path&)> startProgram, QWidget* parent)
+                           std::function<void(const std::filesystem::path&)> startProgram,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       options_(std::move(options)),
       startProgram_(std::move(startProgram)) {
@@ -22,11 +23,11 @@ UpdateWindow::UpdateWindow(UpdateJobOptions options,
     f.setPointSize(8);
     setFont(f);
     setFixedSize(580, 309);
-    progressFrame1 = new TprogressFrame(this);
+    progressFrame1 = new ProgressFrame(this);
     progressFrame1->setGeometry(rect());
     progressFrame1->Panel1->setGeometry(progressFrame1->rect());
     progressFrame1->Image3->setGeometry(progressFrame1->rect());
-    connect(progressFrame1, &TprogressFrame::Image4Click, this, &UpdateWindow::Image4Click);
+    connect(progressFrame1, &ProgressFrame::closeClicked, this, &UpdateWindow::cancelAndQuit);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -87,7 +88,7 @@ void UpdateWindow::finish(UpdateResult result) {
     }
 }
 
-void UpdateWindow::Image4Click() {
+void UpdateWindow::cancelAndQuit() {
     abort_ = true;  // a transfer in flight stops at its next progress check
     QCoreApplication::quit();
 }

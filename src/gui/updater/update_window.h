@@ -12,7 +12,7 @@
 
 namespace vantrell {
 
-class TprogressFrame;
+class ProgressFrame;
 
 // The updater's one window: borderless, 580 x 309, centred, showing `progressFrame1`. At its
 // first showing it runs the update on its own thread; every change of the panel is applied
@@ -23,17 +23,17 @@ class UpdateWindow : public QWidget {
   public:
     // `startProgram` replaces the direct program start (tests).
     explicit UpdateWindow(UpdateJobOptions options,
-                    std::function<void(const std::filesystem::path&)> startProgram = {},
-                    QWidget* parent = nullptr);
+                          std::function<void(const std::filesystem::path&)> startProgram = {},
+                          QWidget* parent = nullptr);
     ~UpdateWindow() override;
 
-    TprogressFrame* progressFrame1;
+    ProgressFrame* progressFrame1;
 
     // Whether the update thread has ended.
     bool updateFinished() const { return finished_.load(); }
     UpdateOutcome outcome() const { return outcome_; }
 
-    void Image4Click();
+    void cancelAndQuit();
 
   protected:
     void showEvent(QShowEvent* event) override;

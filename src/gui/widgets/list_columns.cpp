@@ -3,11 +3,13 @@
 #include <map>
 #include <string>
 
+#include "core/monitor/control_names.h"
+
 namespace vantrell {
 
 const std::vector<ListColumn>& listColumns(std::string_view listName) {
     static const std::map<std::string, std::vector<ListColumn>, std::less<>> columns = {
-        {"ListView_chicanghuizong",
+        {control::kPositionSummaryList,
          {{"", 30},
           {"多均", 40},
           {"数量", 40},
@@ -17,7 +19,7 @@ const std::vector<ListColumn>& listColumns(std::string_view listName) {
           {"盈亏", 50},
           {"单差", 40},
           {"盈亏", 50}}},
-        {"ListView_chicangmingxi",
+        {control::kPositionDetailsList,
          {{"", 30},
           {"名称", 50},
           {"商品", 40},
@@ -28,8 +30,8 @@ const std::vector<ListColumn>& listColumns(std::string_view listName) {
           {"止盈", 40},
           {"浮盈亏", 60},
           {"机构", 50}}},
-        {"ListView_zaixianjiankong", {{"", 0}, {"名字", 50}, {"IP", 0}, {"IP", 80}}},
-        {"ListView_kehuzijinchaxun",
+        {control::kOnlineList, {{"", 0}, {"名字", 50}, {"IP", 0}, {"IP", 80}}},
+        {control::kCustomerFundsList,
          {{"", 25},
           {"名称", 50},
           {"期初", 0},
@@ -43,9 +45,9 @@ const std::vector<ListColumn>& listColumns(std::string_view listName) {
           {"当前", 48},
           {"风险", 45},
           {"机构", 0}}},
-        {"ListView_kehuchurujin",
+        {control::kTransfersList,
          {{"", 0}, {"时间", 0}, {"名称", 50}, {"类型", 0}, {"金额", 70}, {"状态", 0}}},
-        {"ListView_kehuweihu",
+        {control::kAccountsList,
          {{"", 30}, {"名称", 50}, {"机构", 50}, {"激活时间", 70}, {"可用资金", 75}}},
     };
     static const std::vector<ListColumn> none;
@@ -54,8 +56,8 @@ const std::vector<ListColumn>& listColumns(std::string_view listName) {
 }
 
 bool isSortableList(std::string_view listName) {
-    return listName == "ListView_chicangmingxi" || listName == "ListView_kehuzijinchaxun" ||
-           listName == "ListView_kehuchurujin";
+    return listName == control::kPositionDetailsList || listName == control::kCustomerFundsList ||
+           listName == control::kTransfersList;
 }
 
 }  // namespace vantrell

@@ -1,5 +1,7 @@
 #include "gui/widgets/list_item_model.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QColor>
 
@@ -14,19 +16,19 @@ ListItemModel::ListItemModel(MonitorModel& model, std::string listName,
       name_(std::move(listName)),
       settings_(settings),
       columns_(listColumns(name_)),
-      shownRows_(static_cast<int>(model_.list(name_).rows.size())) {}
+      shown_(model_.list(name_).rows) {}
 
 int ListItemModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : shownRows_;
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
 int ListItemModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
+// What the view was last told, so that rows never change under it between two reloads.
 const ListRow* ListItemModel::row(int r) const {
-    const auto& rows = model_.list(name_).rows;
-    return r >= 0 && r < static_cast<int>(rows.size()) ? &rows[r] : nullptr;
+    return r >= 0 && r < static_cast<int>(shown_.size()) ? &shown_[r] : nullptr;
 }
 
 QVariant ListItemModel::data(const QModelIndex& index, int role) const {
@@ -60,16 +62,39 @@ QVariant ListItemModel::headerData(int section, Qt::Orientation orientation, int
     return QString::fromUtf8(columns_[section].header);
 }
 
-void ListItemModel::reload() {
-    const int rows = static_cast<int>(model_.list(name_).rows.size());
-    if (rows == shownRows_) {
-        // Same number of rows: repaint the cells, keeping the view's selection and scroll.
-        if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
-        return;
+void ListItemModel::reload(bool all) {
+    const std::vector<ListRow>& rows = model_.list(name_).rows;
+    const int now = static_cast<int>(rows.size());
+    const int before = static_cast<int>(shown_.size());
+    const int common = std::min(now, before);
+    repaintChanged(rows, 0, common, all);
+    if (now < before) {
+        beginRemoveRows({}, now, before - 1);
+        shown_.resize(rows.size());
+        endRemoveRows();
+    } else if (now > before) {
+        beginInsertRows({}, before, now - 1);
+        shown_.insert(shown_.end(), rows.begin() + before, rows.end());
+        endInsertRows();
     }
-    beginResetModel();
-    shownRows_ = rows;
-    endResetModel();
+}
+
+void ListItemModel::repaintChanged(const std::vector<ListRow>& rows, int first, int last,
+                                   bool all) {
+    const int lastColumn = columnCount() - 1;
+    int r = first;
+    while (r < last) {
+        if (!all && rows[r] == shown_[r]) {
+            ++r;
+            continue;
+        }
+        const int from = r;
+        while (r < last && (all || !(rows[r] == shown_[r]))) {
+            shown_[r] = rows[r];
+            ++r;
+        }
+        emit dataChanged(index(from, 0), index(r - 1, lastColumn));
+    }
 }
 
 }  // namespace vantrell

@@ -6,8 +6,8 @@
 #include <QAbstractTableModel>
 
 #include "core/monitor/monitor_model.h"
-#include "gui/widgets/list_columns.h"
 #include "core/settings/settings_store.h"
+#include "gui/widgets/list_columns.h"
 
 namespace vantrell {
 
@@ -25,18 +25,24 @@ class ListItemModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Shows the list's rows as they are now.
-    void reload();
+    // Shows the list's rows as they are now: only rows whose texts changed are repainted, and
+    // rows come and go at the end, so the view keeps its scroll position. With `all`, every
+    // cell is repainted (the colour rules read settings that may have changed).
+    void reload(bool all = false);
     const std::string& listName() const { return name_; }
+    // The row as the view shows it; null outside the list.
+    const ListRow* shownRow(int r) const { return row(r); }
 
   private:
     const ListRow* row(int r) const;
+    // Tells the view of the rows in [first, last) that differ from what it shows.
+    void repaintChanged(const std::vector<ListRow>& rows, int first, int last, bool all);
 
     MonitorModel& model_;
     std::string name_;
     const SettingsStore& settings_;
     const std::vector<ListColumn>& columns_;
-    int shownRows_ = 0;
+    std::vector<ListRow> shown_;  // the rows as the view last saw them
 };
 
 }  // namespace vantrell

@@ -34,12 +34,13 @@ class ModelView : public QObject {
     QTreeView* listView(const std::string& name) const;
 
   private:
-    void showLabel(const std::string& name);
-    void showList(const std::string& name);
+    void showLabel(const std::string& name, bool force);
+    void showList(const std::string& name, bool all);
     void columnClicked(const std::string& name, int column);
 
     MonitorModel& model_;
     std::map<std::string, QLabel*> labels_;
+    std::map<std::string, LabelState> shownLabels_;  // as last shown, to skip unchanged ones
     std::map<std::string, std::pair<QTreeView*, ListItemModel*>> lists_;
 };
 

@@ -1,7 +1,6 @@
 #include "gui/window/main_window.h"
 
 #include <atomic>
-#include <cfenv>
 #include <exception>
 
 #include <QCloseEvent>
@@ -16,11 +15,13 @@
 #include <QWebEngineView>
 
 #include "core/base/clock.h"
-#include "gui/widgets/form_widgets.h"
+#include "core/base/fp_mask.h"
+#include "core/monitor/control_names.h"
+#include "core/settings/settings_loader.h"
 #include "gui/base/message_box.h"
+#include "gui/widgets/form_widgets.h"
 #include "gui/widgets/model_view.h"
 #include "gui/window/pages.h"
-#include "core/settings/settings_loader.h"
 #include "gui/window/settings_tab.h"
 
 namespace vantrell {
@@ -29,14 +30,6 @@ namespace {
 constexpr int kDesignWidth = 1360;
 constexpr int kDesignHeight = 758;
 std::atomic<bool> browserNavigation{true};
-
-// Division by zero or overflow anywhere in the monitor gives an infinity or NaN, never a trap.
-void maskFloatingPointExceptions() {
-#if defined(__GLIBC__)
-    fedisableexcept(FE_ALL_EXCEPT);
-#endif
-    std::feclearexcept(FE_ALL_EXCEPT);
-}
 
 }  // namespace
 
@@ -47,7 +40,7 @@ MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* pa
     setFont(formFont());
 
     pageControl_ = new QTabWidget(this);
-    pageControl_->setObjectName("PageControl1");
+    pageControl_->setObjectName(control::kPages);
     setCentralWidget(pageControl_);
     struct Page {
         const char* name;
@@ -65,9 +58,9 @@ MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* pa
     buildAccountsPage(page(3));
     buildCalendarPage(page(4));
     buildLogPage(page(5));
-    weblogin_ = findChild<QWebEngineView*>("weblogin");
-    webcjrl_ = findChild<QWebEngineView*>("webcjrl");
-    memo_ = findChild<QPlainTextEdit*>("Memo1");
+    weblogin_ = findChild<QWebEngineView*>(control::kLoginBrowser);
+    webcjrl_ = findChild<QWebEngineView*>(control::kCalendarBrowser);
+    memo_ = findChild<QPlainTextEdit*>(control::kLogMemo);
 
     modelView_ = new ModelView(model_, settings_, this);
     settingsTab_ = new SettingsTab(
@@ -169,7 +162,7 @@ void MainWindow::appendLog(const QString& line) {
 
 void MainWindow::refreshModel() { modelView_->refresh(); }
 
-QSplitter* MainWindow::splitter() const { return findChild<QSplitter*>("RzSplitter1"); }
+QSplitter* MainWindow::splitter() const { return findChild<QSplitter*>(control::kQuoteSplitter); }
 
 QPushButton* MainWindow::button(const char* objectName) const {
     return findChild<QPushButton*>(objectName);

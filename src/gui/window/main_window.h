@@ -6,8 +6,8 @@
 
 #include <QMainWindow>
 
-#include "core/monitor/monitor_model.h"
 #include "core/base/logger.h"
+#include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
 
 class QPlainTextEdit;

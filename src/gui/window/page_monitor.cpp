@@ -4,6 +4,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "core/monitor/control_names.h"
 #include "gui/widgets/anchors.h"
 #include "gui/widgets/form_widgets.h"
 #include "gui/window/pages.h"
@@ -31,7 +32,7 @@ void addFigures(QWidget* box, std::initializer_list<Figure> figures) {
 void buildQuoteBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox7", {2, 3, 200, 63});
     addFigures(g, {
-                      {nullptr, nullptr, {}, "xianjia", {18, 9}},
+                      {nullptr, nullptr, {}, control::kPriceLabel, {18, 9}},
                       {"Label9", "买价:", {120, 11}, "maijia1", {154, 11}},
                       {"Label8", "最高:", {120, 29}, "zuigao", {154, 29}},
                       {"Label7", "最低:", {120, 46}, "zuidi", {154, 46}},
@@ -45,14 +46,14 @@ void buildQuoteBox(QWidget* page) {
 void buildProfitBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox8", {203, 3, 234, 63});
     addFigures(g, {
-                      {nullptr, nullptr, {}, "zongyingkui", {18, 9}},
+                      {nullptr, nullptr, {}, control::kTotalProfitLabel, {18, 9}},
                       {nullptr, nullptr, {}, "qichuquanyi", {142, 11}},
                       {nullptr, nullptr, {}, "fengxianlv", {142, 29}},
                       {nullptr, nullptr, {}, "fengxianbaozhengjin", {142, 46}},
                       {nullptr, nullptr, {}, "pingcangyingkui", {5, 46}},
                       {nullptr, nullptr, {}, "chicangyingkui", {68, 46}},
                   });
-    g->findChild<QLabel*>("zongyingkui")->setToolTip("总盈亏");
+    g->findChild<QLabel*>(control::kTotalProfitLabel)->setToolTip("总盈亏");
     g->findChild<QLabel*>("qichuquanyi")->setToolTip("期初权益");
     g->findChild<QLabel*>("fengxianlv")->setToolTip("风险保证金");
     g->findChild<QLabel*>("fengxianbaozhengjin")->setToolTip("风险率");
@@ -61,9 +62,9 @@ void buildProfitBox(QWidget* page) {
 void buildPointValueBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox15", {438, 3, 158, 63});
     addFigures(g, {
-                      {"Label6", "每点价值:", {19, 8}, "meidianjiazhi", {79, 9}},
+                      {"Label6", "每点价值:", {19, 8}, control::kPointValueLabel, {79, 9}},
                       {"Label18", "归零点位:", {19, 26}, "guilingdianwei", {79, 26}},
-                      {"Label38", "今日总收入:", {7, 44}, "Label_jinrizongshouru", {79, 43}},
+                      {"Label38", "今日总收入:", {7, 44}, control::kTodayIncomeLabel, {79, 43}},
                   });
 }
 
@@ -71,7 +72,7 @@ void buildCountsBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox23", {396, 72, 200, 92});
     addFigures(g, {
                       {"Label5", "在线:", {27, 16}, "zaixianrenshu", {59, 16}},
-                      {"Label30", "做单人数:", {102, 16}, "Label_zuodanrenshu", {162, 16}},
+                      {"Label30", "做单人数:", {102, 16}, control::kTradersLabel, {162, 16}},
                       {"Label2", "共开户:", {15, 35}, "zongkaihushu", {59, 35}},
                       {"Label34", "月开户:", {114, 35}, "yuekaihu", {162, 35}},
                       {"Label3", "今开户:", {15, 54}, "jinkaihushu", {59, 54}},
@@ -81,47 +82,48 @@ void buildCountsBox(QWidget* page) {
 
 void buildFundsBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox13", {2, 166, 593, 166});
-    addFigures(g,
-               {
-                   {"Label46", "客户总资金:", {16, 7}, "Label_kehuzongzijin", {86, 7}},
-                   {"Label24", "今日净入金:", {16, 29}, "Label_jinrijingrujin", {86, 29}},
-                   {"Label26", "今日已用金:", {16, 53}, "Label_jinriyiyongjin", {86, 53}},
-                   {"Label28", "今日可用金:", {16, 78}, "Label_jinrikeyongjin", {86, 78}},
-                   {"Label50", "在线资金:", {28, 99}, "Label_zaixianzijin", {86, 99}},
-                   {"Label52", "在线持仓占比:", {4, 120}, "Label_zaixianchicangzhanbi", {86, 121}},
-                   {"Label27", "本月手续费:", {148, 7}, "Label_benyueshouxufei", {218, 7}},
-                   {"Label37", "本月业绩:", {160, 29}, "Label_benyueyeji", {218, 29}},
-                   {"Label33", "今日手续费:", {149, 53}, "Label_jinrishouxufei", {218, 53}},
-                   {"Label36", "今日业绩:", {160, 78}, "Label_jinriyeji", {218, 78}},
-                   {"Label32", "持仓占比:", {160, 99}, "Label_chicangzhanbi", {218, 99}},
-                   {"Label51", "本月总盈亏:", {286, 7}, "Label_benyuezongyingkui", {354, 7}},
-                   {"Label39", "本月总收入:", {286, 29}, "Label_benyuezongshouru", {354, 29}},
-                   {nullptr, nullptr, {}, "Label_xwanzaixian", {433, 7}},
-                   {nullptr, nullptr, {}, "Label_xwanzaixianvalue", {500, 7}},
-                   {nullptr, nullptr, {}, "Label_xwanzaixianjin", {433, 29}},
-                   {nullptr, nullptr, {}, "Label_xwanzaixianjinvalue", {500, 29}},
-               });
+    addFigures(
+        g,
+        {
+            {"Label46", "客户总资金:", {16, 7}, control::kCustomerFundsLabel, {86, 7}},
+            {"Label24", "今日净入金:", {16, 29}, control::kTodayNetDepositLabel, {86, 29}},
+            {"Label26", "今日已用金:", {16, 53}, control::kTodayUsedFundsLabel, {86, 53}},
+            {"Label28", "今日可用金:", {16, 78}, control::kTodayFreeFundsLabel, {86, 78}},
+            {"Label50", "在线资金:", {28, 99}, control::kOnlineFundsLabel, {86, 99}},
+            {"Label52", "在线持仓占比:", {4, 120}, control::kOnlinePositionShareLabel, {86, 121}},
+            {"Label27", "本月手续费:", {148, 7}, control::kMonthFeesLabel, {218, 7}},
+            {"Label37", "本月业绩:", {160, 29}, control::kMonthPerformanceLabel, {218, 29}},
+            {"Label33", "今日手续费:", {149, 53}, control::kTodayFeesLabel, {218, 53}},
+            {"Label36", "今日业绩:", {160, 78}, control::kTodayPerformanceLabel, {218, 78}},
+            {"Label32", "持仓占比:", {160, 99}, control::kPositionShareLabel, {218, 99}},
+            {"Label51", "本月总盈亏:", {286, 7}, control::kMonthProfitLabel, {354, 7}},
+            {"Label39", "本月总收入:", {286, 29}, control::kMonthIncomeLabel, {354, 29}},
+            {nullptr, nullptr, {}, control::kLargeFundsPeopleCaption, {433, 7}},
+            {nullptr, nullptr, {}, control::kLargeFundsPeopleLabel, {500, 7}},
+            {nullptr, nullptr, {}, control::kLargeFundsFundsCaption, {433, 29}},
+            {nullptr, nullptr, {}, control::kLargeFundsFundsLabel, {500, 29}},
+        });
     auto* totals = addGroupBox(g, "GroupBox6", {1, 141, 591, 25});
     addFigures(totals, {
-                           {nullptr, nullptr, {}, "Label_rujingongji", {18, 7}},
-                           {nullptr, nullptr, {}, "Label_chujingongji", {213, 7}},
-                           {nullptr, nullptr, {}, "Label_churujinchazhi", {383, 7}},
+                           {nullptr, nullptr, {}, control::kDepositsLabel, {18, 7}},
+                           {nullptr, nullptr, {}, control::kWithdrawalsLabel, {213, 7}},
+                           {nullptr, nullptr, {}, control::kTransferBalanceLabel, {383, 7}},
                        });
 }
 
 void buildListBoxes(QWidget* page) {
     const QSize design{kPageWidth, kPageHeight};
     addListView(addGroupBox(page, "GroupBox14", {2, 67, 391, 97}, "持仓汇总"),
-                "ListView_chicanghuizong");
+                control::kPositionSummaryList);
     addListView(addGroupBox(page, "GroupBox17", {2, 332, 439, 229}, "持仓明细"),
-                "ListView_chicangmingxi");
+                control::kPositionDetailsList);
     addListView(addGroupBox(page, "GroupBox18", {437, 332, 157, 229}, "在线监控"),
-                "ListView_zaixianjiankong");
+                control::kOnlineList);
     auto* funds = addGroupBox(page, "GroupBox2", {3, 565, 439, 164}, "客户资金统计");
-    addListView(funds, "ListView_kehuzijinchaxun");
+    addListView(funds, control::kCustomerFundsList);
     anchor(funds, design, AnchorLeft | AnchorTop | AnchorBottom);
     auto* moves = addGroupBox(page, "GroupBox20", {440, 567, 156, 162}, "出入金统计");
-    addListView(moves, "ListView_kehuchurujin");
+    addListView(moves, control::kTransfersList);
     anchor(moves, design, AnchorLeft | AnchorTop | AnchorBottom);
 }
 
@@ -139,13 +141,15 @@ QGroupBox* addQuotePane(const char* box, int paneHeight, const char* panel, cons
 
 void buildSplitArea(QWidget* page) {
     auto* split = new QSplitter(Qt::Vertical, page);
-    split->setObjectName("RzSplitter1");
+    split->setObjectName(control::kQuoteSplitter);
     split->setGeometry(600, 0, 750, 730);
     split->setHandleWidth(7);
     split->setChildrenCollapsible(true);
-    split->addWidget(addQuotePane("GroupBox10", 293, "Panel_hqsoft1", "Button7", {200, 69, 393, 89},
+    split->addWidget(addQuotePane("GroupBox10", 293, control::kQuoteProgram1Panel,
+                                  control::kEmbedQuoteProgram1Button, {200, 69, 393, 89},
                                   "打开行情软件1"));
-    split->addWidget(addQuotePane("GroupBox11", 430, "Panel_hqsoft2", "Button8", {208, 77, 393, 89},
+    split->addWidget(addQuotePane("GroupBox11", 430, control::kQuoteProgram2Panel,
+                                  control::kEmbedQuoteProgram2Button, {208, 77, 393, 89},
                                   "打开行情软件2"));
     // Bar 293 pixels from the top (40 %), 7 pixels thick.
     split->setSizes({293, 430});

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/monitor/control_names.h"
 #include "gui/widgets/form_widgets.h"
 #include "gui/window/help_texts.h"
 #include "gui/window/pages.h"
@@ -28,61 +29,61 @@ void buildAlarmBox(QWidget* page) {
         {"Label13",
          "高低点报警:",
          {55, 16},
-         "Edit_dzbbaojing",
+         control::kHighLowAlarmEdit,
          13,
-         "CheckBox_dzbbaojing",
+         control::kHighLowAlarmBox,
          {264, 15, 51, 17},
          nullptr,
          {}},
         {"Label14",
          "IP预警所在地:",
          {45, 47},
-         "Edit_ipyujing",
+         control::kIpWarningEdit,
          44,
-         "CheckBox_ipyujing",
+         control::kIpWarningBox,
          {264, 46, 51, 17},
          nullptr,
          {}},
         {"Label17",
          "每点价值预警点:",
          {31, 78},
-         "Edit_meidianjiazhiyujing",
+         control::kPointValueWarningEdit,
          75,
-         "CheckBox_meidianjiazhiyujing",
+         control::kPointValueWarningBox,
          {264, 77, 51, 17},
-         "CheckBox_sms_meidianjiazhi",
+         control::kPointValueSmsBox,
          {317, 77, 44, 17}},
         {"Label19",
          "持仓明细预警数量:",
          {19, 111},
-         "Edit_chicangyujing",
+         control::kPositionWarningEdit,
          108,
-         "CheckBox_chicangyujing",
+         control::kPositionWarningBox,
          {264, 110, 51, 17},
-         "CheckBox_sms_chicangmingxi",
+         control::kPositionDetailsSmsBox,
          {317, 110, 52, 17}},
         {"Label20",
          "客户持仓盈库预警:",
          {19, 142},
-         "Edit_kehuzijinyujing",
+         control::kCustomerFundsWarningEdit,
          139,
-         "CheckBox_kehuzijinyujing",
+         control::kCustomerFundsWarningBox,
          {265, 141, 50, 17},
          nullptr,
          {}},
         {"Label21",
          "出入金预警:",
          {54, 173},
-         "Edit_churujinyujing",
+         control::kTransferWarningEdit,
          170,
-         "CheckBox_churujinyujing",
+         control::kTransferWarningBox,
          {265, 172, 50, 17},
-         "CheckBox_sms_churujin",
+         control::kTransferSmsBox,
          {317, 172, 52, 17}},
         {"Label25",
          "大资金额度监控:",
          {30, 198},
-         "Edit_dazijinedujiankong",
+         control::kLargeFundsLevelEdit,
          197,
          nullptr,
          {},
@@ -91,11 +92,11 @@ void buildAlarmBox(QWidget* page) {
         {"Label41",
          "大资金上线预警:",
          {30, 225},
-         "Edit_dazijinyujing",
+         control::kLargeFundsWarningEdit,
          224,
          nullptr,
          {},
-         "CheckBox_sms_dazijin",
+         control::kLargeFundsSmsBox,
          {317, 226, 48, 17}},
     };
     for (const auto& r : rows) {
@@ -113,38 +114,38 @@ void buildAlarmBox(QWidget* page) {
 void buildSmsBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox9", {3, 269, 321, 138}, "短信平台设置");
     addLabel(g, "Label22", 12, 22, "手机号1:");
-    addEdit(g, "Edit_phoneno1", {62, 19, 187, 21});
+    addEdit(g, control::kPhone1Edit, {62, 19, 187, 21});
     addLabel(g, "Label15", 12, 50, "手机号2:");
-    addEdit(g, "Edit_phoneno2", {62, 47, 187, 21});
+    addEdit(g, control::kPhone2Edit, {62, 47, 187, 21});
     addLabel(g, "Label23", 6, 78, "短信签名:");
-    addEdit(g, "Edit_smssign", {62, 75, 187, 21}, "【Brellmont】");
-    addButton(g, "Button5", {174, 105, 75, 25}, "设置生效");
+    addEdit(g, control::kSmsSignatureEdit, {62, 75, 187, 21}, "【Brellmont】");
+    addButton(g, control::kApplyPhoneButton, {174, 105, 75, 25}, "设置生效");
 }
 
 void buildQuoteProgramBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox12", {3, 413, 321, 121}, "监控设置");
     addLabel(g, "Label11", 16, 17, "引入行情软件一");
-    addEdit(g, "Edit_hqsoft1", {16, 34, 209, 21});
-    addButton(g, "Button4", {240, 32, 75, 25}, "选择");
+    addEdit(g, control::kQuoteProgram1Edit, {16, 34, 209, 21});
+    addButton(g, control::kChooseQuoteProgram1Button, {240, 32, 75, 25}, "选择");
     addLabel(g, "Label12", 16, 61, "引入行情软件二");
-    addEdit(g, "Edit_hqsoft2", {16, 80, 209, 21});
-    addButton(g, "Button6", {240, 78, 75, 25}, "选择");
+    addEdit(g, control::kQuoteProgram2Edit, {16, 80, 209, 21});
+    addButton(g, control::kChooseQuoteProgram2Button, {240, 78, 75, 25}, "选择");
 }
 
 // Two labels that carry this month's history figures between processors; never shown.
 void buildHiddenHistoryBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox24", {330, 320, 185, 57});
     addLabel(g, "Label45", 16, 8, "本月历史手续费:");
-    addLabel(g, "L_benyuelishishouxufei", 106, 8);
+    addLabel(g, control::kMonthHistoryFeesLabel, 106, 8);
     addLabel(g, "Label47", 16, 30, "本月历史总盈亏:");
-    addLabel(g, "L_benyuelishizongyingkui", 106, 30);
+    addLabel(g, control::kMonthHistoryProfitLabel, 106, 30);
     g->hide();
 }
 
 }  // namespace
 
 void buildSettingsPage(QWidget* page, const std::string& exemptAddress) {
-    addButton(page, "Button1", {418, 44, 75, 89}, "启动");
+    addButton(page, control::kStartButton, {418, 44, 75, 89}, "启动");
     buildAlarmBox(page);
     buildSmsBox(page);
     buildQuoteProgramBox(page);

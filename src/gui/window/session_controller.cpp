@@ -11,47 +11,36 @@
 #include <QWebEngineView>
 
 #include "core/collect/session.h"
-#include "gui/base/message_box.h"
+#include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/settings_store.h"
+#include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
 
 namespace vantrell {
-namespace {
-
-bool domainMatches(const std::string& host, std::string domain) {
-    if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);
-    if (host == domain) return true;
-    return host.size() > domain.size() &&
-           host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
-           host[host.size() - domain.size() - 1] == '.';
-}
-
-}  // namespace
-
-SessionController::SessionController(MainWindow& form, SettingsStore& settings, MonitorRuntime& runtime)
+SessionController::SessionController(MainWindow& form, SettingsStore& settings,
+                                     MonitorRuntime& runtime)
     : form_(form), settings_(settings), runtime_(runtime) {
     auto* store = form_.weblogin()->page()->profile()->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &SessionController::onCookieAdded);
     connect(store, &QWebEngineCookieStore::cookieRemoved, this,
             &SessionController::onCookieRemoved);
     store->loadAllCookies();
-    if (auto* b = form_.findChild<QPushButton*>("Button9"))
-        connect(b, &QPushButton::clicked, this, &SessionController::Button9Click);
-    if (auto* b = form_.findChild<QPushButton*>("Button1"))
-        connect(b, &QPushButton::clicked, this, &SessionController::Button1Click);
+    if (auto* b = form_.findChild<QPushButton*>(control::kApplyLoginUrlButton))
+        connect(b, &QPushButton::clicked, this, &SessionController::applyLoginAddress);
+    if (auto* b = form_.findChild<QPushButton*>(control::kStartButton))
+        connect(b, &QPushButton::clicked, this, &SessionController::startMonitoring);
     runtime_.setLoginUrl(settings_.get("loginurl"));
 }
 
 void SessionController::onCookieAdded(const QNetworkCookie& c) {
     if (!c.isHttpOnly()) return;
-    const std::string key =
-        (c.domain() + "|" + c.path() + "|").toStdString() + c.name().toStdString();
-    httpOnly_[key] = {c.domain().toStdString(), (c.name() + "=" + c.value()).toStdString()};
+    httpOnly_.add(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString(),
+                  c.value().toStdString());
 }
 
 void SessionController::onCookieRemoved(const QNetworkCookie& c) {
-    httpOnly_.erase((c.domain() + "|" + c.path() + "|").toStdString() + c.name().toStdString());
+    httpOnly_.remove(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString());
 }
 
 void SessionController::cookieText(std::function<void(std::string)> done) {
@@ -59,19 +48,13 @@ void SessionController::cookieText(std::function<void(std::string)> done) {
     const std::string host = view->url().host().toStdString();
     view->page()->runJavaScript(QStringLiteral("document.cookie"),
                                 [this, host, done](const QVariant& v) {
-                                    std::string text = v.toString().toStdString();
-                                    for (const auto& [key, entry] : httpOnly_) {
-                                        if (host.empty() || !domainMatches(host, entry.first))
-                                            continue;
-                                        if (!text.empty()) text += "; ";
-                                        text += entry.second;
-                                    }
-                                    done(text);
+                                    done(httpOnly_.mergeInto(v.toString().toStdString(), host));
                                 });
 }
 
-void SessionController::Button9Click() {
-    const std::string url = form_.findChild<QLineEdit*>("Edit_loginurl")->text().toStdString();
+void SessionController::applyLoginAddress() {
+    const std::string url =
+        form_.findChild<QLineEdit*>(control::kLoginUrlEdit)->text().toStdString();
     try {
         settings_.set("loginurl", url);
     } catch (const std::exception& e) {
@@ -82,22 +65,30 @@ void SessionController::Button9Click() {
 }
 
 void SessionController::setStartControlsEnabled(bool enabled) {
-    for (const char* name : {"Button1", "Button9", "Edit_loginurl"})
+    for (const char* name :
+         {control::kStartButton, control::kApplyLoginUrlButton, control::kLoginUrlEdit})
         if (auto* w = form_.findChild<QWidget*>(name)) w->setEnabled(enabled);
 }
 
-void SessionController::Button1Click() {
+void SessionController::startMonitoring() {
+    // The cookie arrives asynchronously: a second press before it would start a second set of
+    // workers, so the controls go off at the press and a press while starting is ignored.
+    if (starting_) return;
+    starting_ = true;
+    setStartControlsEnabled(false);
     form_.log("启动开始...");
     cookieText([this](std::string cookie) {
         if (!MonitorRuntime::hasSession(cookie)) {
+            starting_ = false;
+            setStartControlsEnabled(true);
             MessageDialog::information(&form_, QStringLiteral("Vantrell"),
                                        QStringLiteral("请先登录"));
-            form_.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);
+            form_.findChild<QTabWidget*>(control::kPages)->setCurrentIndex(0);
             return;
         }
-        setStartControlsEnabled(false);
         runtime_.start(cookie, [this] {
             form_.log("请检查登陆地址后重新启动");
+            starting_ = false;
             setStartControlsEnabled(true);
         });
     });

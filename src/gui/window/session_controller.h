@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 
 #include <QObject>
+
+#include "core/collect/http_only_cookies.h"
 
 class QWebEngineView;
 class QNetworkCookie;
@@ -27,8 +28,10 @@ class SessionController : public QObject {
     void cookieText(std::function<void(std::string)> done);
 
   public slots:
-    void Button9Click();
-    void Button1Click();
+    // "设置" of the login bar: stores the address, applies it to requests and opens it.
+    void applyLoginAddress();
+    // "启动": checks the borrowed session and starts monitoring.
+    void startMonitoring();
 
   private:
     void onCookieAdded(const QNetworkCookie& cookie);
@@ -38,9 +41,8 @@ class SessionController : public QObject {
     MainWindow& form_;
     SettingsStore& settings_;
     MonitorRuntime& runtime_;
-    // HttpOnly cookies of every host, by "domain|path|name", as the browser's store has them.
-    std::map<std::string, std::pair<std::string, std::string>>
-        httpOnly_;  // key -> (domain, name=value)
+    bool starting_ = false;  // from the press of "启动" until monitoring runs or fails to start
+    HttpOnlyCookies httpOnly_;  // of every host, as the browser's store has them
 };
 
 }  // namespace vantrell

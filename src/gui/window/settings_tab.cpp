@@ -1,6 +1,5 @@
 #include "gui/window/settings_tab.h"
 
-#include <exception>
 #include <stdexcept>
 
 #include <QCheckBox>
@@ -8,8 +7,9 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "core/monitor/control_names.h"
+#include "core/monitor/large_funds_captions.h"
 #include "gui/base/file_chooser.h"
-#include "core/settings/phone_setting.h"
 
 namespace vantrell {
 namespace {
@@ -20,39 +20,28 @@ struct ThresholdEdit {
     const char* edit;
 };
 constexpr ThresholdEdit kThresholdEdits[] = {
-    {"dzbjingbao", "Edit_dzbbaojing"},
-    {"ipyujing", "Edit_ipyujing"},
-    {"meidianjiazhiyujing", "Edit_meidianjiazhiyujing"},
-    {"chicangyujing", "Edit_chicangyujing"},
-    {"kehuzijinyujing", "Edit_kehuzijinyujing"},
-    {"churujinyujing", "Edit_churujinyujing"},
-    {"dazijinedu", "Edit_dazijinedujiankong"},
-    {"dazijinyujing", "Edit_dazijinyujing"},
+    {"dzbjingbao", control::kHighLowAlarmEdit},
+    {"ipyujing", control::kIpWarningEdit},
+    {"meidianjiazhiyujing", control::kPointValueWarningEdit},
+    {"chicangyujing", control::kPositionWarningEdit},
+    {"kehuzijinyujing", control::kCustomerFundsWarningEdit},
+    {"churujinyujing", control::kTransferWarningEdit},
+    {"dazijinedu", control::kLargeFundsLevelEdit},
+    {"dazijinyujing", control::kLargeFundsWarningEdit},
 };
 
 // The boxes in the order of their flag strings.
 constexpr const char* kAlarmBoxes[] = {
-    "CheckBox_dzbbaojing",    "CheckBox_ipyujing",        "CheckBox_meidianjiazhiyujing",
-    "CheckBox_chicangyujing", "CheckBox_kehuzijinyujing", "CheckBox_churujinyujing",
+    control::kHighLowAlarmBox,         control::kIpWarningBox,
+    control::kPointValueWarningBox,    control::kPositionWarningBox,
+    control::kCustomerFundsWarningBox, control::kTransferWarningBox,
 };
 constexpr const char* kSmsBoxes[] = {
-    "CheckBox_sms_chicangmingxi",
-    "CheckBox_sms_meidianjiazhi",
-    "CheckBox_sms_churujin",
-    "CheckBox_sms_dazijin",
+    control::kPositionDetailsSmsBox,
+    control::kPointValueSmsBox,
+    control::kTransferSmsBox,
+    control::kLargeFundsSmsBox,
 };
-
-// The flag string of a row of boxes ("1" ticked, "0" not), handing each state to `set`.
-template <class Switch, std::size_t N, class Set>
-QString takeFlags(const std::array<QCheckBox*, N>& boxes, Set set) {
-    QString flags;
-    for (std::size_t i = 0; i < N; ++i) {
-        const bool on = boxes[i]->isChecked();
-        set(static_cast<Switch>(i), on);
-        flags += on ? '1' : '0';
-    }
-    return flags;
-}
 
 template <class T>
 T* need(QWidget* form, const char* name) {
@@ -68,40 +57,36 @@ SettingsTab::SettingsTab(QWidget* form, SettingsStore& settings, MonitorModel& m
     : QObject(form),
       form_(form),
       settings_(settings),
-      model_(model),
-      logger_(logger),
+      rules_(settings, logger,
+             [this, &model](const std::string& level) {
+                 showLargeFundsLevel(model, level);
+                 if (hooks_.refreshModel) hooks_.refreshModel();
+             }),
       hooks_(std::move(hooks)) {
-    const std::pair<const char*, void (SettingsTab::*)()> changes[] = {
-        {"Edit_dzbbaojing", &SettingsTab::Edit_dzbbaojingChange},
-        {"Edit_ipyujing", &SettingsTab::Edit_ipyujingChange},
-        {"Edit_meidianjiazhiyujing", &SettingsTab::Edit_meidianjiazhiyujingChange},
-        {"Edit_chicangyujing", &SettingsTab::Edit_chicangyujingChange},
-        {"Edit_kehuzijinyujing", &SettingsTab::Edit_kehuzijinyujingChange},
-        {"Edit_churujinyujing", &SettingsTab::Edit_churujinyujingChange},
-        {"Edit_dazijinedujiankong", &SettingsTab::Edit_dazijinedujiankongChange},
-        {"Edit_dazijinyujing", &SettingsTab::Edit_dazijinyujingChange},
-    };
-    for (const auto& [name, handler] : changes)
-        connect(edit(name), &QLineEdit::textChanged, this, handler);
+    for (const auto& t : kThresholdEdits) {
+        QLineEdit* e = edit(t.edit);
+        connect(e, &QLineEdit::textChanged, this,
+                [this, key = t.key, e] { thresholdEdited(key, e); });
+    }
     // Ticking a box in code fires its handler as a click does: loading writes the flags back.
     for (std::size_t i = 0; i < alarmBoxes_.size(); ++i) {
         alarmBoxes_[i] = need<QCheckBox>(form_, kAlarmBoxes[i]);
         alarmBoxes_[i]->setChecked(false);
-        connect(alarmBoxes_[i], &QCheckBox::toggled, this, &SettingsTab::CheckBox_dzbbaojingClick);
+        connect(alarmBoxes_[i], &QCheckBox::toggled, this,
+                [this, i](bool on) { alarmSwitchToggled(static_cast<AlarmSwitch>(i), on); });
     }
     for (std::size_t i = 0; i < smsBoxes_.size(); ++i) {
         smsBoxes_[i] = need<QCheckBox>(form_, kSmsBoxes[i]);
         smsBoxes_[i]->setChecked(false);
         connect(smsBoxes_[i], &QCheckBox::toggled, this,
-                &SettingsTab::CheckBox_sms_meidianjiazhiClick);
+                [this, i](bool on) { smsSwitchToggled(static_cast<SmsSwitch>(i), on); });
     }
-    connect(need<QPushButton>(form_, "Button4"), &QPushButton::clicked, this,
-            &SettingsTab::Button4Click);
-    connect(need<QPushButton>(form_, "Button6"), &QPushButton::clicked, this,
-            &SettingsTab::Button6Click);
-    connect(need<QPushButton>(form_, "Button5"), &QPushButton::clicked, this,
-            &SettingsTab::Button5Click);
-    syncSwitches();
+    connect(need<QPushButton>(form_, control::kChooseQuoteProgram1Button), &QPushButton::clicked,
+            this, &SettingsTab::chooseQuoteProgram1);
+    connect(need<QPushButton>(form_, control::kChooseQuoteProgram2Button), &QPushButton::clicked,
+            this, &SettingsTab::chooseQuoteProgram2);
+    connect(need<QPushButton>(form_, control::kApplyPhoneButton), &QPushButton::clicked, this,
+            &SettingsTab::applyPhoneSettings);
 }
 
 QLineEdit* SettingsTab::edit(const char* name) const { return need<QLineEdit>(form_, name); }
@@ -112,30 +97,24 @@ QLineEdit* SettingsTab::thresholdEdit(std::string_view key) const {
     throw std::logic_error("no edit for " + std::string(key));
 }
 
-void SettingsTab::write(std::string_view key, const QString& value) {
-    try {
-        settings_.set(key, value.toStdString());
-    } catch (const std::exception& e) {
-        logger_.log(e.what());  // the old file stays; the value is kept in memory
-    }
-}
-
 void SettingsTab::syncSwitches() {
     for (std::size_t i = 0; i < alarmBoxes_.size(); ++i)
-        settings_.setAlarmOn(static_cast<AlarmSwitch>(i), alarmBoxes_[i]->isChecked());
+        rules_.alarmSwitched(static_cast<AlarmSwitch>(i), alarmBoxes_[i]->isChecked());
     for (std::size_t i = 0; i < smsBoxes_.size(); ++i)
-        settings_.setSmsOn(static_cast<SmsSwitch>(i), smsBoxes_[i]->isChecked());
+        rules_.smsSwitched(static_cast<SmsSwitch>(i), smsBoxes_[i]->isChecked());
 }
 
 // --- start-up load ---
 
 void SettingsTab::loginUrl(const std::string& url) {
-    edit("Edit_loginurl")->setText(QString::fromStdString(url));
-    if (hooks_.navigateLogin) hooks_.navigateLogin(edit("Edit_loginurl")->text());
+    QLineEdit* e = edit(control::kLoginUrlEdit);
+    e->setText(QString::fromStdString(url));
+    if (hooks_.navigateLogin) hooks_.navigateLogin(e->text());
 }
 
 void SettingsTab::quoteProgram(int number, const std::string& path) {
-    edit(number == 1 ? "Edit_hqsoft1" : "Edit_hqsoft2")->setText(QString::fromStdString(path));
+    edit(number == 1 ? control::kQuoteProgram1Edit : control::kQuoteProgram2Edit)
+        ->setText(QString::fromStdString(path));
 }
 
 void SettingsTab::threshold(std::string_view key, const std::string& text) {
@@ -143,24 +122,24 @@ void SettingsTab::threshold(std::string_view key, const std::string& text) {
 }
 
 void SettingsTab::alarmSwitch(AlarmSwitch s, bool on) {
-    settings_.setAlarmOn(s, on);
+    rules_.alarmSwitched(s, on);
     alarmBoxes_[static_cast<std::size_t>(s)]->setChecked(on);
 }
 
 void SettingsTab::smsSwitch(SmsSwitch s, bool on) {
-    settings_.setSmsOn(s, on);
+    rules_.smsSwitched(s, on);
     smsBoxes_[static_cast<std::size_t>(s)]->setChecked(on);
 }
 
 void SettingsTab::smsSignature(const std::string& signature) {
-    settings_.setSmsSignature(signature);  // Edit_smssign keeps the form's own text
+    settings_.setSmsSignature(signature);  // the signature edit keeps the form's own text
 }
 
 void SettingsTab::phone(const std::string& value, const std::string& first,
                         const std::string& second) {
     settings_.setPhoneSetting(value);
-    edit("Edit_phoneno1")->setText(QString::fromStdString(first));
-    edit("Edit_phoneno2")->setText(QString::fromStdString(second));
+    edit(control::kPhone1Edit)->setText(QString::fromStdString(first));
+    edit(control::kPhone2Edit)->setText(QString::fromStdString(second));
 }
 
 void SettingsTab::calendarUrl(const std::string& url) {
@@ -169,59 +148,32 @@ void SettingsTab::calendarUrl(const std::string& url) {
 
 // --- handlers ---
 
-void SettingsTab::Edit_dzbbaojingChange() { write("dzbjingbao", edit("Edit_dzbbaojing")->text()); }
-void SettingsTab::Edit_ipyujingChange() { write("ipyujing", edit("Edit_ipyujing")->text()); }
-void SettingsTab::Edit_meidianjiazhiyujingChange() {
-    write("meidianjiazhiyujing", edit("Edit_meidianjiazhiyujing")->text());
-}
-void SettingsTab::Edit_chicangyujingChange() {
-    write("chicangyujing", edit("Edit_chicangyujing")->text());
-}
-void SettingsTab::Edit_kehuzijinyujingChange() {
-    write("kehuzijinyujing", edit("Edit_kehuzijinyujing")->text());
-}
-void SettingsTab::Edit_churujinyujingChange() {
-    write("churujinyujing", edit("Edit_churujinyujing")->text());
-}
-void SettingsTab::Edit_dazijinyujingChange() {
-    write("dazijinyujing", edit("Edit_dazijinyujing")->text());
+void SettingsTab::thresholdEdited(std::string_view key, const QLineEdit* e) {
+    rules_.thresholdEdited(key, e->text().toStdString());
 }
 
-void SettingsTab::Edit_dazijinedujiankongChange() {
-    const QString text = edit("Edit_dazijinedujiankong")->text();
-    write("dazijinedu", text);
-    model_.setText("Label_xwanzaixian", (text + "万在线人:").toStdString());
-    model_.setText("Label_xwanzaixianjin", (text + "万在线金:").toStdString());
-    if (hooks_.refreshModel) hooks_.refreshModel();
-}
+void SettingsTab::alarmSwitchToggled(AlarmSwitch s, bool on) { rules_.alarmSwitched(s, on); }
 
-void SettingsTab::CheckBox_dzbbaojingClick() {
-    write("setyujing", takeFlags<AlarmSwitch>(alarmBoxes_, [this](AlarmSwitch s, bool on) {
-              settings_.setAlarmOn(s, on);
-          }));
-}
+void SettingsTab::smsSwitchToggled(SmsSwitch s, bool on) { rules_.smsSwitched(s, on); }
 
-void SettingsTab::CheckBox_sms_meidianjiazhiClick() {
-    write("setsms", takeFlags<SmsSwitch>(
-                        smsBoxes_, [this](SmsSwitch s, bool on) { settings_.setSmsOn(s, on); }));
-}
-
-void SettingsTab::chooseQuoteProgram(QLineEdit* target, const char* key) {
+void SettingsTab::chooseQuoteProgram(int number, QLineEdit* target) {
     const QString path = FileChooser::chooseQuoteProgram(form_);
     if (path.isEmpty()) return;
     target->setText(path);
-    write(key, path);
+    rules_.quoteProgramChosen(number, path.toStdString());
 }
 
-void SettingsTab::Button4Click() { chooseQuoteProgram(edit("Edit_hqsoft1"), "hqsoft1"); }
-void SettingsTab::Button6Click() { chooseQuoteProgram(edit("Edit_hqsoft2"), "hqsoft2"); }
+void SettingsTab::chooseQuoteProgram1() {
+    chooseQuoteProgram(1, edit(control::kQuoteProgram1Edit));
+}
+void SettingsTab::chooseQuoteProgram2() {
+    chooseQuoteProgram(2, edit(control::kQuoteProgram2Edit));
+}
 
-void SettingsTab::Button5Click() {
-    const std::string phone = buildPhoneSetting(edit("Edit_phoneno1")->text().toStdString(),
-                                                edit("Edit_phoneno2")->text().toStdString());
-    settings_.setPhoneSetting(phone);
-    write("phoneno", QString::fromStdString(phone));
-    write("smssign", edit("Edit_smssign")->text());
+void SettingsTab::applyPhoneSettings() {
+    rules_.phoneApplied(edit(control::kPhone1Edit)->text().toStdString(),
+                        edit(control::kPhone2Edit)->text().toStdString(),
+                        edit(control::kSmsSignatureEdit)->text().toStdString());
 }
 
 }  // namespace vantrell

@@ -6,21 +6,22 @@
 
 #include <QObject>
 
-#include "core/monitor/monitor_model.h"
 #include "core/base/logger.h"
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_form.h"
 #include "core/settings/settings_loader.h"
 #include "core/settings/settings_store.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace vantrell {
 
-// The handlers of the settings tab "设置" and the login address edit: every change is written
-// to config.ini at once. As the settings sink of the start-up load it puts each loaded value
-// into its control, whose handler then writes it back when it changed.
+// The controls of the settings tab "设置" and the login address edit. Their changes go to the
+// core's SettingsForm, which writes each to config.ini at once. As the settings sink of the
+// start-up load it puts each loaded value into its control, whose handler then writes it back
+// when it changed.
 class SettingsTab : public QObject, public SettingsSink {
     Q_OBJECT
   public:
@@ -49,30 +50,24 @@ class SettingsTab : public QObject, public SettingsSink {
     void syncSwitches();
 
     // Handlers.
-    void Edit_dzbbaojingChange();
-    void Edit_ipyujingChange();
-    void Edit_meidianjiazhiyujingChange();
-    void Edit_chicangyujingChange();
-    void Edit_kehuzijinyujingChange();
-    void Edit_churujinyujingChange();
-    void Edit_dazijinedujiankongChange();
-    void Edit_dazijinyujingChange();
-    void CheckBox_dzbbaojingClick();
-    void CheckBox_sms_meidianjiazhiClick();
-    void Button4Click();
-    void Button6Click();
-    void Button5Click();
+    void thresholdEdited(std::string_view key, const QLineEdit* edit);
+    // One of the six alarm boxes "开启" / the four SMS boxes "短信" changed.
+    void alarmSwitchToggled(AlarmSwitch s, bool on);
+    void smsSwitchToggled(SmsSwitch s, bool on);
+    // "选择" beside quote program 1 / 2.
+    void chooseQuoteProgram1();
+    void chooseQuoteProgram2();
+    // "设置生效": the phone numbers and the signature.
+    void applyPhoneSettings();
 
   private:
     QLineEdit* edit(const char* name) const;
     QLineEdit* thresholdEdit(std::string_view key) const;
-    void write(std::string_view key, const QString& value);
-    void chooseQuoteProgram(QLineEdit* edit, const char* key);
+    void chooseQuoteProgram(int number, QLineEdit* edit);
 
     QWidget* form_;
     SettingsStore& settings_;
-    MonitorModel& model_;
-    Logger& logger_;
+    SettingsForm rules_;
     Hooks hooks_;
     std::array<QCheckBox*, 6> alarmBoxes_{};
     std::array<QCheckBox*, 4> smsBoxes_{};

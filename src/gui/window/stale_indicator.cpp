@@ -2,14 +2,15 @@
 
 #include <QDateTime>
 
-#include "core/collect/poll_health.h"
 #include "core/base/clock.h"
+#include "core/collect/poll_health.h"
+#include "gui/widgets/window_caption.h"
 #include "gui/window/main_window.h"
 
 namespace vantrell {
 
 StaleIndicator::StaleIndicator(MainWindow& form, const PollHealth& health)
-    : form_(form), health_(health), caption_(form.windowTitle()) {
+    : form_(form), health_(health) {
     connect(&timer_, &QTimer::timeout, this, &StaleIndicator::update);
     timer_.start(1000);
 }
@@ -21,14 +22,14 @@ QString StaleIndicator::suffix(long long ageMs, const QString& lastTime) {
 
 void StaleIndicator::update() {
     const auto last = health_.lastAnswerMs();
-    QString title = caption_;
+    QString text;
     if (last) {
         const long long age = Clock::instance().steadyMs() - *last;
         const QString when =
             QDateTime::currentDateTime().addMSecs(-age).toString(QStringLiteral("hh:mm:ss"));
-        title += suffix(age, when);
+        text = suffix(age, when);
     }
-    if (form_.windowTitle() != title) form_.setWindowTitle(title);
+    WindowCaption::setPart(&form_, QStringLiteral("stale"), text);
 }
 
 }  // namespace vantrell

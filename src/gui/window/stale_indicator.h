@@ -24,7 +24,6 @@ class StaleIndicator : public QObject {
 
     MainWindow& form_;
     const PollHealth& health_;
-    QString caption_;
     QTimer timer_;
 };
 

@@ -63,7 +63,10 @@ class SmsGatewayTest : public ::testing::Test {
     }
 
     SmsGateway gateway(long readMs = 5000, long totalMs = 60000) {
-        return SmsGateway(settings_.store(), logger_, SmsGateway::Timeouts{5000, readMs, totalMs});
+        return SmsGateway(
+            settings_.store(), logger_,
+            Timeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(readMs),
+                     std::chrono::milliseconds(totalMs)});
     }
 
     int requests() {
@@ -79,8 +82,8 @@ class SmsGatewayTest : public ::testing::Test {
         }
     }
 
-    test::TempSettings settings_;
-    test::MemoryLogger logger_;
+    testing::TempSettings settings_;
+    testing::MemoryLogger logger_;
     testing::LoopbackServer server_;
     std::mutex mutex_;
     std::condition_variable released_;

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/recording_sound_player.h"
 #include "core/alerts/sound_path.h"
+#include "support/recording_sound_player.h"
 
 namespace vantrell {
 namespace {

@@ -1,8 +1,9 @@
 #include "core/base/single_instance.h"
 
+#include <cfenv>
 #include <cmath>
+#include <filesystem>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -63,17 +64,21 @@ TEST(SingleInstance, SecondProcessSeesTheFirstAndACrashLeavesNoStaleLock) {
     EXPECT_FALSE(after.alreadyRunning());
 }
 
-TEST(FloatingPoint, DivisionByZeroAndOverflowGiveInfinityOnAnyThread) {
-    maskFloatingPointExceptions();
-    auto check = [] {
-        volatile double zero = 0.0, big = 1e308;
-        EXPECT_TRUE(std::isinf(1.0 / zero));
-        EXPECT_TRUE(std::isnan(zero / zero));
-        EXPECT_TRUE(std::isinf(big * 10));
-    };
-    check();
-    std::thread worker(check);
-    worker.join();
+TEST(SingleInstance, OneMonitorPerSettingsFile) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vantrell_instance_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "other");
+    const std::string name = settingsInstanceName(dir / "config.ini");
+    EXPECT_EQ(settingsInstanceName(dir / "other" / ".." / "." / "config.ini"), name);
+    const std::string otherName = settingsInstanceName(dir / "other" / "config.ini");
+    EXPECT_NE(otherName, name);
+    {
+        SingleInstance first(name);
+        ASSERT_FALSE(first.alreadyRunning());
+        EXPECT_EQ(otherProcessFindsRunning(name), 1);
+        EXPECT_EQ(otherProcessFindsRunning(otherName), 0);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
+
+#include "support/decimal_comma_locale.h"
 
 namespace vantrell {
 namespace {
@@ -77,6 +80,35 @@ TEST(ToNumber, AcceptsDecimalTextsOnly) {
         EXPECT_THROW(toNumber(text), std::invalid_argument) << text;
         EXPECT_FALSE(tryNumber(text).has_value()) << text;
     }
+}
+
+TEST(FormatFixed, RoundsToTheGivenDecimals) {
+    const std::tuple<double, int, std::string> cases[] = {
+        {20, 2, "20.00"},    {3769.874, 2, "3769.87"}, {-0.125, 2, "-0.12"},
+        {66.66, 0, "67"},    {1234.5, 1, "1234.5"},    {1e20, 0, "100000000000000000000"},
+        {0.005, 3, "0.005"},
+    };
+    for (const auto& [v, decimals, text] : cases) EXPECT_EQ(formatFixed(v, decimals), text) << text;
+}
+
+// A desktop application switches the C library to the user's number format; number texts
+// in and out keep the "." decimal all the same.
+TEST(NumberTexts, IgnoreADecimalCommaLocale) {
+    const test::DecimalCommaLocale locale;
+    if (!locale.active()) return;
+    struct Case {
+        const char* name;
+        std::string text, expected;
+    };
+    const Case cases[] = {
+        {"general with decimals", formatGeneral(66.66), "66.66"},
+        {"general with an exponent", formatGeneral(1.5e-7), "1.5E-7"},
+        {"fixed two decimals", formatFixed(3769.87, 2), "3769.87"},
+        {"parsed and written back", formatGeneral(toNumber("3895.5")), "3895.5"},
+        {"parsed optional", formatFixed(tryNumber(" 20.25 ").value_or(0), 2), "20.25"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
+    EXPECT_THROW(toNumber("66,66"), std::invalid_argument);
 }
 
 }  // namespace

@@ -65,6 +65,17 @@ TEST(ParseAnswerJson, ArrayStaysValidAfterMoves) {
     }
 }
 
+TEST(ParseAnswerJson, ControlBytesInTextsBecomeBlanks) {
+    const std::string con =
+        "{\"pageInfo\":{\"totalRecords\":1},\"data\":[{\"traderid\":\"10\x01"
+        "03\",\"name\":\"张\t三\"}]}\r\n";
+    auto a = parseAnswer(0, con, {});
+    ASSERT_TRUE(a);
+    const auto& row = a->record->jsonarr->at(0);
+    EXPECT_EQ(row.at("traderid"), "10 03");
+    EXPECT_EQ(row.at("name"), "张 三");
+}
+
 TEST(ParseAnswerJson, ErrorsThrow) {
     struct Case {
         int index;
@@ -224,8 +235,9 @@ TEST(ParseAnswerRowPieces, LastPieceIsAlwaysTheRemainder) {
             EXPECT_EQ(pieces[i].find('\t') != std::string::npos, c.tabsKept) << c.file;
         }
     }
-    EXPECT_NE(parseAnswer(20, fixture("task20_ends_with_tr.html"), {})->record->arrdata[1].find("2002"),
-              std::string::npos);
+    EXPECT_NE(
+        parseAnswer(20, fixture("task20_ends_with_tr.html"), {})->record->arrdata[1].find("2002"),
+        std::string::npos);
 }
 
 TEST(ParseAnswerRowPieces, WithoutTableBody) {

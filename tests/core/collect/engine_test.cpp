@@ -1,5 +1,7 @@
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -7,6 +9,7 @@
 
 #include "core/base/text_codec.h"
 #include "core/collect/collect_engine.h"
+#include "core/collect/poll_health.h"
 #include "core/monitor/result_handler.h"
 #include "support/loopback_server.h"
 
@@ -17,13 +20,17 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 // Test tasks: every poll posts fixed lines to one path; the answer text becomes arrdata[0].
+// The lines start and end with blanks and control characters that the body leaves out.
 class TestTasks : public TaskTable {
   public:
     explicit TestTasks(std::string url) : url_(std::move(url)) {}
-    PollRequest buildTaskRequest(int, const std::string& aid) override {
+    static std::vector<std::string> lines(const std::string& aid) {
+        return {"\f AUsessionId=" + aid, "cstid=", "rand=1 \v\x01"};
+    }
+    TaskRequest buildTaskRequest(int, const std::string& aid) override {
         std::lock_guard lock(mutex);
         pollStarts.push_back(Clock::now());
-        return {url_, {" AUsessionId=" + aid, "cstid=", "rand=1 "}};
+        return {url_, lines(aid)};
     }
     std::optional<PollResult> parseAnswer(int, std::string_view con) override {
         ++parsed;
@@ -59,13 +66,14 @@ bool pumpUntil(MainThreadQueue& queue, Pred pred, std::chrono::milliseconds max 
 
 TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
     struct Case {
-        int zfj;
+        AnswerEncoding encoding;
         std::string body;  // as the server sends it
         std::string text;  // as the parser must see it
     };
     const Case cases[] = {
-        {2, utf8ToGb18030("<td>泰安 现货白银</td>"), "<td>泰安 现货白银</td>"},
-        {1, "{\"name\":\"张三\"}", "{\"name\":\"张三\"}"},
+        {AnswerEncoding::Gb18030, utf8ToGb18030("<td>泰安 现货白银</td>"),
+         "<td>泰安 现货白银</td>"},
+        {AnswerEncoding::Utf8, "{\"name\":\"张三\"}", "{\"name\":\"张三\"}"},
     };
     for (const auto& c : cases) {
         testing::LoopbackServer srv;
@@ -86,16 +94,78 @@ TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
             got.push_back(rec->arrdata.at(0));
         });
         engine.setRunning(true);
-        engine.startWorker("SID42", "DWRSESSIONID=abc; JSESSIONID=def", 23, c.zfj, 60000);
+        engine.startWorker("SID42", "DWRSESSIONID=abc; JSESSIONID=def", 23, c.encoding, 60s);
         ASSERT_TRUE(pumpUntil(queue, [&] { return !got.empty(); }));
         EXPECT_TRUE(engine.shutdown(3s));
         EXPECT_EQ(got.at(0), c.text);
         std::lock_guard lock(m);
         EXPECT_EQ(seen.method, "POST");
         EXPECT_EQ(seen.body, "AUsessionId=SID42&cstid=&rand=1");
+        EXPECT_EQ(seen.body, joinParams(TestTasks::lines("SID42")));
         EXPECT_EQ(seen.get_header_value("Cookie"), "DWRSESSIONID=abc; JSESSIONID=def");
         EXPECT_EQ(seen.get_header_value("Connection"), "Close");
         EXPECT_EQ(seen.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
+    }
+}
+
+std::string simLoginPageBytes() {
+    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/sim/login.html", std::ios::binary);
+    if (!in) throw std::runtime_error("missing simulator page login.html");
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What one poll does with answers a live back office may give: odd bytes in a text answer
+// are parsed, only the real login page is an expired session, binary answers fail.
+TEST(CollectEngine, RealisticAnswersAreParsedOrFailForWhatTheyAre) {
+    struct Case {
+        const char* name;
+        int zfj;
+        std::string body, contentType;
+        std::string text;   // what the parser sees; empty when the poll fails
+        std::string error;  // the poll's error; empty when it is parsed
+    };
+    const Case cases[] = {
+        {"a name with a stray byte", 1, "{\"name\":\"张\xff三\"}", "text/html;charset=UTF-8",
+         "{\"name\":\"张\xef\xbf\xbd三\"}", ""},
+        {"a name with a control byte", 1, "{\"name\":\"张\x02三\"}", "text/html;charset=UTF-8",
+         "{\"name\":\"张\x02三\"}", ""},
+        {"a remark holding the word password", 1,
+         R"({"data":[{"remark":"type=\"password\" reset"}]})", "application/json",
+         R"({"data":[{"remark":"type=\"password\" reset"}]})", ""},
+        {"the real login page", 2, simLoginPageBytes(), "text/html;charset=GBK", "",
+         std::string(kLoginPageError)},
+        {"a PNG", 1, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "image/png", "",
+         "应答不是文本"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::LoopbackServer srv;
+        srv.server().Post("/p", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(c.body, c.contentType);
+        });
+        srv.start();
+        TestTasks tasks(srv.url("/p"));
+        MainThreadQueue queue;
+        std::mutex m;
+        std::vector<std::string> got, errors;
+        CollectEngine engine(tasks, queue, [&](int, std::unique_ptr<PollRecord> rec) {
+            got.push_back(rec->arrdata.at(0));
+        });
+        engine.setPollObserver([&](int, const std::string& e) {
+            std::lock_guard lock(m);
+            errors.push_back(e);
+        });
+        engine.setRunning(true);
+        engine.startWorker("a", "c", 0, c.zfj, 60000);
+        ASSERT_TRUE(pumpUntil(queue, [&] {
+            std::lock_guard lock(m);
+            return !errors.empty();
+        }));
+        EXPECT_TRUE(engine.shutdown(3s));
+        std::lock_guard lock(m);
+        EXPECT_EQ(errors.front(), c.error);
+        EXPECT_EQ(got,
+                  c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
     }
 }
 
@@ -123,7 +193,7 @@ TEST(CollectEngine, PollsAndHandlersNeverOverlap) {
         ++handled;
     });
     engine.setRunning(true);
-    for (int i = 0; i < 4; ++i) engine.startWorker("a", "c", i, 1, 0);
+    for (int i = 0; i < 4; ++i) engine.startWorker("a", "c", i, AnswerEncoding::Utf8, 0ms);
     pumpUntil(queue, [&] { return handled >= 40; });
     EXPECT_TRUE(engine.shutdown(3s));
     EXPECT_GE(handled, 40);
@@ -176,13 +246,13 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         CollectEngine engine(
             tasks, queue,
             [&](int i, std::unique_ptr<PollRecord> r) { handler.handle(i, std::move(r)); },
-            CollectEngine::Options{1000, 100, 300, 1000});
+            Timeouts{1000ms, 100ms, 300ms}, 1000);
         engine.setPollObserver([&](int, const std::string& e) {
             std::lock_guard lock(m);
             errors.push_back(e);
         });
         engine.setRunning(true);
-        engine.startWorker("a", "c", 0, 1, 250);
+        engine.startWorker("a", "c", 0, AnswerEncoding::Utf8, 250ms);
         pumpUntil(queue, [&] {
             std::lock_guard lock(tasks.mutex);
             return tasks.pollStarts.size() >= 3;
@@ -226,7 +296,7 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLineAndTheRecordIsDisposed) {
         ++handled;
     });
     engine.setRunning(true);
-    engine.startWorker("a", "c", 6, 1, 60000);
+    engine.startWorker("a", "c", 6, AnswerEncoding::Utf8, 60s);
     ASSERT_TRUE(pumpUntil(queue, [&] { return handled == 1; }));
     EXPECT_TRUE(engine.shutdown(3s));
     ASSERT_EQ(logger.lines.size(), 1u);
@@ -265,7 +335,7 @@ TEST(CollectEngine, CloseIsBoundedMidPollMidPauseAndMidHandOff) {
         auto engine = std::make_unique<CollectEngine>(
             tasks, queue, [&](int, std::unique_ptr<PollRecord>) { ++handled; });
         engine->setRunning(true);
-        engine->startWorker("a", "c", 0, 1, 60000);
+        engine->startWorker("a", "c", 0, AnswerEncoding::Utf8, 60s);
         if (where == Where::Pause)
             pumpUntil(queue, [&] { return handled == 1; });
         else

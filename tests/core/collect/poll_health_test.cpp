@@ -1,6 +1,13 @@
 #include "core/collect/poll_health.h"
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
 #include <gtest/gtest.h>
+
+#include "core/base/text_codec.h"
 
 namespace vantrell {
 namespace {
@@ -56,28 +63,57 @@ TEST(PollHealth, LastAnswerTracksOneSecondTasksOnly) {
     EXPECT_EQ(health.lastAnswerMs(), 300);
 }
 
-TEST(PollHealth, BinaryOrMisencodedAnswersAreNotPages) {
+std::string simLoginPage() {
+    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/sim/login.html", std::ios::binary);
+    if (!in) throw std::runtime_error("missing simulator page login.html");
+    return gb18030ToUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
+
+// Only binary answers fail the poll; odd bytes in a text answer are the parsers' to handle.
+TEST(PollHealth, OnlyBinaryAnswersAreNotPages) {
     const std::string gbName = "\xd5\xc5\xc8\xfd";  // a name in GB18030 bytes
+    constexpr auto kUtf8 = AnswerEncoding::Utf8;
+    constexpr auto kGb18030 = AnswerEncoding::Gb18030;
     struct Case {
         const char* name;
-        std::string body;
-        int zfj;
+        std::string body, contentType;
         bool page;
     };
     const Case cases[] = {
-        {"JSON page", "{\"data\":[{\"name\":\"张三\"}]}\r\n", 1, true},
-        {"GB18030 page", "<td>\t" + gbName + "</td>\n", 2, true},
-        {"GB18030 bytes for a UTF-8 task", "{\"name\":\"" + gbName + "\"}", 1, false},
-        {"gzip bytes", std::string("\x1f\x8b\x08\x00garbage", 11), 2, false},
-        {"NUL byte", std::string("<td>1\0</td>", 11), 2, false},
+        {"JSON page", "{\"data\":[{\"name\":\"张三\"}]}\r\n", "application/json", true},
+        {"GB18030 page", "<td>\t" + gbName + "</td>\n", "text/html; charset=GBK", true},
+        {"name with a stray byte", "{\"name\":\"张\xff三\"}", "text/html;charset=UTF-8", true},
+        {"name with a control byte", "{\"name\":\"张\x01三\"}", "", true},
+        {"GB18030 bytes for a UTF-8 task", "{\"name\":\"" + gbName + "\"}", "", true},
+        {"PNG declared", kPng, "image/png", false},
+        {"PNG undeclared", kPng, "", false},
+        {"text declared as an image", "GIF89a", "IMAGE/GIF", false},
+        {"octet stream", "abc", "application/octet-stream; name=x", false},
+        {"gzip bytes", std::string("\x1f\x8b\x08\x00garbage", 11), "", false},
+        {"NUL byte", std::string("<td>1\0</td>", 11), "text/html", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(answerFault(c.body, c.zfj).empty(), c.page) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(answerFault(c.body, c.contentType).empty(), c.page) << c.name;
 }
 
-TEST(PollHealth, LoginPageIsRecognised) {
-    EXPECT_TRUE(looksLikeLoginPage("<form><input type=\"password\" name=\"pwd\"></form>"));
-    EXPECT_FALSE(looksLikeLoginPage("{\"pageInfo\":{\"totalRecords\":1},\"data\":[]}"));
-    EXPECT_FALSE(looksLikeLoginPage("<tbody id=\"ec_table_body\" ></tbody>"));
+TEST(PollHealth, OnlyTheBackOfficeLoginPageIsAnExpiredSession) {
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool login;
+    };
+    const Case cases[] = {
+        {"the back office's login page", simLoginPage(), true},
+        {"a remark holding the word password",
+         R"({"data":[{"remark":"reset the password: type=\"password\""}]})", false},
+        {"a password field outside the logon form",
+         "<form id=\"search\"><input type=\"password\" name=\"pin\"></form>", false},
+        {"a JSON page", "{\"pageInfo\":{\"totalRecords\":1},\"data\":[]}", false},
+        {"an HTML table", "<tbody id=\"ec_table_body\" ></tbody>", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(looksLikeLoginPage(c.answer), c.login) << c.name;
 }
 
 }  // namespace

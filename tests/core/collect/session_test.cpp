@@ -2,10 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/base/text_codec.h"
 #include "core/collect/cookie_text.h"
 #include "support/loopback_server.h"
 
@@ -24,7 +29,7 @@ struct Lines : Logger {
 };
 
 struct NoTasks : TaskTable {
-    PollRequest buildTaskRequest(int, const std::string&) override {
+    TaskRequest buildTaskRequest(int, const std::string&) override {
         return {"http://127.0.0.1:1/", {}};
     }
     std::optional<PollResult> parseAnswer(int, std::string_view) override { return std::nullopt; }
@@ -97,6 +102,105 @@ TEST(Session, FailedStartLogsWhyAndHandsControlBack) {
     EXPECT_TRUE(failed);
     ASSERT_EQ(rig.logger.lines.size(), 1u);
     EXPECT_NE(rig.logger.lines[0].find("启动失败"), std::string::npos);
+}
+
+// The nine workers in the order they are created: task, pause and answer encoding (2: GB18030).
+TEST(WorkerSchedule, NineTasksInOrderWithTheirPauseAndEncoding) {
+    constexpr std::int32_t kSecond = 1000, k30Minutes = 30 * 60 * 1000, k60Minutes = 60 * 60 * 1000;
+    struct Row {
+        const char* task;
+        WorkerSpec spec;
+    };
+    const Row expected[] = {
+        {"accounts", {20, k30Minutes, 2}},     {"position summary", {1, kSecond, 1}},
+        {"position details", {6, kSecond, 1}}, {"exposure", {5, kSecond, 1}},
+        {"quotes", {22, kSecond, 2}},          {"on-line customers", {0, kSecond, 1}},
+        {"transfers", {23, kSecond, 2}},       {"month history", {30, k60Minutes, 2}},
+        {"customer funds", {10, kSecond, 2}},
+    };
+    ASSERT_EQ(kWorkerSchedule.size(), std::size(expected));
+    for (std::size_t i = 0; i < kWorkerSchedule.size(); ++i) {
+        EXPECT_EQ(kWorkerSchedule[i].index, expected[i].spec.index) << expected[i].task;
+        EXPECT_EQ(kWorkerSchedule[i].flushtime, expected[i].spec.flushtime) << expected[i].task;
+        EXPECT_EQ(kWorkerSchedule[i].zfj, expected[i].spec.zfj) << expected[i].task;
+    }
+}
+
+// Every task's answers as its parser sees them, by task.
+struct RecordingTasks : TaskTable {
+    explicit RecordingTasks(std::string host) : host(std::move(host)) {}
+    PollRequest buildTaskRequest(int index, const std::string& aid) override {
+        return {"http://" + host + "/task/" + std::to_string(index), {"AUsessionId=" + aid}};
+    }
+    std::optional<PollResult> parseAnswer(int index, std::string_view con) override {
+        std::lock_guard lock(m);
+        seen[index].emplace_back(con);
+        return std::nullopt;
+    }
+    std::size_t polls(int index) {
+        std::lock_guard lock(m);
+        return seen[index].size();
+    }
+    std::string host;
+    std::mutex m;
+    std::map<int, std::vector<std::string>> seen;
+};
+
+// A started monitor against a back office: every task is polled with the session id, decoded
+// in its encoding, and the 30- and 60-minute tasks wait while the others poll again.
+TEST(WorkerSchedule, StartedMonitorPollsEveryTaskInItsEncoding) {
+    const std::string place = "泰安";
+    // The same text in both encodings: each reading recovers exactly one of them.
+    const std::string body = place + "|" + utf8ToGb18030(place);
+    testing::LoopbackServer srv;
+    std::mutex bodiesMutex;
+    std::vector<std::string> sent;
+    srv.server().Get("/member/common/surface/index.jsp",
+                     [](const httplib::Request&, httplib::Response& res) {
+                         res.set_content("var AUsessionId='S77';", "text/html");
+                     });
+    srv.server().Post(R"(/task/(\d+))", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(bodiesMutex);
+            sent.push_back(req.body);
+        }
+        res.set_content(body, "text/html");
+    });
+    srv.start();
+    RecordingTasks tasks(srv.hostPort());
+    MainThreadQueue queue;
+    CollectEngine engine{tasks, queue, [](int, std::unique_ptr<PollRecord>) {}};
+    Lines logger;
+    MonitoringStart start{engine, logger};
+    engine.setRunning(true);
+    start.start(BackOffice{"http", srv.hostPort()}, "DWRSESSIONID=a", [] {});
+
+    const int fast[] = {1, 6, 5, 22, 0, 23, 10};
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto fastPolledThrice = [&] {
+        for (int index : fast)
+            if (tasks.polls(index) < 3) return false;
+        return true;
+    };
+    while (!fastPolledThrice() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(engine.shutdown(5s));
+    start.cancel();
+    ASSERT_TRUE(fastPolledThrice());
+
+    EXPECT_EQ(tasks.polls(20), 1u) << "accounts wait 30 minutes";
+    EXPECT_EQ(tasks.polls(30), 1u) << "month history waits 60 minutes";
+    std::lock_guard lock(tasks.m);
+    for (const auto& w : kWorkerSchedule) {
+        ASSERT_FALSE(tasks.seen[w.index].empty()) << w.index;
+        const std::string& con = tasks.seen[w.index].front();
+        if (w.zfj == 2)
+            EXPECT_EQ(con.substr(con.size() - place.size() - 1), "|" + place) << w.index;
+        else
+            EXPECT_EQ(con.substr(0, place.size() + 1), place + "|") << w.index;
+    }
+    std::lock_guard sentLock(bodiesMutex);
+    for (const auto& b : sent) EXPECT_EQ(b, "AUsessionId=S77");
 }
 
 }  // namespace

@@ -5,17 +5,17 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include "core/collect/answer_parser.h"
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
+#include "core/collect/answer_parser.h"
 
 namespace vantrell {
 namespace {
@@ -30,7 +30,7 @@ std::string simFile(const std::string& name) {
 std::string simPage(int index) {
     const bool html = index >= 10;
     const std::string name = "task" + std::to_string(index) + (html ? ".html" : ".json");
-    return decodeAnswer(simFile(name), html ? 2 : 1);
+    return decodeAnswer(simFile(name), html ? AnswerEncoding::Gb18030 : AnswerEncoding::Utf8);
 }
 
 class SimPages : public ::testing::Test {

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/processor_fakes_reports.h"
+#include "support/case_name.h"
+#include "support/processor_rig.h"
 
 namespace vantrell {
 namespace {
 
-using test::TempSettingsFile;
+using testing::TempSettings;
 
 struct ColorCase {
     const char* what;
@@ -25,8 +26,8 @@ std::ostream& operator<<(std::ostream& os, const ColorCase& c) { return os << c.
 
 class ColorRules : public ::testing::TestWithParam<ColorCase> {
   protected:
-    TempSettingsFile tmp;
-    SettingsStore settings{tmp.file()};
+    TempSettings tmp;
+    SettingsStore& settings = tmp.store();
 };
 
 TEST_P(ColorRules, CellStyle) {
@@ -113,11 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                   3,
                   {colors::pink, none}},
         ColorCase{"accounts undrawn", "ListView_kehuweihu", {"a", "b", "c", "d", "e"}, 1, {}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testing::NameByWhat{});
 
 TEST(ColorRulesFollowSettings, LotLimitAndWatchedPlaceApplyAtOnce) {
-    TempSettingsFile tmp;
-    SettingsStore settings(tmp.file());
+    TempSettings tmp;
+    SettingsStore& settings = tmp.store();
     const ListRow row{"1", kLong11};
     settings.set("chicangyujing", "10");
     EXPECT_EQ(cellStyle(kMingxi, row, 1, settings).background, colors::amber);

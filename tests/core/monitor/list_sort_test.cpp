@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace vantrell {
 namespace {
 
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   {"a", "b", "c"},
                                   {"r3", "r2", "r1"}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testing::NameByWhat{});
 
 TEST(CaptionOrder, TwelveRowsDescendingInterleaveThenRenumber) {
     MonitorModel model;

@@ -68,7 +68,7 @@ class IpLocationTest : public ::testing::Test {
     void TearDown() override { released_ = true; }
 
     std::atomic<bool> released_{false};
-    test::TempSettings settings_;
+    testing::TempSettings settings_;
     testing::LoopbackServer server_;
     std::mutex mutex_;
     std::map<std::string, Answer> answers_;
@@ -120,6 +120,40 @@ TEST_F(IpLocationTest, PlaceNameFromAnswersInTheirDeclaredCharset) {
     }
 }
 
+// Services in Taiwan and Hong Kong answer in Big5, older mainland ones in GB2312/GBK. The bytes
+// are written out so the test does not lean on the converter it checks.
+TEST_F(IpLocationTest, AnswersInOtherDeclaredCharsetsAreReadByThatCharset) {
+    const std::string big5 = "\xBB\x4F\xA5\x5F\xA5\xAB \xA4\xA4\xB5\xD8\xB9\x71\xAB\x48";
+    const std::string big5Place = "臺北市 中華電信";
+    const std::string gb2312 = "\xC9\xBD\xB6\xAB\xCA\xA1\xCC\xA9\xB0\xB2\xCA\xD0 \xB5\xE7\xD0\xC5";
+    const std::string gbPlace = "山东省泰安市 电信";
+    const std::string gbkOnly = "\xE9\x46\x88\xD2";  // 镕 and 堃 lie outside GB2312
+    struct Case {
+        const char* name;
+        std::string placeBytes;
+        std::string contentType;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"big5", big5, "application/json; charset=big5", big5Place},
+        {"Big5 upper case, quoted", big5, "text/html; charset=\"Big5\"", big5Place},
+        {"big5-hkscs", big5, "text/html;charset=big5-hkscs", big5Place},
+        {"gb2312", gb2312, "text/html; charset=gb2312", gbPlace},
+        {"gbk", gb2312, "text/html; charset=GBK", gbPlace},
+        {"gb2312 declared, GBK sent", gbkOnly, "text/html; charset=gb2312", "镕堃"},
+        {"iso-8859-1", "Z\xFCrich", "text/plain; charset=ISO-8859-1", "Zürich"},
+        {"big5 with a stray byte", big5.substr(0, 3), "text/html; charset=big5", "臺\xEF\xBF\xBD"},
+        {"unknown charset: UTF-8", gbPlace, "text/html; charset=x-unheard-of", gbPlace},
+    };
+    IpLocationService lookup(settings_.store());
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string ip = "7.7.7." + std::to_string(++n);
+        answer(ip, {R"({"status":"0","location":")" + c.placeBytes + R"("})", c.contentType});
+        EXPECT_EQ(lookup.getIpAddress(ip), c.expected) << c.name;
+    }
+}
+
 TEST_F(IpLocationTest, CacheKeepsARepeatedLookupOffTheNetwork) {
     answer("2.2.2.2", {R"({"location":"北京市"})", "application/json"});
     IpLocationService lookup(settings_.store());
@@ -156,7 +190,7 @@ TEST_F(IpLocationTest, AnswerWithoutALocationIsNotCached) {
 TEST_F(IpLocationTest, OldestEntriesLeaveAFullCache) {
     for (const char* ip : {"5.0.0.1", "5.0.0.2", "5.0.0.3"})
         answer(ip, {std::string(R"({"location":")") + ip + "\"}", "application/json"});
-    IpLocationService lookup(settings_.store(), {5000, 5000, 2});
+    IpLocationService lookup(settings_.store(), {Timeouts::both(std::chrono::seconds(5)), 2});
     lookup.getIpAddress("5.0.0.1");
     lookup.getIpAddress("5.0.0.2");
     lookup.getIpAddress("5.0.0.3");  // drops 5.0.0.1
@@ -183,7 +217,9 @@ TEST_F(IpLocationTest, OversizeAndTricklingAnswersFail) {
          "answer larger than 65536 bytes"},
         {"trickling", {"", "application/json", 200, Answer::Pace::Trickle}, "timed out"},
     };
-    IpLocationService lookup(settings_.store(), {5000, 5000, 10000, 300});
+    using std::chrono::milliseconds;
+    IpLocationService lookup(settings_.store(),
+                             {Timeouts{milliseconds(5000), milliseconds(5000), milliseconds(300)}});
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,7 +247,7 @@ TEST_F(IpLocationTest, CloseEndsALookupInFlight) {
     answer("8.8.8.2", {"", "application/json", 200, Answer::Pace::Trickle});
     for (const char* ip : {"8.8.8.1", "8.8.8.2"}) {
         SCOPED_TRACE(ip);
-        IpLocationService lookup(settings_.store(), {60000, 60000, 10000, 60000});
+        IpLocationService lookup(settings_.store(), {Timeouts::both(std::chrono::seconds(60))});
         EXPECT_EQ(lookup.getIpAddress("8.8.8.8"), "杭州");
         std::atomic<bool> done{false};
         HttpError::Kind kind = HttpError::Kind::Other;

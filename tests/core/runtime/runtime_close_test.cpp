@@ -37,13 +37,13 @@ TEST(MonitorRuntimeClose, EndsSmsSendsAndIpLookupsInFlight) {
     server.server().Get("/api.php", hang);
     server.start();
 
-    test::TempSettings settings;
+    testing::TempSettings settings;
     settings.store().set("smshost", server.hostPort());
     settings.store().set("iphost", server.hostPort());
     settings.store().setPhoneSetting("13800138000");
-    test::MemoryLogger logger;
-    SmsGateway sms(settings.store(), logger, SmsGateway::Timeouts{60000, 60000, 60000});
-    IpLocationService ip(settings.store(), IpLocationService::Options{60000, 60000, 100, 60000});
+    testing::MemoryLogger logger;
+    SmsGateway sms(settings.store(), logger, Timeouts::both(std::chrono::seconds(60)));
+    IpLocationService ip(settings.store(), IpLocationService::Options{Timeouts::both(60s), 100});
     MonitorModel model;
     RecordingSoundPlayer sound;
     MainThreadQueue queue;

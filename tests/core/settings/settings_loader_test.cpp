@@ -130,6 +130,32 @@ TEST_F(SettingsLoaderTest, MalformedFlagStopsTheLoadAtThatBox) {
     }
 }
 
+// The SMS go to the numbers the phone edits show: none when the load stopped before them.
+TEST_F(SettingsLoaderTest, PhoneInForceIsWhatTheEditsShow) {
+    struct Case {
+        const char* name;
+        const char* ini;
+        const char* phone;
+    };
+    const Case cases[] = {
+        {"well-formed flags", "[config]\nphoneno=13800000001\n", "13800000001"},
+        {"malformed setyujing", "[config]\nsetyujing=1x1111\nphoneno=13800000001\n", ""},
+        {"malformed setsms", "[config]\nsetsms=11\nphoneno=13800000001,13900000002\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeIni(c.ini);
+        SettingsStore store(file_);
+        RecordingLogger logger;
+        StoreSettingsSink sink(store, logger);
+        try {
+            SettingsLoader(store).load(sink);
+        } catch (const ConversionError&) {
+        }
+        EXPECT_EQ(store.phoneSetting(), c.phone);
+    }
+}
+
 TEST(FlagAt, AnyDigitButZeroTicks) {
     EXPECT_FALSE(flagAt("0", 0));
     EXPECT_TRUE(flagAt("1", 0));

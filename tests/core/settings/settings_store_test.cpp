@@ -55,6 +55,14 @@ TEST_F(SettingsStoreTest, MissingFileReadsDefaultsAndIsNotCreated) {
     EXPECT_FALSE(fs::exists(file_));
 }
 
+// A fresh installation's "财经日历" opens a public page, not one only the simulator serves.
+TEST_F(SettingsStoreTest, CalendarDefaultIsAPublicPage) {
+    const std::string url = SettingsStore(file_).get("web", "cjrl");
+    EXPECT_TRUE(url.starts_with("https://")) << url;
+    for (const char* local : {"127.0.0.1", "localhost", "[::1]"})
+        EXPECT_EQ(url.find(local), std::string::npos) << url;
+}
+
 TEST_F(SettingsStoreTest, WritesSurviveReopenAndKeepOtherKeys) {
     {
         SettingsStore store(file_);
@@ -88,6 +96,23 @@ TEST_F(SettingsStoreTest, ValueWithALineBreakIsRefused) {
         EXPECT_EQ(fileBytes(), before) << value;
         EXPECT_EQ(store.get("smssign"), "a");
     }
+}
+
+// The file may be edited by hand while the monitor runs: a change writes one key onto the
+// file as it is then.
+TEST_F(SettingsStoreTest, HandEditsMadeWhileRunningSurviveAChange) {
+    writeBytes("[config]\nchicangyujing=10\nipyujing=泰安\n");
+    SettingsStore store(file_);
+    writeBytes(
+        "[config]\nchicangyujing=10\nipyujing=济南\nsmshost=10.1.1.1:80\n"
+        "[web]\ncjrl=http://cal.example/\n");
+    store.set("chicangyujing", "25");
+    SettingsStore reopened(file_);
+    EXPECT_EQ(reopened.get("chicangyujing"), "25");
+    EXPECT_EQ(reopened.get("ipyujing"), "济南");
+    EXPECT_EQ(reopened.get("smshost"), "10.1.1.1:80");
+    EXPECT_EQ(reopened.get("web", "cjrl"), "http://cal.example/");
+    EXPECT_EQ(store.get("ipyujing"), "济南");
 }
 
 TEST_F(SettingsStoreTest, KeysAreCaseInsensitiveLikeWindowsProfiles) {
@@ -133,6 +158,21 @@ TEST_F(SettingsStoreTest, WriteThatCannotOpenItsTemporaryFileKeepsTheOldFile) {
     fs::remove_all(dir_ / "config.ini.tmp");
     store.set("dzbjingbao", "6");
     EXPECT_EQ(SettingsStore(file_).get("chicangyujing"), "99");
+}
+
+// Start-up writes back every loaded value; on a file that cannot be written (a service's
+// read-only config.ini) the values it holds already cost no write and raise no error.
+TEST_F(SettingsStoreTest, ValueTheFileHoldsIsNotWrittenAgain) {
+    writeBytes("[config]\nchicangyujing=10\n");
+    SettingsStore store(file_);
+    fs::create_directories(dir_ / "config.ini.tmp");  // blocks every write
+    EXPECT_NO_THROW(store.set("chicangyujing", "10"));
+    EXPECT_THROW(store.set("chicangyujing", "11"), std::runtime_error);
+    // The unsaved value is tried again even when set once more to the same value.
+    EXPECT_THROW(store.set("chicangyujing", "11"), std::runtime_error);
+    fs::remove_all(dir_ / "config.ini.tmp");
+    store.set("chicangyujing", "11");
+    EXPECT_EQ(SettingsStore(file_).get("chicangyujing"), "11");
 }
 
 TEST_F(SettingsStoreTest, WriteThatFailsHalfWayKeepsTheOldFile) {

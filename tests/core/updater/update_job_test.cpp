@@ -22,6 +22,8 @@
 
 namespace vantrell {
 namespace {
+
+constexpr auto kFiveSeconds = Timeouts::both(std::chrono::seconds(5));
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::run;
@@ -115,7 +117,7 @@ class UpdateJobTest : public ::testing::Test {
     UpdateJobOptions options() const {
         UpdateJobOptions o;
         o.installDir = install;
-        o.manifestTimeoutMs = 5000;
+        o.manifest = Timeouts::both(std::chrono::milliseconds(5000));
         return o;
     }
 
@@ -228,8 +230,8 @@ TEST_F(UpdateJobTest, SlowArchiveServersAreCutOff) {
         setManifest(signedManifest(key, "Vantrell", path));
         const auto before = snapshot(install, updateFolderName());
         UpdateJobOptions o = options();
-        o.downloadIdleTimeoutMs = 300;
-        o.downloadTotalTimeoutMs = 600;
+        o.download.idle = std::chrono::milliseconds(300);
+        o.download.total = std::chrono::milliseconds(600);
         bool started = false;
         UpdateJobHooks hooks;
         hooks.startProgram = [&](const fs::path&) { started = true; };
@@ -266,8 +268,7 @@ TEST_F(UpdateJobTest, AbortEndsManifestAndArchiveTransfers) {
         setManifest(c.manifest);
         std::atomic<bool> abort{false};
         UpdateJobOptions o = options();
-        o.manifestTimeoutMs = 60000;
-        o.downloadIdleTimeoutMs = 60000;
+        o.manifest = Timeouts::both(std::chrono::seconds(60));
         std::atomic<bool> done{false};
         UpdateResult r;
         std::thread job([&] {
@@ -429,7 +430,7 @@ TEST_F(UpdateJobTest, MonitorCheckHandsOverOnlyAVerifiedNewerRelease) {
         configure(c.updatekey);
         setManifest(c.manifest);
         const SettingsStore settings(install / "config.ini");
-        const UpdateDecision d = checkForUpdate(settings, 5000);
+        const UpdateDecision d = checkForUpdate(settings, kFiveSeconds);
         EXPECT_EQ(d.startUpdater, c.start);
         if (c.logged)
             EXPECT_NE(d.logLine.find(c.logged), std::string::npos) << d.logLine;
@@ -457,14 +458,15 @@ TEST(UpdateCheck, UnreachableRedirectedOrOversizeManifestThrows) {
                                    std::string("file:///etc/hostname")}) {
         writeFile(tmp.path() / "config.ini",
                   "[config]\nupdateurl=" + url + "\nupdatekey=" + key.publicB64() + "\n");
-        EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), 5000), HttpError)
+        EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds),
+                     HttpError)
             << url;
     }
     server.stop();
     writeFile(tmp.path() / "config.ini",
               "[config]\nupdateurl=http://127.0.0.1:" + std::to_string(port) +
                   "/up.inf\nupdatekey=" + key.publicB64() + "\n");
-    EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), 5000), HttpError);
+    EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds), HttpError);
 }
 
 }  // namespace

@@ -20,14 +20,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "support/recording_sound_player.h"
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/window_rig.h"
-#include "core/monitor/monitor_model.h"
 #include "gui/base/message_box.h"
-#include "core/settings/settings_store.h"
-#include "gui/window/stale_indicator.h"
 #include "gui/updater/update_check_runner.h"
+#include "support/recording_sound_player.h"
 
 using namespace vantrell;
 using nlohmann::json;
@@ -36,10 +35,10 @@ namespace {
 
 // Time-outs of the polls; the main thread's own requests (IP place, SMS, update check) wait
 // longer, so that a main thread blocked by one of them shows as a long pause of the window.
-constexpr long kPollTimeoutMs = 700;
-constexpr long kUiTimeoutMs = 2500;
+constexpr auto kPollTimeouts = Timeouts::both(std::chrono::milliseconds(700));
+constexpr std::chrono::milliseconds kUiTimeout(2500);
 // A pause of the event loop this long means the window froze: a main thread blocked by one of
-// its requests pauses for kUiTimeoutMs; a loaded machine's slow paints stay well below.
+// its requests pauses for kUiTimeout; a loaded machine's slow paints stay well below.
 constexpr qint64 kFrozenMs = 2000;
 // How long each fault lasts.
 constexpr int kHoldMs = 3000;
@@ -191,7 +190,6 @@ class FaultsE2E : public QObject {
     MainWindow* form_ = nullptr;
     MonitorRuntime* runtime_ = nullptr;
     std::unique_ptr<PaintWatch> watch_;
-    std::unique_ptr<StaleIndicator> stale_;
     int caseNo_ = 0;
 
   private slots:
@@ -209,9 +207,8 @@ class FaultsE2E : public QObject {
                                      "phoneno=13800138000\nsetsms=1111\n", "about:blank");
 
         MessageDialog::setTestMode(true);
-        rig_ = std::make_unique<e2e::WindowRig>(
-            *settings_, model_, sound_, CollectEngine::Options{kPollTimeoutMs, kPollTimeoutMs},
-            kUiTimeoutMs);
+        rig_ = std::make_unique<e2e::WindowRig>(*settings_, model_, sound_, kPollTimeouts,
+                                                Timeouts::both(kUiTimeout));
         form_ = &rig_->form();
         runtime_ = &rig_->runtime();
         form_->FormCreate();
@@ -220,7 +217,6 @@ class FaultsE2E : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(form_));
         form_->pageControl()->setCurrentIndex(2);
         watch_ = std::make_unique<PaintWatch>(*form_);
-        stale_ = std::make_unique<StaleIndicator>(*form_, runtime_->health());
     }
 
     // The update server is down (or hangs) when the window is first shown: one error box, the
@@ -253,7 +249,7 @@ class FaultsE2E : public QObject {
         watch_->reset();
         const bool updating = runUpdateCheck(
             settings, dir.path(), [&](const QString& text) { boxes.push_back(text); },
-            [&](const QString& line) { logged.push_back(line); }, kUiTimeoutMs);
+            [&](const QString& line) { logged.push_back(line); }, Timeouts::both(kUiTimeout));
         fault("/update/up.inf", "off");
         QVERIFY(!updating);
         QCOMPARE(boxes.size(), std::size_t{1});
@@ -288,8 +284,8 @@ class FaultsE2E : public QObject {
             {"back office sends garbage (JSON task)", online, "garbage", "在线客户",
              "在线客户采集失败:"},
             {"back office truncates the page", quote, "truncate", "行情", "行情采集失败:"},
-            {"back office answers in the wrong encoding", online, "wrongenc", "在线客户",
-             "在线客户采集失败:"},
+            // Read with U+FFFD for the bad bytes: no failure, no recovery.
+            {"back office answers in the wrong encoding", online, "wrongenc", "", ""},
             {"back office answers with its login page", details, "login", "持仓明细",
              "会话已过期，请重新登录"},
             {"IP service down", "/api.php", "close", "", ""},
@@ -312,7 +308,17 @@ class FaultsE2E : public QObject {
         watch_->reset();
 
         fault(c.endpoint, c.mode);
-        const auto shows = changeFor(c.endpoint, n);
+        auto shows = changeFor(c.endpoint, n);
+        if (c.mode == "wrongenc") {
+            // A row keeps the name it came with: the new customer is found by number.
+            const std::string trader = "16319" + std::to_string(9100 + n);
+            shows = [this, trader] {
+                for (const auto& r : model_.list("ListView_zaixianjiankong").rows)
+                    for (const auto& cell : r.subItems)
+                        if (cell == trader) return true;
+                return false;
+            };
+        }
         QTest::qWait(kHoldMs);
         const auto during = pollCounts();
         const int paints = watch_->paints();
@@ -373,12 +379,11 @@ class FaultsE2E : public QObject {
         QVERIFY(QTest::qWaitFor(shows, 8000));
         QVERIFY(QTest::qWaitFor([&] { return form_->windowTitle() == caption; }, 3000));
         QVERIFY2(pause < kFrozenMs, qPrintable(QString("window froze for %1 ms").arg(pause)));
-        QVERIFY(paints >= 100);
+        QVERIFY2(paints >= 100, qPrintable(QString("%1 paints while stale").arg(paints)));
         QVERIFY2(memoText().find("采集已恢复") != std::string::npos, memoText().c_str());
     }
 
     void cleanupTestCase() {
-        stale_.reset();
         watch_.reset();
         if (rig_) QVERIFY(rig_->shutdown());
         rig_.reset();

@@ -7,6 +7,9 @@
 // With --screenshot the monitoring page is saved as PNG after a few seconds of live data, with
 // scripted logins from one address, big positions and withdrawals so that the colours show.
 #include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -16,7 +19,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -27,23 +33,25 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
-#include "support/recording_sound_player.h"
-#include "gui/alerts/ui_channels.h"
+#include "core/base/clock.h"
 #include "core/collect/main_thread_queue.h"
+#include "core/monitor/monitor_model.h"
+#include "core/runtime/monitor_runtime.h"
+#include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/window_rig.h"
-#include "core/monitor/monitor_model.h"
+#include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
-#include "core/runtime/monitor_runtime.h"
-#include "gui/window/session_controller.h"
-#include "core/settings/settings_store.h"
 #include "gui/window/main_window.h"
+#include "gui/window/session_controller.h"
+#include "support/recording_sound_player.h"
 
 using namespace vantrell;
 
 namespace {
 
 QString screenshotDir;
+const std::string kStaleLoginUrl = "http://127.0.0.1:9/member/logon.jsp";
 
 const std::vector<std::string> kTaskPaths = {
     "/member/monitor/useronline!data.action",
@@ -102,7 +110,6 @@ class SessionE2E : public QObject {
     RecordingSoundPlayer sound_;
     std::unique_ptr<e2e::WindowRig> rig_;
     MainWindow* form_ = nullptr;
-    std::unique_ptr<SessionController> session_;
 
   private slots:
     void initTestCase() {
@@ -111,20 +118,25 @@ class SessionE2E : public QObject {
         o.customers = 40;
         o.churn = screenshotDir.isEmpty() ? sim::Churn::Off : sim::Churn::Fast;
         o.hangSeconds = 2;
+        // A still world, so that a second monitor sees the very figures the window shows.
+        if (screenshotDir.isEmpty()) o.frozenAt = Clock::instance().now();
         sim_ = std::make_unique<e2e::Sim>(o);
         const std::string host = sim_->host();
 
         QVERIFY(dir_.isValid());
         settings_ =
             e2e::simSettings(dir_.path().toStdString(), host, "", "http://" + host + "/calendar/");
+        // A stale address where nothing listens: the back office is reached only once "设置"
+        // has taken the one typed into the edit.
+        settings_->set("loginurl", kStaleLoginUrl);
 
         MessageDialog::setTestMode(true);
-        rig_ = std::make_unique<e2e::WindowRig>(*settings_, model_, sound_,
-                                                CollectEngine::Options{2000, 5000});
+        rig_ = std::make_unique<e2e::WindowRig>(
+            *settings_, model_, sound_,
+            Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)});
         form_ = &rig_->form();
         // A session cookie of an earlier run on this address must not count as signed in.
         form_->weblogin()->page()->profile()->cookieStore()->deleteAllCookies();
-        session_ = std::make_unique<SessionController>(*form_, *settings_, rig_->runtime());
         connect(form_->weblogin(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
         connect(form_->weblogin(), &QWebEngineView::loadFinished,
                 [this](bool ok) { loaded_ = ok; });
@@ -132,6 +144,26 @@ class SessionE2E : public QObject {
         form_->setGeometry(0, 0, 1360, 758);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_));
+    }
+
+    // "设置" stores the typed address, takes the back office's host from it and opens it; typing
+    // alone changes nothing.
+    void setButtonStoresTheAddressAndOpensIt() {
+        auto* edit = form_->findChild<QLineEdit*>("Edit_loginurl");
+        QCOMPARE(edit->text(), QString::fromStdString(kStaleLoginUrl));
+        const std::string address = "http://" + sim_->host() + "/member/logon.jsp";
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromStdString(address));
+        QCOMPARE(SettingsStore(settings_->file()).get("loginurl"), kStaleLoginUrl);
+        QVERIFY(!pageLoaded("/member/logon.jsp"));
+
+        form_->pageControl()->setCurrentIndex(0);
+        QTest::mouseClick(form_->button("Button9"), Qt::LeftButton);
+        QCOMPARE(SettingsStore(settings_->file()).get("loginurl"), address);
+        QVERIFY2(QTest::qWaitFor([&] { return pageLoaded("/member/logon.jsp"); }, 20000),
+                 qPrintable(form_->weblogin()->url().toString()));
+        QCOMPARE(form_->weblogin()->url().toString().toStdString(), address);
+        // The polls going to this host is shown by signInThroughThePageAndStart.
     }
 
     void startBeforeSignInAsksToSignIn() {
@@ -144,6 +176,11 @@ class SessionE2E : public QObject {
         form_->memo()->clear();
 
         pressStart();
+        // Off at the press, before the cookie arrives; a second press is ignored.
+        for (const char* name : {"Button1", "Button9", "Edit_loginurl"})
+            QVERIFY2(!form_->findChild<QWidget*>(name)->isEnabled(), name);
+        QTest::mouseClick(form_->button("Button1"), Qt::LeftButton);
+        rig_->session().startMonitoring();  // a press that reached the handler all the same
         std::vector<MessageDialog::Shown> shown;
         QVERIFY(QTest::qWaitFor(
             [&] {
@@ -155,9 +192,13 @@ class SessionE2E : public QObject {
         QCOMPARE(shown[0].text, QStringLiteral("请先登录"));
         QCOMPARE(form_->pageControl()->currentIndex(), 0);
         QCOMPARE(form_->pageControl()->tabText(0), QStringLiteral("登陆设置"));
-        QVERIFY(form_->button("Button1")->isEnabled());
+        for (const char* name : {"Button1", "Button9", "Edit_loginurl"})
+            QVERIFY2(form_->findChild<QWidget*>(name)->isEnabled(), name);
         QTest::qWait(500);
-        QVERIFY(memoText().find("启动开始...") != std::string::npos);
+        QCOMPARE(MessageDialog::takeShown().size(), std::size_t{0});
+        const std::string memo = memoText();
+        QVERIFY(memo.find("启动开始...") != std::string::npos);
+        QCOMPARE(memo.find("启动开始...", memo.find("启动开始...") + 1), std::string::npos);
         QVERIFY(memoText().find("aid=") == std::string::npos);
         QVERIFY(sim_->getJson("/sim/requests?path=/member/common/surface/index.jsp").empty());
     }
@@ -192,7 +233,9 @@ class SessionE2E : public QObject {
             20000);
         QVERIFY2(all, requests.dump().c_str());
         QVERIFY(MessageDialog::takeShown().empty());
-        QVERIFY(!form_->button("Button1")->isEnabled());
+        // Monitoring runs: no second start, no other back office.
+        for (const char* name : {"Button1", "Button9", "Edit_loginurl"})
+            QVERIFY2(!form_->findChild<QWidget*>(name)->isEnabled(), name);
 
         std::string jsession;
         for (const auto& r : requests) {
@@ -227,9 +270,58 @@ class SessionE2E : public QObject {
         if (!screenshotDir.isEmpty()) saveMonitorPage();
     }
 
+    // The window runs under a decimal-comma locale (see main): its figures read exactly as
+    // those of a headless monitor (no such locale switch) on the same back office.
+    void labelsMatchAHeadlessRun() {
+        const char* labels[] = {
+            "Label_benyueshouxufei",      "Label_benyueyeji",
+            "Label_benyuezongshouru",     "Label_benyuezongyingkui",
+            "Label_chicangzhanbi",        "Label_jinrijingrujin",
+            "Label_jinrishouxufei",       "Label_jinriyeji",
+            "Label_jinrizongshouru",      "Label_kehuzongzijin",
+            "Label_zaixianchicangzhanbi", "Label_zaixianzijin",
+            "Label_xwanzaixianvalue",     "Label_xwanzaixianjinvalue",
+        };
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const std::string month = model_.text("Label_benyueyeji");
+                         return !month.empty() && month != "--" &&
+                                !model_.text("Label_chicangzhanbi").empty();
+                     },
+                     20000),
+                 (model_.text("Label_benyueyeji") + " / " + model_.text("L_benyuelishishouxufei") +
+                  " / " + model_.text("Label_jinriyeji") + "\n" + memoText())
+                     .c_str());
+
+        QTemporaryDir headless;
+        const QString config = headless.filePath("config.ini");
+        QVERIFY(QFile::copy(QString::fromStdString(settings_->file().string()), config));
+        std::ofstream(headless.filePath("cookie.txt").toStdString()) << sim_->login() << "\n";
+        QProcess monitor;
+        monitor.setProcessChannelMode(QProcess::MergedChannels);
+        monitor.start(QStringLiteral(VANTRELL_BIN_DIR "/Vantrell"),
+                      {"--headless", "--cookie-file", headless.filePath("cookie.txt"), "--config",
+                       config, "--snapshot", headless.filePath("snap.json"), "--run-for", "6"});
+        QVERIFY(monitor.waitForFinished(60000));
+        const QByteArray output = monitor.readAll();
+        QVERIFY2(monitor.exitCode() == 0, output.constData());
+        QFile snap(headless.filePath("snap.json"));
+        QVERIFY2(snap.open(QIODevice::ReadOnly), output.constData());
+        const auto shown = nlohmann::json::parse(snap.readAll().toStdString())["labels"];
+
+        for (const char* name : labels) {
+            QVERIFY2(shown.contains(name), name);
+            const std::string want = shown[name].get<std::string>();
+            QVERIFY2(!want.empty() && want != "--", name);
+            // The window may be a poll behind the headless run; a wrong format never catches up.
+            (void)QTest::qWaitFor([&] { return model_.text(name) == want; }, 5000);
+            const std::string seen = model_.text(name);
+            QVERIFY2(seen == want, (std::string(name) + ": " + seen + " != " + want).c_str());
+        }
+    }
+
     void cleanupTestCase() {
         if (rig_) QVERIFY(rig_->shutdown());
-        session_.reset();
         rig_.reset();
         sim_.reset();
         MessageDialog::setTestMode(false);
@@ -283,7 +375,13 @@ void SessionE2E::saveMonitorPage() {
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A German desktop: the C library's number format is "1.234,5" once the application starts.
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
     QApplication app(argc, argv);
+    if (std::string(std::localeconv()->decimal_point) != ",") {
+        std::fprintf(stderr, "locale de_DE.UTF-8 missing: run scripts/deps\n");
+        return 1;
+    }
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
         if (std::string(argv[i]) == "--screenshot" && i + 1 < argc) {

@@ -15,8 +15,8 @@
 #include <QProcess>
 #include <QTest>
 
-#include "e2e/window/e2e_support.h"
 #include "core/settings/settings_store.h"
+#include "e2e/window/e2e_support.h"
 #include "support/updater_test_util.h"
 
 using namespace vantrell;

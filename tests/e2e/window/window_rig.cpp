@@ -2,37 +2,21 @@
 
 #include <chrono>
 
-#include <QMetaObject>
-
 namespace vantrell::e2e {
+namespace {
+
+MonitorApp::Options rigOptions(Timeouts polls, Timeouts ui) {
+    MonitorApp::Options o;
+    o.polls = polls;
+    o.ui = ui;
+    o.closeBound = std::chrono::seconds(5);
+    return o;  // no installDir: no update check at the first show
+}
+
+}  // namespace
 
 WindowRig::WindowRig(SettingsStore& settings, MonitorModel& model, SoundPlayer& sound,
-                     CollectEngine::Options polls, long uiTimeoutMs)
-    : form_(std::make_unique<MainWindow>(settings, model)) {
-    sms_ = std::make_unique<UiSmsSender>(settings, *form_,
-                                         SmsGateway::Timeouts{uiTimeoutMs, uiTimeoutMs});
-    ip_ = std::make_unique<UiIpLookup>(settings,
-                                       IpLocationService::Options{uiTimeoutMs, uiTimeoutMs, 10000});
-    // The window is the context: a hand-off still queued when it goes is dropped with it.
-    queue_ = std::make_unique<MainThreadQueue>([this] {
-        QMetaObject::invokeMethod(
-            form_.get(), [this] { queue_->runPending(); }, Qt::QueuedConnection);
-    });
-    runtime_ = std::make_unique<MonitorRuntime>(
-        MonitorEnv{model, settings, sound, *sms_, *form_, *ip_}, *queue_, polls);
-    runtime_->setAfterResult([this] { form_->refreshModel(); });
-}
-
-WindowRig::~WindowRig() {
-    shutdown();
-    runtime_.reset();
-    form_->close();
-}
-
-bool WindowRig::shutdown() {
-    const bool ended = runtime_ ? runtime_->shutdown(std::chrono::seconds(5)) : true;
-    queue_->close();
-    return ended;
-}
+                     Timeouts polls, Timeouts ui)
+    : app_(settings, model, sound, rigOptions(polls, ui)) {}
 
 }  // namespace vantrell::e2e

@@ -2,38 +2,31 @@
 
 #include <memory>
 
-#include "gui/alerts/ui_channels.h"
 #include "core/collect/collect_engine.h"
-#include "core/collect/main_thread_queue.h"
 #include "core/monitor/monitor_model.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/settings_store.h"
+#include "gui/alerts/ui_channels.h"
 #include "gui/window/main_window.h"
+#include "gui/window/monitor_app.h"
 
 namespace vantrell::e2e {
 
-// The main window and the monitor behind it, wired as the program wires them, in the test's
-// process: results are handed to the main thread through the event loop and repaint the window.
+// The main window and the monitor behind it, built by the program's own MonitorApp in the
+// test's process. No update check at the first show: the tests drive that themselves.
 class WindowRig {
   public:
-    WindowRig(SettingsStore& settings, MonitorModel& model, SoundPlayer& sound,
-              CollectEngine::Options polls, long uiTimeoutMs = 30000);
-    // Stops the workers (bounded) before the window goes.
-    ~WindowRig();
-    WindowRig(const WindowRig&) = delete;
-    WindowRig& operator=(const WindowRig&) = delete;
+    WindowRig(SettingsStore& settings, MonitorModel& model, SoundPlayer& sound, Timeouts polls,
+              Timeouts ui = {});
 
-    MainWindow& form() { return *form_; }
-    MonitorRuntime& runtime() { return *runtime_; }
+    MainWindow& form() { return app_.form(); }
+    MonitorRuntime& runtime() { return app_.runtime(); }
+    SessionController& session() { return app_.session(); }
     // Stops the workers; false when one did not end in time.
-    bool shutdown();
+    bool shutdown() { return app_.shutdown(); }
 
   private:
-    std::unique_ptr<MainWindow> form_;
-    std::unique_ptr<UiSmsSender> sms_;
-    std::unique_ptr<UiIpLookup> ip_;
-    std::unique_ptr<MainThreadQueue> queue_;
-    std::unique_ptr<MonitorRuntime> runtime_;
+    MonitorApp app_;
 };
 
 }  // namespace vantrell::e2e

@@ -4,13 +4,13 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "core/collect/answer_parser.h"
 #include "core/base/text_codec.h"
-#include "fuzz_check.h"
-#include "fuzz_targets.h"
+#include "core/collect/answer_parser.h"
 #include "core/monitor/monitor_env.h"
 #include "core/monitor/processors/processors.h"
 #include "core/monitor/result_handler.h"
+#include "fuzz_check.h"
+#include "fuzz_targets.h"
 #include "temp_dir.h"
 
 namespace vantrell::fuzz {
@@ -91,7 +91,8 @@ int runAnswerParser(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int task = kTasks[(data[0] & 0x7f) % kTaskCount];
     const std::string_view raw(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string con = (data[0] & 0x80) ? decodeAnswer(raw, 2) : std::string(raw);
+    const std::string con =
+        (data[0] & 0x80) ? decodeAnswer(raw, AnswerEncoding::Gb18030) : std::string(raw);
     static const ParseContext ctx = context();
     std::optional<ParsedAnswer> answer;
     try {

@@ -1,9 +1,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/updater/safe_extract.h"
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "core/updater/safe_extract.h"
 
 namespace vantrell::fuzz {
 

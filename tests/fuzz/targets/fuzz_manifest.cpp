@@ -1,9 +1,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/updater/manifest.h"
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "core/updater/manifest.h"
 
 namespace vantrell::fuzz {
 

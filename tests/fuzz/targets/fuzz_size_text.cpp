@@ -1,9 +1,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/updater/size_text.h"
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
-#include "core/updater/size_text.h"
 
 namespace vantrell::fuzz {
 

@@ -50,7 +50,7 @@ int runTextOps(const std::uint8_t* data, std::size_t size) {
     // The answer decoders that run before every parse.
     FUZZ_CHECK(isValidUtf8(gb18030ToUtf8(input)));
     FUZZ_CHECK(isValidUtf8(sanitizeUtf8(input)));
-    FUZZ_CHECK(isValidUtf8(decodeAnswer(input, 2)));
+    FUZZ_CHECK(isValidUtf8(decodeAnswer(input, AnswerEncoding::Gb18030)));
     (void)charsetOf(input);
     return 0;
 }

@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "gui/alerts/ui_channels.h"
 #include "core/net/http_client.h"
-#include "support/loopback_server.h"
+#include "gui/alerts/ui_channels.h"
 #include "support/doubles.h"
+#include "support/loopback_server.h"
 
 namespace vantrell {
 
@@ -35,12 +35,13 @@ class UiWaitTest : public QObject {
             res.set_content("<response><error>0</error><message></message></response>", "text/xml");
         });
         gateway.start();
-        test::TempSettings settings;
+        testing::TempSettings settings;
         settings.store().set("smshost", gateway.hostPort());
         settings.store().set("phoneno", "13800138000");
         settings.store().setPhoneSetting("13800138000");
-        test::MemoryLogger logger;
-        UiSmsSender sms(settings.store(), logger, SmsGateway::Timeouts{5000, 4000});
+        testing::MemoryLogger logger;
+        UiSmsSender sms(settings.store(), logger,
+                        Timeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(4000)});
 
         bool waitSeen = false;
         QTimer timer;
@@ -63,13 +64,13 @@ class UiWaitTest : public QObject {
     }
 
     void errorsOfTheCallReachTheCaller() {
-        test::TempSettings settings;
+        testing::TempSettings settings;
         {
             testing::LoopbackServer closed;
             closed.start();
             settings.store().set("iphost", closed.hostPort());
         }
-        UiIpLookup ip(settings.store(), {2000, 2000, 10});
+        UiIpLookup ip(settings.store(), {Timeouts::both(std::chrono::milliseconds(2000)), 10});
         QVERIFY_THROWS_EXCEPTION(HttpError, ip.getIpAddress("1.2.3.4"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  runKeepingUiAlive([] { throw std::runtime_error("x"); }));
@@ -95,7 +96,7 @@ class UiWaitTest : public QObject {
             res.set_content(R"({"location":"泰安"})", "application/json");
         });
         service.start();
-        test::TempSettings settings;
+        testing::TempSettings settings;
         settings.store().set("iphost", service.hostPort());
         UiIpLookup ip(settings.store());
         QCOMPARE(ip.getIpAddress("1.2.3.4"), std::string("泰安"));

@@ -203,7 +203,7 @@ class QuoteEmbedderTest : public QObject {
             path = dir_ + "/plain.txt";
             std::ofstream(path.toStdString()) << "not a program";
         }
-        n == 1 ? embedder_->Button7Click(path) : embedder_->Button8Click(path);
+        n == 1 ? embedder_->openQuoteProgram1(path) : embedder_->openQuoteProgram2(path);
         const std::vector<std::string> expected =
             message ? std::vector<std::string>{QCoreApplication::applicationName().toStdString() +
                                                "|未找到行情软件" + path.toStdString()}
@@ -216,13 +216,13 @@ class QuoteEmbedderTest : public QObject {
     void failedStartOfProgram1StillPolls() {
         const QString path = dir_ + "/terminal.txt";
         std::ofstream(path.toStdString()) << "not a program";
-        embedder_->Button7Click(path);
+        embedder_->openQuoteProgram1(path);
         QCOMPARE(messages_.size(), std::size_t(1));
         QVERIFY(embedder_->polling());
     }
 
     void program2WithTwoWindowsEmbedsTheSecondAndFillsItsPanel() {
-        embedder_->Button8Click(program("行情 2", "Splash MAINWND_WX"));
+        embedder_->openQuoteProgram2(program("行情 2", "Splash MAINWND_WX"));
         QVERIFY(messages_.empty());
         const QuoteProgram& p = embedder_->hosting().program(2);
         QVERIFY(p.started != 0);
@@ -239,7 +239,7 @@ class QuoteEmbedderTest : public QObject {
     }
 
     void pollerCatchesADelayedMainWindow() {
-        embedder_->Button7Click(
+        embedder_->openQuoteProgram1(
             program("terminal", "--delay 600 Login MetaQuotes::MetaTrader::4.00"));
         QVERIFY(messages_.empty());
         const QuoteProgram& p = embedder_->hosting().program(1);
@@ -255,8 +255,8 @@ class QuoteEmbedderTest : public QObject {
     }
 
     void embeddedWindowsFollowTheSplitBar() {
-        embedder_->Button7Click(program("terminal", "MetaQuotes::MetaTrader::4.00"));
-        embedder_->Button8Click(program("行情 2", "MAINWND_WX"));
+        embedder_->openQuoteProgram1(program("terminal", "MetaQuotes::MetaTrader::4.00"));
+        embedder_->openQuoteProgram2(program("行情 2", "MAINWND_WX"));
         const WindowId w1 = embedder_->hosting().program(1).embedded;
         const WindowId w2 = embedder_->hosting().program(2).embedded;
         QVERIFY(w1 != 0 && w2 != 0);
@@ -277,9 +277,10 @@ class QuoteEmbedderTest : public QObject {
     void closeConfirmsProgram2AndEndsBoth() {
         const QString mark1 = dir_ + "/mark1";
         const QString mark2 = dir_ + "/mark2";
-        embedder_->Button7Click(
+        embedder_->openQuoteProgram1(
             program("terminal", "--mark '" + mark1 + "' MetaQuotes::MetaTrader::4.00"));
-        embedder_->Button8Click(program("行情 2", "--confirm --mark '" + mark2 + "' MAINWND_WX"));
+        embedder_->openQuoteProgram2(
+            program("行情 2", "--confirm --mark '" + mark2 + "' MAINWND_WX"));
         const ProcessId pid1 = embedder_->hosting().program(1).started;
         const ProcessId pid2 = embedder_->hosting().program(2).started;
         QVERIFY(pid1 != 0 && pid2 != 0);
@@ -294,7 +295,7 @@ class QuoteEmbedderTest : public QObject {
         embedder_.reset();
         makeEmbedder(300ms);
         const QString mark = dir_ + "/mark";
-        embedder_->Button8Click(
+        embedder_->openQuoteProgram2(
             program("行情 2", "--ignore-close --ignore-term --mark '" + mark + "' MAINWND_WX"));
         const ProcessId pid = embedder_->hosting().program(2).started;
         QVERIFY(pid != 0);
@@ -304,10 +305,10 @@ class QuoteEmbedderTest : public QObject {
     }
 
     void screenshot() {
-        embedder_->Button7Click(program("terminal",
-                                        "--color 1d3557 --size 500x240 "
-                                        "MetaQuotes::MetaTrader::4.00"));
-        embedder_->Button8Click(program("行情 2", "--color 2a9d8f Splash MAINWND_WX"));
+        embedder_->openQuoteProgram1(program("terminal",
+                                             "--color 1d3557 --size 500x240 "
+                                             "MetaQuotes::MetaTrader::4.00"));
+        embedder_->openQuoteProgram2(program("行情 2", "--color 2a9d8f Splash MAINWND_WX"));
         embedder_->RzSplitter1MouseMove();
         Probe probe;
         QTRY_COMPARE(probe.size(embedder_->hosting().program(1).embedded),

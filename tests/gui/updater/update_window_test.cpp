@@ -90,7 +90,7 @@ class UpdateWindowTest : public QObject {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY((form.geometry().center() - screen.center()).manhattanLength() <= 2);
 
-        TprogressFrame* f = form.progressFrame1;
+        ProgressFrame* f = form.progressFrame1;
         QCOMPARE(f->objectName(), QStringLiteral("progressFrame1"));
         QCOMPARE(f->geometry(), form.rect());
         QCOMPARE(f->Image3->geometry(), f->Panel1->rect());
@@ -124,7 +124,7 @@ class UpdateWindowTest : public QObject {
         configure(tmp.path(), "http://127.0.0.1:1/up.inf");
         UpdateJobOptions o;
         o.installDir = tmp.path();
-        o.manifestTimeoutMs = 2000;
+        o.manifest = Timeouts::both(std::chrono::milliseconds(2000));
         UpdateWindow form(o);
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(form.progressFrame1->Label4->text().startsWith("升级失败"), 5000);
@@ -217,7 +217,7 @@ class UpdateWindowTest : public QObject {
                 ++boxes;
                 text = t;
             },
-            {}, 2000);
+            {}, Timeouts::both(std::chrono::seconds(2)));
         QVERIFY(!quitting);
         QCOMPARE(boxes, 1);
         QVERIFY(!text.isEmpty());
@@ -245,7 +245,8 @@ class UpdateWindowTest : public QObject {
             const bool quitting = runUpdateCheck(
                 SettingsStore(tmp.path() / "config.ini"),
                 QString::fromStdString(tmp.path().string()), [&](const QString&) { ++boxes; },
-                [&](const QString& line) { logged << line; }, 5000);
+                [&](const QString& line) { logged << line; },
+                Timeouts::both(std::chrono::seconds(5)));
             QVERIFY(!quitting);
             QCOMPARE(boxes, 0);
             QCOMPARE(logged.size(), 1);
@@ -270,7 +271,7 @@ class UpdateWindowTest : public QObject {
         configure(tmp.path(), server.url("/up.inf"));
         UpdateJobOptions o;
         o.installDir = tmp.path();
-        o.manifestTimeoutMs = 60000;
+        o.manifest = Timeouts::both(std::chrono::seconds(60));
         UpdateWindow form(o, [](const fs::path&) {});
         form.show();
         QTest::qWait(300);
@@ -307,7 +308,7 @@ class UpdateWindowTest : public QObject {
             const bool quitting = runUpdateCheck(
                 SettingsStore(tmp.path() / "config.ini"),
                 QString::fromStdString(tmp.path().string()), [&](const QString&) { ++boxes; }, {},
-                60000, &closing);
+                Timeouts::both(std::chrono::seconds(60)), &closing);
             closer.join();
             // Far below the minute of the time-out: the close ended the request.
             QVERIFY2(timer.elapsed() < 2300, trickle ? "trickling" : "silent");
@@ -331,7 +332,7 @@ class UpdateWindowTest : public QObject {
         int boxes = 0;
         const bool quitting = runUpdateCheck(
             SettingsStore(tmp.path() / "config.ini"), QString::fromStdString(tmp.path().string()),
-            [&](const QString&) { ++boxes; }, {}, 5000);
+            [&](const QString&) { ++boxes; }, {}, Timeouts::both(std::chrono::seconds(5)));
         QVERIFY(quitting);
         QCOMPARE(boxes, 0);
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(tmp.path() / "updater-ran"), 5000);

@@ -25,11 +25,11 @@
 #include <QTreeView>
 #include <QWebEngineView>
 
-#include "core/monitor/monitor_model.h"
 #include "core/base/clock.h"
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
 #include "gui/base/file_chooser.h"
 #include "gui/base/message_box.h"
-#include "core/settings/settings_store.h"
 
 using namespace vantrell;
 
@@ -57,6 +57,8 @@ class MainWindowTest : public QObject {
     void typingWritesOnEveryKeystroke();
     void untickingFourthAlarmBoxStoresZeroInFourthPlace();
     void untickingPerPointSmsBoxStoresZeroInSecondPlace();
+    void eachFlagPositionBelongsToOneBox_data();
+    void eachFlagPositionBelongsToOneBox();
     void phoneSettingFillsTheEdits_data();
     void phoneSettingFillsTheEdits();
     void applyButtonKeepsOnlyElevenCharacterNumbers_data();
@@ -491,6 +493,70 @@ void MainWindowTest::untickingPerPointSmsBoxStoresZeroInSecondPlace() {
     QVERIFY(!store_->smsOn(SmsSwitch::Meidianjiazhi));
 }
 
+void MainWindowTest::eachFlagPositionBelongsToOneBox_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("alarm");  // AlarmSwitch, or -1
+    QTest::addColumn<int>("sms");    // SmsSwitch, or -1
+    const auto alarm = [](const char* box, int position, AlarmSwitch s) {
+        QTest::newRow(box) << "setyujing" << position << static_cast<int>(s) << -1;
+    };
+    const auto sms = [](const char* box, int position, SmsSwitch s) {
+        QTest::newRow(box) << "setsms" << position << -1 << static_cast<int>(s);
+    };
+    alarm("CheckBox_dzbbaojing", 0, AlarmSwitch::Dzbbaojing);
+    alarm("CheckBox_ipyujing", 1, AlarmSwitch::Ipyujing);
+    alarm("CheckBox_meidianjiazhiyujing", 2, AlarmSwitch::Meidianjiazhi);
+    alarm("CheckBox_chicangyujing", 3, AlarmSwitch::Chicang);
+    alarm("CheckBox_kehuzijinyujing", 4, AlarmSwitch::Kehuzijin);
+    alarm("CheckBox_churujinyujing", 5, AlarmSwitch::Churujin);
+    // The SMS string runs in another order than the boxes on the page.
+    sms("CheckBox_sms_chicangmingxi", 0, SmsSwitch::Chicangmingxi);
+    sms("CheckBox_sms_meidianjiazhi", 1, SmsSwitch::Meidianjiazhi);
+    sms("CheckBox_sms_churujin", 2, SmsSwitch::Churujin);
+    sms("CheckBox_sms_dazijin", 3, SmsSwitch::Dazijin);
+}
+
+// One position off in the file unticks exactly its box and its switch; ticking and unticking
+// that box writes that position alone.
+void MainWindowTest::eachFlagPositionBelongsToOneBox() {
+    QFETCH(QString, key);
+    QFETCH(int, position);
+    QFETCH(int, alarm);
+    QFETCH(int, sms);
+    const char* const boxes[] = {"CheckBox_dzbbaojing",          "CheckBox_ipyujing",
+                                 "CheckBox_meidianjiazhiyujing", "CheckBox_chicangyujing",
+                                 "CheckBox_kehuzijinyujing",     "CheckBox_churujinyujing",
+                                 "CheckBox_sms_chicangmingxi",   "CheckBox_sms_meidianjiazhi",
+                                 "CheckBox_sms_churujin",        "CheckBox_sms_dazijin"};
+    const std::string box = QTest::currentDataTag();
+    std::string yujing = "111111", smsFlags = "1111";
+    (key == "setyujing" ? yujing : smsFlags)[static_cast<std::size_t>(position)] = '0';
+    const std::string ini = "[config]\nsetyujing=" + yujing + "\nsetsms=" + smsFlags + "\n";
+    writeIni(ini.c_str());
+    start();
+    QVERIFY(MessageDialog::takeShown().empty());
+    for (const char* name : boxes)
+        QVERIFY2(find<QCheckBox>(name)->isChecked() == (box != name), name);
+    const auto switchesOn = [&](bool on) {
+        for (int s = 0; s < 6; ++s)
+            QVERIFY(store_->alarmOn(static_cast<AlarmSwitch>(s)) == (on || s != alarm));
+        for (int s = 0; s < 4; ++s)
+            QVERIFY(store_->smsOn(static_cast<SmsSwitch>(s)) == (on || s != sms));
+    };
+    switchesOn(false);
+
+    auto* target = find<QCheckBox>(box.c_str());
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
+    QCOMPARE(SettingsStore(store_->file()).get("setyujing"), std::string("111111"));
+    QCOMPARE(SettingsStore(store_->file()).get("setsms"), std::string("1111"));
+    switchesOn(true);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
+    QCOMPARE(SettingsStore(store_->file()).get("setyujing"), yujing);
+    QCOMPARE(SettingsStore(store_->file()).get("setsms"), smsFlags);
+    switchesOn(false);
+}
+
 void MainWindowTest::phoneSettingFillsTheEdits_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("first");
@@ -587,6 +653,7 @@ void MainWindowTest::malformedFlagStopsTheLoadButTheWindowOpens() {
     QVERIFY(!find<QCheckBox>("CheckBox_sms_dazijin")->isChecked());
     QVERIFY(!store_->alarmOn(AlarmSwitch::Churujin));
     QCOMPARE(find<QLineEdit>("Edit_phoneno1")->text(), QString());
+    QCOMPARE(store_->phoneSetting(), std::string());  // no SMS to numbers the window hides
     QCOMPARE(find<QLineEdit>("Edit_dazijinyujing")->text(), QString());
     QCOMPARE(store_->smsSignature(), std::string("S"));  // read with the file, not applied late
     QVERIFY(!form_->webcjrl()->property("requestedUrl").isValid());

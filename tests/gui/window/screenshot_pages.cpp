@@ -1,5 +1,6 @@
 // Opens the main window on a scratch settings folder and saves a PNG of each page:
-//   screenshot_pages DIR [--maximized]
+//   screenshot_pages DIR [--maximized] [--journal FILE]
+// The 报警记录 page shows the SQLite journal FILE (an empty one in the scratch folder without it).
 // With sample figures and rows in the model, so the list columns and colours show.
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/journal/sqlite_store.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
+#include "gui/journal/journal_tab.h"
 #include "gui/window/main_window.h"
 
 using namespace vantrell;
@@ -62,18 +65,25 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: screenshot_pages DIR [--maximized]\n");
+        std::fprintf(stderr, "usage: screenshot_pages DIR [--maximized] [--journal FILE]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
-    const bool maximized = argc > 2 && QString(argv[2]) == "--maximized";
-    QDir().mkpath(out);
+    bool maximized = false;
     QTemporaryDir scratch;
+    std::filesystem::path journal = scratch.path().toStdString() + "/journal.sqlite";
+    for (int i = 2; i < argc; ++i) {
+        if (QString(argv[i]) == "--maximized") maximized = true;
+        if (QString(argv[i]) == "--journal" && i + 1 < argc) journal = argv[++i];
+    }
+    QDir().mkpath(out);
     SettingsStore settings(std::filesystem::path(scratch.path().toStdString()) / "config.ini");
     MonitorModel model;
     MainWindow::setBrowserNavigation(false);
     MainWindow form(settings, model);
     form.FormCreate();
+    installJournalTab(form.pageControl(),
+                      {[journal] { return std::make_unique<SqliteStore>(journal); }, "screenshot"});
     fillSample(model);
     form.refreshModel();
     form.log("启动开始...");
@@ -98,5 +108,6 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", qPrintable(file));
     }
+    std::printf("caption: %s\n", qPrintable(form.windowTitle()));
     return 0;
 }

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 
+#include "core/base/clock.h"
 #include "core/base/text_ops.h"
+#include "core/monitor/cell_text.h"
+#include "core/monitor/control_names.h"
 #include "core/monitor/keyed_rows.h"
 #include "core/monitor/list_sort.h"
-#include "core/monitor/cell_text.h"
-#include "core/base/clock.h"
 
 namespace vantrell {
 namespace {
 
-constexpr const char* kList = "ListView_kehuweihu";
+constexpr const char* kList = control::kAccountsList;
 constexpr std::size_t kKeyItem = 4;
 constexpr std::size_t kRecordTexts = 5;
 constexpr std::size_t kCut = 20;

@@ -1,19 +1,20 @@
 #include "core/monitor/processors/customer_funds.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
+#include "core/monitor/cell_text.h"
+#include "core/monitor/control_names.h"
 #include "core/monitor/keyed_rows.h"
 #include "core/monitor/list_sort.h"
-#include "core/monitor/cell_text.h"
 
 namespace vantrell {
 namespace {
 
-constexpr const char* kList = "ListView_kehuzijinchaxun";
+constexpr const char* kList = control::kCustomerFundsList;
 constexpr std::size_t kKeyItem = 12;
 constexpr std::size_t kRowTexts = 13;
 constexpr double kYejiFactor = 0.6666;  // today's performance: two thirds of the fees
@@ -21,7 +22,11 @@ constexpr double kYejiFactor = 0.6666;  // today's performance: two thirds of th
 // The customer-profit check for one customer entering the list; true when it sounded.
 bool profitAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!env.settings.alarmOn(AlarmSwitch::Kehuzijin)) return false;
-    if (!(toNumber(row.at(5)) > toNumber(env.settings.get("kehuzijinyujing")))) return false;
+    const std::string limit = env.settings.get("kehuzijinyujing");
+    if (!(toNumber(row.at(5)) > toNumber(limit))) return false;
+    env.alarms.raise(makeAlarm(
+        "kehuzijin", "客户持仓盈亏超过" + limit + "元:" + row.at(0) + "[" + row.at(5) + "元]",
+        row.at(0)));
     env.sound.play("sound\\kehuzijin.wav");
     return true;
 }
@@ -55,17 +60,9 @@ void setSigned(MonitorModel& m, const char* name, std::string text) {
     m.setFontSize(name, 8);
 }
 
-std::string percent(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2f%%", v);
-    return buf;
-}
+std::string percent(double v) { return formatFixed(v, 2) + "%"; }
 
-std::string rounded(double v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-}
+std::string rounded(double v) { return formatFixed(v, 0); }
 
 void writeFigures(MonitorModel& m, std::vector<double>& t) {
     t.at(5) = t.at(4) * kYejiFactor;
@@ -76,11 +73,11 @@ void writeFigures(MonitorModel& m, std::vector<double>& t) {
         const char* unit;
     };
     static constexpr Figure kFigures[] = {
-        {"Label_zaixianzijin", 8, "元"},   {"Label_jinrijingrujin", 0, "元"},
-        {"Label_jinriyiyongjin", 1, "元"}, {"Label_jinrikeyongjin", 2, "元"},
-        {"Label_zuodanrenshu", 3, "人"},   {"Label_jinrishouxufei", 4, "元"},
-        {"Label_jinriyeji", 5, "元"},      {"youzijin", 6, "人"},
-        {"Label_kehuzongzijin", 7, "元"},
+        {control::kOnlineFundsLabel, 8, "元"},      {control::kTodayNetDepositLabel, 0, "元"},
+        {control::kTodayUsedFundsLabel, 1, "元"},   {control::kTodayFreeFundsLabel, 2, "元"},
+        {control::kTradersLabel, 3, "人"},          {control::kTodayFeesLabel, 4, "元"},
+        {control::kTodayPerformanceLabel, 5, "元"}, {"youzijin", 6, "人"},
+        {control::kCustomerFundsLabel, 7, "元"},
     };
     for (const auto& f : kFigures) m.setText(f.label, wholeYuan(t.at(f.index)) + f.unit);
 
@@ -88,33 +85,34 @@ void writeFigures(MonitorModel& m, std::vector<double>& t) {
     setSigned(m, "chicangyingkui", "持" + wholeYuan(-t.at(10)));
 
     const double total = -t[9] - t[10];
-    m.setColor("zongyingkui", total >= 0 ? colors::red : colors::green);
-    m.setText("zongyingkui", wholeYuan(total));
+    m.setColor(control::kTotalProfitLabel, total >= 0 ? colors::red : colors::green);
+    m.setText(control::kTotalProfitLabel, wholeYuan(total));
 
-    if (t.at(7) > 0) m.setText("Label_chicangzhanbi", percent(t[1] / t[7] * 100));
-    if (t.at(8) > 0) m.setText("Label_zaixianchicangzhanbi", percent(t[1] / t[8] * 100));
+    if (t.at(7) > 0) m.setText(control::kPositionShareLabel, percent(t[1] / t[7] * 100));
+    if (t.at(8) > 0) m.setText(control::kOnlinePositionShareLabel, percent(t[1] / t[8] * 100));
 
-    if (const auto v = tryNumber(removeAll(m.text("zongyingkui"), "元"))) {
+    if (const auto v = tryNumber(removeAll(m.text(control::kTotalProfitLabel), "元"))) {
         std::string income = wholeYuan(t[5] + *v);
-        m.setColor("Label_jinrizongshouru", income.starts_with("-") ? colors::green : colors::red);
-        m.setText("Label_jinrizongshouru", income + "元");
+        m.setColor(control::kTodayIncomeLabel,
+                   income.starts_with("-") ? colors::green : colors::red);
+        m.setText(control::kTodayIncomeLabel, income + "元");
     }
 
-    m.setText("Label_xwanzaixianvalue", wholeYuan(t.at(11)) + "人");
-    m.setText("Label_xwanzaixianjinvalue", wholeYuan(t.at(12)) + "元");
+    m.setText(control::kLargeFundsPeopleLabel, wholeYuan(t.at(11)) + "人");
+    m.setText(control::kLargeFundsFundsLabel, wholeYuan(t.at(12)) + "元");
 }
 
 // This month's figures: the month's earlier fees and P&L (from the history report) plus today's.
 void writeMonth(MonitorModel& m, const std::vector<double>& t) {
-    if (const auto h = tryNumber(removeAll(m.text("L_benyuelishishouxufei"), "元"))) {
-        m.setText("Label_benyueshouxufei", wholeYuan(*h + t[4]) + "元");
-        m.setText("Label_benyueyeji", rounded((*h + t[4]) * kYejiFactor) + "元");
+    if (const auto h = tryNumber(removeAll(m.text(control::kMonthHistoryFeesLabel), "元"))) {
+        m.setText(control::kMonthFeesLabel, wholeYuan(*h + t[4]) + "元");
+        m.setText(control::kMonthPerformanceLabel, rounded((*h + t[4]) * kYejiFactor) + "元");
     }
-    if (const auto p = tryNumber(removeAll(m.text("L_benyuelishizongyingkui"), "元"))) {
-        m.setText("Label_benyuezongyingkui", wholeYuan((-t[9] + *p) + (-t[10])) + "元");
-        const double sum = toNumber(removeAll(m.text("Label_benyueyeji"), "元")) +
-                           toNumber(removeAll(m.text("Label_benyuezongyingkui"), "元"));
-        m.setText("Label_benyuezongshouru", wholeYuan(sum) + "元");
+    if (const auto p = tryNumber(removeAll(m.text(control::kMonthHistoryProfitLabel), "元"))) {
+        m.setText(control::kMonthProfitLabel, wholeYuan((-t[9] + *p) + (-t[10])) + "元");
+        const double sum = toNumber(removeAll(m.text(control::kMonthPerformanceLabel), "元")) +
+                           toNumber(removeAll(m.text(control::kMonthProfitLabel), "元"));
+        m.setText(control::kMonthIncomeLabel, wholeYuan(sum) + "元");
     }
 }
 

@@ -1,18 +1,21 @@
 #include "core/monitor/processors/online.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
-#include "core/monitor/ip_grouping.h"
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
+#include "core/monitor/control_names.h"
+#include "core/monitor/ip_grouping.h"
 #include "core/monitor/processor_text.h"
 #include "core/monitor/row_index.h"
 
 namespace vantrell {
 namespace {
 
-constexpr std::string_view kOnline = "ListView_zaixianjiankong";
-constexpr std::string_view kFunds = "ListView_kehuzijinchaxun";
+constexpr std::string_view kOnline = control::kOnlineList;
+constexpr std::string_view kFunds = control::kCustomerFundsList;
 // Sub-items of an online row.
 constexpr std::size_t kNumber = 3;
 // Sub-items of a customer-funds row.
@@ -38,6 +41,18 @@ const std::string& cell(const ListRow& row, std::size_t i) {
 }
 
 std::string loginText(const Customer& c) { return c.name + "[" + c.ip + "]"; }
+
+// The new-login log line, one journal row of its own kind whatever sound the answer plays.
+void logNewLogin(MonitorEnv& env, const Customer& c) {
+    const std::string text = "新客户登陆:" + loginText(c);
+    env.logger.log(text);
+    env.alarms.raise(makeAlarm("loginnew", text, c.name));
+}
+
+// The watched-place alarm writes no log line; its row names the customer that made it due.
+AlarmEvent watchedPlaceAlarm(const Customer& c, const std::string& location) {
+    return makeAlarm("ipyichang", "预警地区客户登陆:" + loginText(c) + location, c.name);
+}
 
 // Marks the list changed however the processing ends, so rows added before a failure show.
 struct TouchOnExit {
@@ -81,21 +96,25 @@ class OnlineProcessor {
     }
 
     // The watched-place sound of a first fill, at most once per answer.
-    void firstFillIpAlarm(const std::string& location) {
+    void firstFillIpAlarm(const Customer& c, const std::string& location) {
         if (ipAlarmOn() && !ipSounded_ && inWatchedPlace(location)) {
+            env_.alarms.raise(watchedPlaceAlarm(c, location));
             env_.sound.play("sound\\ipyichang.wav");
             ipSounded_ = true;
         }
     }
 
     void firstFill() {
-        for (const auto* e : dup_) firstFillIpAlarm(append(customerOf(*e), true));
+        for (const auto* e : dup_) {
+            const Customer c = customerOf(*e);
+            firstFillIpAlarm(c, append(c, true));
+        }
         for (const auto* e : single_) {
             const Customer c = customerOf(*e);
             const std::string location = append(c, false);
             if (c.ip == exempt_) continue;
-            env_.logger.log("新客户登陆:" + loginText(c));
-            firstFillIpAlarm(location);
+            logNewLogin(env_, c);
+            firstFillIpAlarm(c, location);
         }
     }
 
@@ -104,6 +123,7 @@ class OnlineProcessor {
         MemberViews views;
         removeDeparted(arena, views);
         bool ipDue = false, newDue = false;
+        std::optional<AlarmEvent> ipAlarm;
         // Views of the rows' numbers stay valid while rows are appended: a row's sub-items
         // keep their place when the row itself moves.
         auto known = arena.set(rows_.size() + single_.size());
@@ -113,19 +133,21 @@ class OnlineProcessor {
             const Customer c = customerOf(*e);
             const std::string location = append(c, false);
             if (c.ip == exempt_) continue;
-            env_.logger.log("新客户登陆:" + loginText(c));
-            if (ipAlarmOn() && inWatchedPlace(location))
+            logNewLogin(env_, c);
+            if (ipAlarmOn() && inWatchedPlace(location)) {
                 ipDue = true;
-            else
+                if (!ipAlarm) ipAlarm = watchedPlaceAlarm(c, location);
+            } else
                 newDue = true;
             if (largeFundsAlarm(c)) newDue = false;
         }
         takeDuplicatesOut(arena, views);
         putDuplicatesOnTop();
         if (ipAlarmOn()) {
-            if (ipDue)
+            if (ipDue) {
+                env_.alarms.raise(*ipAlarm);
                 env_.sound.play("sound\\ipyichang.wav");
-            else if (newDue)
+            } else if (newDue)
                 env_.sound.play("sound\\loginnew.wav");
         }
     }
@@ -145,12 +167,17 @@ class OnlineProcessor {
             if (cell(row, kFundsNumber) != c.number) continue;
             const std::string equity = cell(row, kFundsEquity);
             if (toNumber(equity) <= toNumber(env_.settings.get("dazijinyujing"))) return false;
-            env_.logger.log("大资金客户上线:" + loginText(c));
+            const std::string text = "大资金客户上线:" + loginText(c);
+            env_.logger.log(text);
+            AlarmEvent alarm = makeAlarm("dazijin", text, c.name);
             const auto& m = env_.model;
-            env_.sms.send(
+            sendAlarmSms(
+                env_.sms, alarm,
                 fillTemplate("大资金%s上线,%s元,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
-                             {c.name, equity, m.text("zongyingkui"), m.text("Label_jinriyeji"),
-                              m.text("xianjia"), m.text("meidianjiazhi")}));
+                             {c.name, equity, m.text(control::kTotalProfitLabel),
+                              m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
+                              m.text(control::kPointValueLabel)}));
+            env_.alarms.raise(alarm);
             env_.sound.play("sound\\dazijin.wav");
             return true;
         }
@@ -203,6 +230,17 @@ class OnlineProcessor {
 }  // namespace
 
 void processOnline(MonitorEnv& env, const nlohmann::json& arr) { OnlineProcessor(env, arr).run(); }
+
+void processOnline(MonitorEnv& env, const nlohmann::json& arr,
+                   const std::function<void(std::unordered_set<std::string>)>& publish) {
+    try {
+        processOnline(env, arr);
+    } catch (...) {
+        publish(onlineCustomerNumbers(env.model));
+        throw;
+    }
+    publish(onlineCustomerNumbers(env.model));
+}
 
 std::unordered_set<std::string> onlineCustomerNumbers(const MonitorModel& model) {
     std::unordered_set<std::string> numbers;

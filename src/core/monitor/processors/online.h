@@ -1,8 +1,10 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
 #include <unordered_set>
+
+#include <nlohmann/json.hpp>
 
 #include "core/monitor/monitor_env.h"
 
@@ -12,6 +14,11 @@ namespace vantrell {
 // "data" array), shows their number, marks shared addresses and raises the new-login, watched
 // place and large-funds alarms.
 void processOnline(MonitorEnv& env, const nlohmann::json& arr);
+// As processOnline, then hands the customer numbers the list holds to publish however the
+// processing ends: customers who logged off leave the published numbers even when a new
+// customer's address lookup fails.
+void processOnline(MonitorEnv& env, const nlohmann::json& arr,
+                   const std::function<void(std::unordered_set<std::string>)>& publish);
 
 // The customer numbers that the online list holds, for the customer-funds parser.
 std::unordered_set<std::string> onlineCustomerNumbers(const MonitorModel& model);

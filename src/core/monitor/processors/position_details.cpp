@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
+#include "core/monitor/control_names.h"
 #include "core/monitor/list_sort.h"
 #include "core/monitor/processor_text.h"
 #include "core/monitor/row_index.h"
@@ -14,7 +16,7 @@
 namespace vantrell {
 namespace {
 
-constexpr std::string_view kList = "ListView_chicangmingxi";
+constexpr std::string_view kList = control::kPositionDetailsList;
 constexpr std::size_t kCellCount = 10;
 constexpr std::size_t kId = 9;
 
@@ -47,29 +49,38 @@ struct TouchOnExit {
     ~TouchOnExit() { model.touchList(kList); }
 };
 
-// A new position above the lot limit: log line, SMS (its failures ignored) and sound.
-void bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
-    if (!env.settings.alarmOn(AlarmSwitch::Chicang)) return;
+// A new position above the lot limit: log line, SMS (its failures ignored) and sound. True
+// when it alarmed: the SMS wait keeps the window live, and a header click may have re-sorted
+// the list meanwhile.
+bool bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
+    if (!env.settings.alarmOn(AlarmSwitch::Chicang)) return false;
     const std::string limitText = env.settings.get("chicangyujing");
     const long long qty = memberInteger(e, "holdqty");
-    if (qty <= toInteger(limitText)) return;
+    if (qty <= toInteger(limitText)) return false;
     const std::string name = memberText(e, "customname");
     const std::string holdqty = memberText(e, "holdqty");
     const std::string commodity = memberText(e, "commodityname");
-    env.logger.log("有数量超过" + limitText + "的客户" + name + "[" + memberText(e, "bsFlag") +
-                   commodity + holdqty + "]");
+    const std::string text = "有数量超过" + limitText + "的客户" + name + "[" +
+                             memberText(e, "bsFlag") + commodity + holdqty + "]";
+    env.logger.log(text);
+    AlarmEvent alarm = makeAlarm("chicang", text, name);
     if (env.settings.smsOn(SmsSwitch::Chicangmingxi)) {
         try {
             const auto& m = env.model;
-            env.sms.send(fillTemplate(
-                "(%s)买入%s手%sKG,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
-                {name, holdqty, contractSize(commodity), m.text("zongyingkui"),
-                 m.text("Label_jinriyeji"), m.text("xianjia"), m.text("meidianjiazhi")}));
+            sendAlarmSms(
+                env.sms, alarm,
+                fillTemplate(
+                    "(%s)买入%s手%sKG,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
+                    {name, holdqty, contractSize(commodity), m.text(control::kTotalProfitLabel),
+                     m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
+                     m.text(control::kPointValueLabel)}));
         } catch (const std::exception&) {
             // The alarm does not depend on the SMS: the sound still plays.
         }
     }
+    env.alarms.raise(alarm);
     env.sound.play("sound\\chicang.wav");
+    return true;
 }
 
 void appendRow(std::vector<ListRow>& rows, const nlohmann::json& e) {
@@ -87,21 +98,27 @@ void update(MonitorEnv& env, std::vector<ListRow>& rows, const nlohmann::json& a
 
     // The first row of each id, and for each row the next one with the same id. The views of
     // the rows' ids stay valid while rows are appended: a row's sub-items keep their place when
-    // the row itself moves, and an id is never rewritten.
+    // the row itself moves, and an id is never rewritten. Built again after an alarm, whose
+    // wait may have re-sorted the rows.
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     auto first = arena.map<std::size_t>(rows.size() + arr.size());
-    std::vector<std::size_t> next(rows.size(), kNone);
-    for (std::size_t i = rows.size(); i-- > 0;) {
-        auto [it, fresh] = first.try_emplace(idOf(rows[i]), i);
-        if (!fresh) next[i] = std::exchange(it->second, i);
-    }
+    std::vector<std::size_t> next;
+    const auto index = [&] {
+        first.clear();
+        next.assign(rows.size(), kNone);
+        for (std::size_t i = rows.size(); i-- > 0;) {
+            auto [it, fresh] = first.try_emplace(idOf(rows[i]), i);
+            if (!fresh) next[i] = std::exchange(it->second, i);
+        }
+    };
+    index();
     for (const auto& e : arr) {
         const auto it = first.find(views(e, "id"));
         if (it == first.end()) {
             appendRow(rows, e);
             first.emplace(idOf(rows.back()), rows.size() - 1);
             next.push_back(kNone);
-            bigOrderCheck(env, e);
+            if (bigOrderCheck(env, e)) index();
             continue;
         }
         for (std::size_t i = it->second; i != kNone; i = next[i])

@@ -7,13 +7,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
+#include "core/monitor/control_names.h"
 #include "core/monitor/processor_text.h"
 
 namespace vantrell {
 namespace {
 
-constexpr std::string_view kList = "ListView_chicanghuizong";
+constexpr std::string_view kList = control::kPositionSummaryList;
 // Members shown in sub-items 0 to 7, in order.
 constexpr const char* kCells[] = {"envenpricebuy", "buyqty",   "buyloss", "envenpricesell",
                                   "sellqty",       "sellloss", "netqty",  "netloss"};
@@ -85,26 +87,29 @@ void processPositionSummary(MonitorEnv& env, const nlohmann::json& arr) {
     m.touchList(kList);
 
     const double v = pointValue(rows);
-    const auto price = tryNumber(m.text("xianjia"));
-    const auto total = tryNumber(m.text("zongyingkui"));
+    const auto price = tryNumber(m.text(control::kPriceLabel));
+    const auto total = tryNumber(m.text(control::kTotalProfitLabel));
     if (!price || !total) return;
 
     const std::string magnitude = formatGeneral(std::fabs(v));
-    if (m.text("meidianjiazhi") == magnitude) return;
+    if (m.text(control::kPointValueLabel) == magnitude) return;
 
     if (env.settings.alarmOn(AlarmSwitch::Meidianjiazhi) &&
         std::fabs(v) > toNumber(env.settings.get("meidianjiazhiyujing"))) {
-        const std::string text = fillTemplate(
-            "每点价值变化为:%s元,盈亏:%s元,今业绩:%s,点位:%s点",
-            {magnitude, m.text("zongyingkui"), m.text("Label_jinriyeji"), m.text("xianjia")});
+        const std::string text =
+            fillTemplate("每点价值变化为:%s元,盈亏:%s元,今业绩:%s,点位:%s点",
+                         {magnitude, m.text(control::kTotalProfitLabel),
+                          m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel)});
         env.logger.log(text);
-        if (env.settings.smsOn(SmsSwitch::Meidianjiazhi)) env.sms.send(text);
+        AlarmEvent alarm = makeAlarm("meidianjiazhi", text);
+        if (env.settings.smsOn(SmsSwitch::Meidianjiazhi)) sendAlarmSms(env.sms, alarm, text);
+        env.alarms.raise(alarm);
         env.sound.play("sound\\meidianjiazhi.wav");
     }
 
-    m.setFontSize("meidianjiazhi", 8);
-    m.setColor("meidianjiazhi", v >= 0 ? colors::red : colors::green);
-    m.setText("meidianjiazhi", magnitude);
+    m.setFontSize(control::kPointValueLabel, 8);
+    m.setColor(control::kPointValueLabel, v >= 0 ? colors::red : colors::green);
+    m.setText(control::kPointValueLabel, magnitude);
     m.setText("guilingdianwei", zeroPointText(*total, *price, v));
 }
 

@@ -3,30 +3,33 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
+#include "core/monitor/cell_text.h"
+#include "core/monitor/control_names.h"
 #include "core/monitor/keyed_rows.h"
 #include "core/monitor/list_sort.h"
-#include "core/monitor/cell_text.h"
 
 namespace vantrell {
 namespace {
 
-constexpr const char* kList = "ListView_kehuchurujin";
+constexpr const char* kList = control::kTransfersList;
 constexpr std::size_t kKeyItem = 5;
 constexpr std::size_t kUpdatedTexts = 5;  // time, name, type, amount, status
 
 void writeTotals(MonitorModel& m, const std::vector<std::string>& pieces) {
     if (pieces.size() < 7) return;
-    static constexpr const char* kLabels[] = {"Label_rujingongji", "Label_chujingongji",
-                                              "Label_churujinchazhi"};
+    static constexpr const char* kLabels[] = {control::kDepositsLabel, control::kWithdrawalsLabel,
+                                              control::kTransferBalanceLabel};
     for (std::size_t i = 0; i < 3; ++i)
         m.setText(kLabels[i], removeAll(getSubstr(pieces[4 + i], ">", "</td>"), "&nbsp;"));
 }
 
 std::string alarmText(const MonitorModel& m, const RowTexts& row) {
-    return row.at(1) + row.at(2) + row.at(3) + "元,盈亏:" + m.text("zongyingkui") +
-           "元,今业绩:" + m.text("Label_jinriyeji") + ",点位:" + m.text("xianjia") +
-           "点,每点价值:" + m.text("meidianjiazhi") + "元";
+    return row.at(1) + row.at(2) + row.at(3) + "元,盈亏:" + m.text(control::kTotalProfitLabel) +
+           "元,今业绩:" + m.text(control::kTodayPerformanceLabel) +
+           ",点位:" + m.text(control::kPriceLabel) +
+           "点,每点价值:" + m.text(control::kPointValueLabel) + "元";
 }
 
 // The alarm for a transfer that has just entered the list.
@@ -36,7 +39,9 @@ void transferAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!(amount > toNumber(env.settings.get("churujinyujing")))) return;
     const std::string text = alarmText(env.model, row);
     env.logger.log(text);
-    if (env.settings.smsOn(SmsSwitch::Churujin)) env.sms.send(text);
+    AlarmEvent alarm = makeAlarm("churujin", text, row.at(1));
+    if (env.settings.smsOn(SmsSwitch::Churujin)) sendAlarmSms(env.sms, alarm, text);
+    env.alarms.raise(alarm);
     env.sound.play("sound\\churujin.wav");
 }
 

@@ -1,12 +1,13 @@
+#include "core/monitor/processors/accounts.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/accounts.h"
-#include "support/processor_fakes_reports.h"
 #include "core/base/clock.h"
+#include "support/processor_rig.h"
 
 namespace vantrell {
 namespace {
@@ -50,7 +51,7 @@ class Accounts : public ::testing::Test {
     }
 
     FixedClock clock{LocalDateTime{2024, 5, 17, 10, 0, 0}};
-    test::Proc2Env e;
+    testing::ProcessorRig e;
     const std::string a = accountPiece("KA", "张三", "2024-05-17 09:30:00", "100");
     const std::string b = accountPiece("KB", "李四", "2024-05-02 14:00:00", "1,234.50");
     const std::string c = accountPiece("KC", "王五", "2024-04-30 23:59:59", "999");

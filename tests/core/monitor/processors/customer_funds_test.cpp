@@ -1,3 +1,5 @@
+#include "core/monitor/processors/customer_funds.h"
+
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -5,8 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/customer_funds.h"
-#include "support/processor_fakes_reports.h"
+#include "support/case_name.h"
+#include "support/decimal_comma_locale.h"
+#include "support/processor_rig.h"
 
 namespace vantrell {
 namespace {
@@ -41,7 +44,7 @@ class Funds : public ::testing::Test {
     }
     const std::string& text(const char* label) const { return e.model.text(label); }
 
-    test::Proc2Env e;
+    testing::ProcessorRig e;
 };
 
 TEST_F(Funds, AnswerWithoutRowsChangesNothing) {
@@ -166,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    true,
                    1}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    testing::NameByWhat{});
 
 TEST_F(Funds, FigureLabelsAreWholeYuanWithUnits) {
     //           t0      t1    t2      t3 t4   t5 t6 t7     t8    t9   t10   t11 t12
@@ -228,6 +231,24 @@ TEST_F(Funds, MonthLabelsAddTodayToTheHistory) {
     EXPECT_EQ(text("Label_jinriyeji"), "66元");
     EXPECT_EQ(text("Label_benyueshouxufei"), "300元");
     EXPECT_EQ(text("Label_benyueyeji"), "200元");  // 199.98 rounded
+    EXPECT_EQ(text("Label_benyuezongyingkui"), "850元");
+    EXPECT_EQ(text("Label_benyuezongshouru"), "1050元");
+}
+
+// The desktop application runs under the user's number format; the figures keep "." all
+// the same, and the month labels still read back what today's labels wrote.
+TEST_F(Funds, FiguresIgnoreADecimalCommaLocale) {
+    const test::DecimalCommaLocale locale;
+    if (!locale.active()) return;
+    e.model.setText("L_benyuelishishouxufei", "200.5");
+    e.model.setText("L_benyuelishizongyingkui", "1000");
+    //           t0   t1    t2 t3 t4   t5 t6 t7     t8    t9   t10 t11 t12
+    run({customer("A", "1")}, {0, 2000, 0, 0, 100, 0, 0, 10000, 3000, 100, 50, 0, 0});
+    EXPECT_EQ(text("Label_jinriyeji"), "66元");
+    EXPECT_EQ(text("Label_chicangzhanbi"), "20.00%");
+    EXPECT_EQ(text("Label_zaixianchicangzhanbi"), "66.67%");
+    EXPECT_EQ(text("Label_benyueshouxufei"), "300元");
+    EXPECT_EQ(text("Label_benyueyeji"), "200元");
     EXPECT_EQ(text("Label_benyuezongyingkui"), "850元");
     EXPECT_EQ(text("Label_benyuezongshouru"), "1050元");
 }

@@ -1,11 +1,12 @@
+#include "core/monitor/processors/month_history.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/month_history.h"
-#include "support/processor_fakes_reports.h"
+#include "support/processor_rig.h"
 
 namespace vantrell {
 namespace {
@@ -17,21 +18,21 @@ std::string reportRow(const std::string& pnl, const std::string& fee) {
 }
 
 TEST(MonthHistory, SumsPnlAsTheMembersSideAndFees) {
-    test::Proc2Env e;
+    testing::ProcessorRig e;
     processMonthHistory(e.env, {reportRow("100", "5"), reportRow("-300", "7"), "\r\n"});
     EXPECT_EQ(e.model.text("L_benyuelishizongyingkui"), "200");
     EXPECT_EQ(e.model.text("L_benyuelishishouxufei"), "12");
 }
 
 TEST(MonthHistory, TableWithoutRowsGivesZeros) {
-    test::Proc2Env e;
+    testing::ProcessorRig e;
     processMonthHistory(e.env, {"\r\n"});
     EXPECT_EQ(e.model.text("L_benyuelishizongyingkui"), "0");
     EXPECT_EQ(e.model.text("L_benyuelishishouxufei"), "0");
 }
 
 TEST(MonthHistory, CellThatIsNoNumberKeepsBothCaptions) {
-    test::Proc2Env e;
+    testing::ProcessorRig e;
     EXPECT_THROW(processMonthHistory(e.env, {reportRow("100", "5"), reportRow("x", "7"), ""}),
                  std::invalid_argument);
     EXPECT_EQ(e.model.text("L_benyuelishizongyingkui"), "--");

@@ -1,9 +1,10 @@
+#include "core/monitor/processors/online.h"
+
 #include <ostream>
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/online.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {
@@ -279,6 +280,39 @@ TEST_F(OnlineTest, FailedLookupKeepsEarlierRowsAndSkipsTheEndSound) {
     rig.ip.failing.clear();
     processOnline(rig.env, answer(customers));
     EXPECT_EQ(rig.takeEvents(), (Lines{"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}));
+}
+
+// The customer-funds parser counts the published customers as on line: one who logged off
+// leaves them even while a new customer's lookup keeps failing.
+TEST_F(OnlineTest, NumbersArePublishedAlsoWhenALookupFails) {
+    settle();
+    rig.ip.failing = {"5.5.5.5"};
+    struct Case {
+        const char* name;
+        std::vector<Customer> customers;
+        std::unordered_set<std::string> published;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"a good answer", {base[0], base[1], {"m", "新乙", "1.2.3.4"}}, {"x", "y", "m"}, false},
+        {"one logged off, the new one's lookup fails",
+         {base[0], {"m", "新乙", "1.2.3.4"}, {"n", "新甲", "5.5.5.5"}},
+         {"x", "m"},
+         true},
+        {"failing duplicates", {{"p", "丙", "5.5.5.5"}, {"q", "丁", "5.5.5.5"}}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unordered_set<std::string>> published;
+        const auto publish = [&](std::unordered_set<std::string> n) {
+            published.push_back(std::move(n));
+        };
+        if (c.fails)
+            EXPECT_THROW(processOnline(rig.env, answer(c.customers), publish), std::runtime_error);
+        else
+            processOnline(rig.env, answer(c.customers), publish);
+        EXPECT_EQ(published, std::vector{c.published});
+    }
 }
 
 TEST_F(OnlineTest, FailedLookupInTheDuplicateGroupKeepsTheRowsPutBack) {

@@ -1,11 +1,12 @@
+#include "core/monitor/processors/position_details.h"
+
 #include <algorithm>
 #include <ostream>
 
 #include <gtest/gtest.h>
 
 #include "core/monitor/list_sort.h"
-#include "core/monitor/processors/position_details.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {
@@ -129,6 +130,24 @@ TEST_F(DetailsTest, SwitchesAndSmsFailures) {
                      "log:有数量超过10的客户赵五[买现货白银50kg12]",
                      "sms:(赵五)买入12手50KG,盈亏:--元,今业绩:--,点位:3790点,每点价值:1500元",
                      "sound:sound\\chicang.wav"}));
+}
+
+// The SMS wait keeps the window live; a header click then re-sorts the list before the rest
+// of the answer is written.
+TEST_F(DetailsTest, RowsAreFoundByKeyAfterAReSortDuringTheSms) {
+    settle();
+    auto& rows = rig.model.list(kDetails).rows;
+    rig.sms.whileSending = [&] { std::reverse(rows.begin(), rows.end()); };
+    processPositionDetails(
+        rig.env,
+        answer({{"p3", "大户", "100"}, {"p1", "老王", "55"}, {"p2", "老李", "66", "卖", 15}}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rowOf(rig, "p3").subItems.at(0), "大户");
+    EXPECT_EQ(rowOf(rig, "p3").subItems.at(2), "100");
+    EXPECT_EQ(rowOf(rig, "p1").subItems.at(0), "老王");
+    EXPECT_EQ(rowOf(rig, "p1").subItems.at(2), "55");
+    EXPECT_EQ(rowOf(rig, "p2").subItems.at(0), "老李");
+    EXPECT_EQ(rowOf(rig, "p2").subItems.at(2), "66");
 }
 
 TEST_F(DetailsTest, KnownPositionIsRewrittenButKeepsNameAndRaisesNothing) {

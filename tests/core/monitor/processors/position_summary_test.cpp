@@ -1,9 +1,10 @@
+#include "core/monitor/processors/position_summary.h"
+
 #include <ostream>
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/position_summary.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/monitor/quote_display.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {

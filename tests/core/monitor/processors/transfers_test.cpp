@@ -1,3 +1,6 @@
+#include "core/monitor/processors/transfers.h"
+
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -5,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/monitor/processors/transfers.h"
-#include "support/processor_fakes_reports.h"
+#include "support/case_name.h"
+#include "support/processor_rig.h"
 
 namespace vantrell {
 namespace {
@@ -46,7 +49,7 @@ class Transfers : public ::testing::Test {
     }
     std::size_t alarms() const { return e.sound.played.size(); }
 
-    test::Proc2Env e;
+    testing::ProcessorRig e;
 };
 
 TEST_F(Transfers, TransfersPresentAtStartFillTheListQuietlyAndUnsorted) {
@@ -59,6 +62,7 @@ TEST_F(Transfers, TransfersPresentAtStartFillTheListQuietlyAndUnsorted) {
 }
 
 struct ThresholdCase {
+    const char* what;
     const char* amount;
     bool sms;
     std::size_t alarms;
@@ -66,7 +70,7 @@ struct ThresholdCase {
 };
 
 // ctest lists parameterised cases by this text.
-void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.amount; }
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.what; }
 
 class TransferThreshold : public Transfers, public ::testing::WithParamInterface<ThresholdCase> {};
 
@@ -82,11 +86,12 @@ TEST_P(TransferThreshold, OnlyAboveTheThresholdAlarms) {
     for (const auto& s : e.sound.played) EXPECT_EQ(s, "sound\\churujin.wav");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TransferThreshold,
-                         ::testing::Values(ThresholdCase{"10000", true, 0, 0},
-                                           ThresholdCase{"10000.01", true, 1, 1},
-                                           ThresholdCase{"10000.01", false, 1, 0}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferThreshold,
+    ::testing::Values(ThresholdCase{"at the threshold: quiet", "10000", true, 0, 0},
+                      ThresholdCase{"a cent above with SMS on", "10000.01", true, 1, 1},
+                      ThresholdCase{"a cent above with SMS off", "10000.01", false, 1, 0}),
+    testing::NameByWhat{});
 
 TEST_F(Transfers, EveryQualifyingNewTransferAlarmsWithTheFiguresOfTheMoment) {
     e.model.setText("zongyingkui", "-1200");
@@ -103,6 +108,26 @@ TEST_F(Transfers, EveryQualifyingNewTransferAlarmsWithTheFiguresOfTheMoment) {
     run({transfer("K1", "20000"), transfer("K0", "1"), transfer("K2", "30000", "出金")});
     EXPECT_EQ(alarms(), 2u);
     EXPECT_EQ(keys(), (std::vector<std::string>{"K2", "K1", "K0"}));
+}
+
+// The SMS wait keeps the window live; a header click then re-sorts the list before the rest
+// of the answer is written.
+TEST_F(Transfers, RowsAreFoundByKeyAfterAReSortDuringTheSms) {
+    run({transfer("K1", "100"), transfer("K2", "200")});
+    auto& rows = e.model.list(kList).rows;
+    e.sms.whileSending = [&] { std::reverse(rows.begin(), rows.end()); };
+    run({transfer("K3", "20000", "入金", "成功", "李四"), transfer("K1", "100", "入金", "处理中"),
+         transfer("K2", "200", "出金", "成功", "王五")});
+    ASSERT_EQ(e.sms.sent.size(), 1u);
+    const auto cellOf = [&](const std::string& key, std::size_t item) {
+        for (const auto& row : rows)
+            if (row.subItems.at(5) == key) return row.subItems.at(item);
+        return std::string("no row " + key);
+    };
+    EXPECT_EQ(cellOf("K1", 4), "处理中");
+    EXPECT_EQ(cellOf("K2", 1), "王五");
+    EXPECT_EQ(cellOf("K3", 3), "20000");
+    EXPECT_EQ(keys(), (std::vector<std::string>{"K3", "K2", "K1"}));
 }
 
 TEST_F(Transfers, FailedTransfersLeaveAndChangedOnesAreUpdated) {

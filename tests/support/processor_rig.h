@@ -1,20 +1,21 @@
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/alerts/alert_channels.h"
-#include "core/net/ip_lookup.h"
+#include "core/base/logger.h"
 #include "core/monitor/monitor_env.h"
 #include "core/monitor/monitor_model.h"
-#include "core/base/logger.h"
+#include "core/net/ip_lookup.h"
 #include "core/settings/settings_store.h"
+#include "support/doubles.h"
 
 namespace vantrell::testing {
 
@@ -24,25 +25,36 @@ struct Journal {
     std::vector<std::string> events;
 };
 
+// Each channel keeps what it was given and also writes it to the shared journal.
 class FakeSound : public SoundPlayer {
   public:
     explicit FakeSound(Journal& j) : journal_(j) {}
-    void play(const std::string& name) override { journal_.events.push_back("sound:" + name); }
+    void play(const std::string& name) override {
+        played.push_back(name);
+        journal_.events.push_back("sound:" + name);
+    }
+    std::vector<std::string> played;
 
   private:
     Journal& journal_;
 };
 
+// Answers true unless `fails`; throws like a dead gateway when `throws`.
 class FakeSms : public SmsSender {
   public:
     explicit FakeSms(Journal& j) : journal_(j) {}
     bool send(const std::string& text) override {
+        sent.push_back(text);
         journal_.events.push_back("sms:" + text);
+        if (whileSending) whileSending();
         if (throws) throw std::runtime_error("gateway down");
         return !fails;
     }
+    std::vector<std::string> sent;
     bool fails = false;
     bool throws = false;
+    // Runs during the send, as events handled while the window waits for the gateway.
+    std::function<void()> whileSending;
 
   private:
     Journal& journal_;
@@ -51,7 +63,11 @@ class FakeSms : public SmsSender {
 class FakeLogger : public Logger {
   public:
     explicit FakeLogger(Journal& j) : journal_(j) {}
-    void log(const std::string& line) override { journal_.events.push_back("log:" + line); }
+    void log(const std::string& line) override {
+        lines.push_back(line);
+        journal_.events.push_back("log:" + line);
+    }
+    std::vector<std::string> lines;
 
   private:
     Journal& journal_;
@@ -71,28 +87,11 @@ class FakeIpLookup : public IpLookup {
     int calls = 0;
 };
 
-// A settings store on a config.ini of its own in a fresh temporary folder.
-class TempSettings {
-  public:
-    TempSettings() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "proc1_XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-        dir_ = tmpl;
-    }
-    ~TempSettings() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path file() const { return dir_ / "config.ini"; }
-
-  private:
-    std::filesystem::path dir_;
-};
-
-// A model at its initial state with every switch on and the default settings.
+// A monitoring page at its initial state, every switch on, the default settings in a
+// config.ini of its own, and channels that record what they are given.
 struct ProcessorRig {
     TempSettings temp;
-    SettingsStore settings{temp.file()};
+    SettingsStore& settings = temp.store();
     MonitorModel model;
     Journal journal;
     FakeSound sound{journal};

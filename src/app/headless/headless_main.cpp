@@ -1,0 +1,19 @@
+// vantrell-headless: the monitor without a window, built from the core alone, for a server that
+// only raises alarms. The same options, exit codes, log and snapshot as `Vantrell --headless`.
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/base/fp_mask.h"
+#include "core/runtime/headless.h"
+
+int main(int argc, char** argv) {
+    using namespace vantrell;
+    maskFloatingPointExceptions();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv[0]);
+    return runHeadless(args, exe.parent_path());
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace vantrell {
+
+// One alarm raised by the monitor, as the sinks (journal, webhooks) receive it.
+struct AlarmEvent {
+    std::string at;         // local time "yyyy-mm-dd hh:nn:ss" when it was raised
+    std::string kind;       // the alarm's sound file name without folder and ".wav"
+    std::string text;       // the log line's text without the time prefix, or one in its style
+    std::string customer;   // the customer it is about, empty when none
+    std::string sms;        // the SMS text sent, empty when none
+    std::string smsResult;  // "sent", "off", or "failed: " + reason
+    // True for an alarm that repeats at every poll while its condition holds (high/low): the
+    // repeats of one episode belong together until the sink hears conditionEnded(kind).
+    bool repeating = false;
+};
+
+// Where alarm events go. Implementations return at once (no I/O on the caller's thread) and
+// are safe to call from any thread.
+class AlarmSink {
+  public:
+    virtual ~AlarmSink() = default;
+    virtual void raise(const AlarmEvent& event) = 0;
+    // The condition of a repeating alarm no longer holds: its episode is over.
+    virtual void conditionEnded(const std::string& kind) { (void)kind; }
+
+    // A sink that drops everything, for monitors without sinks.
+    static AlarmSink& none();
+};
+
+}  // namespace vantrell

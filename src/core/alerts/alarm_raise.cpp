@@ -1,0 +1,45 @@
+#include "core/alerts/alarm_raise.h"
+
+#include <exception>
+#include <utility>
+
+#include "core/base/clock.h"
+
+namespace vantrell {
+
+std::string alarmKind(const std::string& soundName) {
+    const auto slash = soundName.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? soundName : soundName.substr(slash + 1);
+    if (name.ends_with(".wav")) name.resize(name.size() - 4);
+    return name;
+}
+
+AlarmEvent makeAlarm(const std::string& kind, std::string text, std::string customer) {
+    AlarmEvent e;
+    e.at = formatDateTime(Clock::instance().now());
+    e.kind = kind;
+    e.text = std::move(text);
+    e.customer = std::move(customer);
+    e.smsResult = "off";
+    return e;
+}
+
+bool sendAlarmSms(SmsSender& sms, AlarmEvent& event, const std::string& text) {
+    event.sms = text;
+    try {
+        const bool ok = sms.send(text);
+        if (ok) {
+            event.smsResult = "sent";
+        } else {
+            const std::string reason = sms.lastFailure();
+            event.smsResult = "failed: " + (reason.empty() ? std::string("未发送") : reason);
+        }
+        return ok;
+    } catch (const std::exception&) {
+        // The exception's text may carry the request; the journal keeps a fixed reason.
+        event.smsResult = "failed: 发送出错";
+        throw;
+    }
+}
+
+}  // namespace vantrell

@@ -1,0 +1,104 @@
+#include "core/journal/journal_location.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "core/journal/sqlite_store.h"
+#include "core/settings/settings_store.h"
+
+namespace vantrell {
+namespace {
+
+constexpr const char* kSection = "journal";
+
+std::string hostName() {
+    char buf[256] = {};
+    if (::gethostname(buf, sizeof buf - 1) != 0) return {};
+    return buf;
+}
+
+std::string userName() {
+    for (const char* var : {"USER", "USERNAME", "LOGNAME"})
+        if (const char* v = std::getenv(var); v && *v) return v;
+    if (const passwd* pw = ::getpwuid(::getuid())) return pw->pw_name;
+    return {};
+}
+
+std::string setting(const SettingsStore& s, const char* key) {
+    return s.has(kSection, key) ? s.get(kSection, key) : std::string();
+}
+
+}  // namespace
+
+JournalSettings readJournalSettings(const SettingsStore& s) {
+    JournalSettings j;
+    j.url = setting(s, "url");
+    if (const std::string days = setting(s, "keepdays"); !days.empty()) {
+        try {
+            j.keepDays = std::stoi(days);
+        } catch (const std::exception&) {
+            j.keepDays = 90;
+        }
+    }
+    j.operatorName = setting(s, "operator");
+    if (j.operatorName.empty()) j.operatorName = userName();
+    j.station = setting(s, "station");
+    if (j.station.empty()) j.station = hostName();
+    return j;
+}
+
+JournalLocation parseJournalLocation(const std::string& url,
+                                     const std::filesystem::path& configDir) {
+    JournalLocation loc;
+    std::string rest;
+    for (const char* scheme : {"postgresql://", "postgres://"})
+        if (url.starts_with(scheme)) rest = url.substr(std::string(scheme).size());
+    if (rest.empty()) {
+        loc.file =
+            url.empty() ? std::filesystem::path("journal.sqlite") : std::filesystem::path(url);
+        if (loc.file.is_relative()) loc.file = configDir / loc.file;
+        return loc;
+    }
+    loc.server = true;
+    const auto slash = rest.find('/');
+    if (slash == std::string::npos || slash + 1 >= rest.size())
+        throw std::invalid_argument("报警记录地址缺少数据库名: postgresql://user@host:port/dbname");
+    loc.target.dbname = rest.substr(slash + 1);
+    if (const auto q = loc.target.dbname.find('?'); q != std::string::npos)
+        loc.target.dbname.resize(q);
+    std::string authority = rest.substr(0, slash);
+    if (const auto at = authority.rfind('@'); at != std::string::npos) {
+        loc.target.user = authority.substr(0, at);
+        authority = authority.substr(at + 1);
+        if (loc.target.user.find(':') != std::string::npos)
+            throw std::invalid_argument(
+                "报警记录地址不能包含密码,请使用 .pgpass 或 PGPASSWORD 环境变量");
+    }
+    const auto colon = authority.rfind(':');
+    if (colon != std::string::npos && authority.find(']') == std::string::npos) {
+        loc.target.host = authority.substr(0, colon);
+        loc.target.port = authority.substr(colon + 1);
+    } else {
+        loc.target.host = authority;
+    }
+    if (loc.target.port.empty()) loc.target.port = "5432";
+    if (loc.target.host.empty()) loc.target.host = "localhost";
+    return loc;
+}
+
+std::string JournalLocation::describe() const {
+    if (!server) return file.string();
+    return "postgresql://" + (target.user.empty() ? "" : target.user + "@") + target.host + ":" +
+           target.port + "/" + target.dbname;
+}
+
+std::unique_ptr<JournalStore> openJournal(const JournalLocation& location,
+                                          const std::function<void(const std::string&)>& note) {
+    if (location.server) return std::make_unique<PgStore>(location.target);
+    return openSqliteJournal(location.file, note);
+}
+
+}  // namespace vantrell

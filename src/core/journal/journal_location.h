@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/journal/journal_store.h"
+#include "core/journal/pg_store.h"
+
+namespace vantrell {
+
+class SettingsStore;
+
+// The [journal] settings of config.ini with their defaults.
+struct JournalSettings {
+    std::string url;           // "url": a file, or postgresql://user@host:port/dbname
+    int keepDays = 90;         // "keepdays"
+    std::string operatorName;  // "operator", else the system user name
+    std::string station;       // "station", else the host name
+};
+JournalSettings readJournalSettings(const SettingsStore& settings);
+
+// Where the journal lives: a SQLite file (by default journal.sqlite beside config.ini) or a
+// PostgreSQL server.
+struct JournalLocation {
+    bool server = false;
+    std::filesystem::path file;
+    PgTarget target;
+
+    // For messages: the file, or the server without any secret.
+    std::string describe() const;
+};
+// A relative file is taken beside config.ini (configDir). Throws std::invalid_argument for a
+// server address that carries a password or lacks a database name.
+JournalLocation parseJournalLocation(const std::string& url,
+                                     const std::filesystem::path& configDir);
+
+// Opens a connection. A damaged SQLite file is moved aside and replaced; note gets the line
+// that says so.
+std::unique_ptr<JournalStore> openJournal(const JournalLocation& location,
+                                          const std::function<void(const std::string&)>& note);
+
+}  // namespace vantrell

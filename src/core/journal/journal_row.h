@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vantrell {
+
+// One row of the alarm journal.
+struct JournalRow {
+    long long id = 0;
+    std::string at;  // "yyyy-mm-dd hh:nn:ss"
+    std::string kind;
+    std::string text;
+    std::string customer;
+    std::string sms;
+    std::string smsResult;
+    std::string acknowledgedAt;  // empty until acknowledged
+    std::string acknowledgedBy;
+    std::string lastAt;  // the last repeat of an episode; equals at for a single alarm
+    long long count = 1;
+    std::string station;  // the monitor that raised it
+};
+
+// Which rows a reader wants, newest first.
+struct JournalFilter {
+    std::string kind;       // empty: every kind
+    std::string day;        // "yyyy-mm-dd": that day only; empty: every day
+    std::string since;      // "yyyy-mm-dd": that day and later; empty: no lower bound
+    std::size_t limit = 0;  // 0: no limit
+};
+
+}  // namespace vantrell

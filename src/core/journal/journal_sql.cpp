@@ -1,0 +1,71 @@
+#include "core/journal/journal_sql.h"
+
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+
+#include "core/base/clock.h"
+#include "core/journal/journal_store.h"
+
+namespace vantrell::journal_sql {
+
+std::vector<std::vector<std::string>> migrations(const std::string& idColumn) {
+    return {
+        // 1: the alarms as first kept.
+        {"CREATE TABLE alarms (id " + idColumn +
+             ", at TEXT NOT NULL, kind TEXT NOT NULL, text TEXT NOT NULL, "
+             "customer TEXT NOT NULL DEFAULT '', sms TEXT NOT NULL DEFAULT '', "
+             "sms_result TEXT NOT NULL DEFAULT '', acknowledged_at TEXT NOT NULL DEFAULT '', "
+             "acknowledged_by TEXT NOT NULL DEFAULT '')",
+         "CREATE INDEX alarms_at ON alarms (at)"},
+        // 2: episodes of the repeating alarms.
+        {"ALTER TABLE alarms ADD COLUMN last_at TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE alarms ADD COLUMN count INTEGER NOT NULL DEFAULT 1"},
+        // 3: the monitor that raised the alarm, for desks sharing one journal.
+        {"ALTER TABLE alarms ADD COLUMN station TEXT NOT NULL DEFAULT ''"},
+    };
+}
+
+Query rows(const JournalFilter& filter) {
+    Query q;
+    q.sql = std::string("SELECT ") + kColumns + " FROM alarms WHERE 1 = 1";
+    auto param = [&q](std::string value) {
+        q.params.push_back(std::move(value));
+        return "?" + std::to_string(q.params.size());
+    };
+    if (!filter.kind.empty()) q.sql += " AND kind = " + param(filter.kind);
+    if (!filter.day.empty()) {
+        q.sql += " AND at >= " + param(filter.day);
+        q.sql += " AND at < " + param(nextDay(filter.day));
+    }
+    if (!filter.since.empty()) q.sql += " AND at >= " + param(filter.since);
+    q.sql += " ORDER BY id DESC";
+    if (filter.limit > 0) q.sql += " LIMIT " + std::to_string(filter.limit);
+    return q;
+}
+
+std::string nextDay(const std::string& day) { return addDays(day, 1); }
+
+std::string addDays(const std::string& day, int days) {
+    LocalDateTime t;
+    if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d", &t.year, &t.month, &t.day) != 3)
+        throw std::invalid_argument("not a day (yyyy-mm-dd): " + day);
+    std::time_t s = static_cast<std::time_t>(unixSecondsAsUtc(t)) + 86400LL * days;
+    std::tm tm{};
+    gmtime_r(&s, &tm);
+    return formatDate({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday});
+}
+
+void migrate(const std::function<void(const std::string&)>& exec, int from,
+             const std::string& idColumn) {
+    const auto steps = migrations(idColumn);
+    for (int v = from; v < static_cast<int>(steps.size()); ++v)
+        for (const auto& sql : steps[static_cast<std::size_t>(v)]) exec(sql);
+    if (from < kJournalSchemaVersion) {
+        exec("DELETE FROM schema_version");
+        exec("INSERT INTO schema_version (version) VALUES (" +
+             std::to_string(kJournalSchemaVersion) + ")");
+    }
+}
+
+}  // namespace vantrell::journal_sql

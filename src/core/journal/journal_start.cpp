@@ -1,0 +1,35 @@
+#include "core/journal/journal_start.h"
+
+#include <exception>
+
+#include "core/base/logger.h"
+#include "core/journal/journal_location.h"
+#include "core/settings/settings_store.h"
+
+namespace vantrell {
+
+JournalWatcher::Connect journalConnector(const SettingsStore& settings,
+                                         const std::optional<std::string>& url, Logger& logger) {
+    const JournalLocation location = parseJournalLocation(
+        url.value_or(readJournalSettings(settings).url), settings.file().parent_path());
+    return [location, &logger] {
+        return openJournal(location, [&logger](const std::string& l) { logger.log(l); });
+    };
+}
+
+std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
+                                            const std::optional<std::string>& url, Logger& logger) {
+    try {
+        const JournalSettings js = readJournalSettings(settings);
+        JournalWriter::Options options;
+        options.station = js.station;
+        options.keepDays = js.keepDays;
+        return std::make_unique<JournalWriter>(journalConnector(settings, url, logger), logger,
+                                               options);
+    } catch (const std::exception& e) {
+        logger.log("报警记录写入失败:" + std::string(e.what()));
+        return nullptr;
+    }
+}
+
+}  // namespace vantrell

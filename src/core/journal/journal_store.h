@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/journal/journal_row.h"
+
+namespace vantrell {
+
+// A database error of the journal; the text names the cause, never a password.
+class JournalError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One connection to the journal's database (SQLite file or PostgreSQL server). Opening it
+// creates the schema or migrates an older one. Not thread-safe: one thread per connection.
+// Every method throws JournalError when the database fails.
+class JournalStore {
+  public:
+    virtual ~JournalStore() = default;
+
+    // Runs body in one transaction: committed when it returns, rolled back when it throws.
+    virtual void transaction(const std::function<void()>& body) = 0;
+    // Adds a row (its id is ignored) and returns the new id.
+    virtual long long insert(const JournalRow& row) = 0;
+    // One more repeat of an episode: sets last_at and adds to count.
+    virtual void repeat(long long id, const std::string& lastAt, long long added) = 0;
+    // Marks the rows acknowledged unless they already are; returns how many changed.
+    virtual long long acknowledge(const std::vector<long long>& ids, const std::string& at,
+                                  const std::string& by) = 0;
+    // Deletes the rows raised before the day ("yyyy-mm-dd"); returns how many.
+    virtual long long prune(const std::string& beforeDay) = 0;
+
+    virtual std::vector<JournalRow> rows(const JournalFilter& filter) = 0;
+    // Unacknowledged rows raised on the day ("yyyy-mm-dd").
+    virtual long long unacknowledgedOn(const std::string& day) = 0;
+    // A text that changes whenever a row is added, repeated, acknowledged or pruned.
+    virtual std::string changeStamp() = 0;
+    // The schema version in force.
+    virtual int schemaVersion() = 0;
+};
+
+// The schema version this release writes.
+inline constexpr int kJournalSchemaVersion = 3;
+
+}  // namespace vantrell

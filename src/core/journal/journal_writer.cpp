@@ -1,0 +1,216 @@
+#include "core/journal/journal_writer.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "core/base/clock.h"
+#include "core/base/logger.h"
+#include "core/journal/journal_sql.h"
+
+namespace vantrell {
+namespace {
+
+// Episodes whose row id the writer remembers; older ones have long ended.
+constexpr std::size_t kEpisodeMemory = 64;
+// How often an idle writer looks whether the day's pruning is due.
+constexpr std::chrono::seconds kIdleCheck{60};
+
+}  // namespace
+
+JournalWriter::JournalWriter(Connect connect, Logger& logger, Options options)
+    : connect_(std::move(connect)), logger_(logger), options_(std::move(options)) {
+    thread_ = std::thread([this] { run(); });
+}
+
+JournalWriter::~JournalWriter() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void JournalWriter::raise(const AlarmEvent& event) {
+    {
+        std::lock_guard lock(mutex_);
+        Pending p;
+        p.seq = nextSeq_;
+        p.row.at = event.at;
+        p.row.lastAt = event.at;
+        p.row.kind = event.kind;
+        p.row.text = event.text;
+        p.row.customer = event.customer;
+        p.row.sms = event.sms;
+        p.row.smsResult = event.smsResult;
+        p.row.station = options_.station;
+        if (event.repeating) {
+            const auto open = openEpisodes_.find(event.kind);
+            if (open != openEpisodes_.end()) {
+                if (mergeRepeat(open->second, event.at)) return;
+                p.repeatOnly = true;
+                p.episode = open->second;
+            } else {
+                openEpisodes_[event.kind] = p.seq;
+                p.episode = p.seq;
+            }
+        }
+        push(std::move(p));
+    }
+    wake_.notify_one();
+}
+
+void JournalWriter::conditionEnded(const std::string& kind) {
+    std::lock_guard lock(mutex_);
+    openEpisodes_.erase(kind);
+}
+
+bool JournalWriter::mergeRepeat(std::uint64_t episode, const std::string& at) {
+    for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
+        if (it->episode != episode) continue;
+        it->row.lastAt = at;
+        ++it->row.count;
+        return true;
+    }
+    return false;
+}
+
+void JournalWriter::push(Pending p) {
+    ++nextSeq_;
+    queue_.push_back(std::move(p));
+    while (queue_.size() > options_.capacity) {
+        queue_.pop_front();
+        ++dropped_;
+    }
+}
+
+bool JournalWriter::flush(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = nextSeq_ - 1;
+    return written_.wait_for(lock, timeout, [&] {
+        return writtenSeq_ >= target || (queue_.empty() && inFlightEnd_ == 0);
+    });
+}
+
+std::size_t JournalWriter::queued() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+void JournalWriter::run() {
+    try {
+        store_ = connect_();
+        pruneDaily();
+    } catch (const std::exception& e) {
+        store_.reset();
+        noteFailure(e.what());
+    }
+    std::unique_lock lock(mutex_);
+    while (true) {
+        if (queue_.empty()) {
+            if (stop_) break;
+            if (!wake_.wait_for(lock, kIdleCheck, [&] { return stop_ || !queue_.empty(); })) {
+                lock.unlock();
+                if (store_) pruneDaily();
+                lock.lock();
+            }
+            continue;
+        }
+        std::deque<Pending> batch;
+        while (!queue_.empty() && batch.size() < options_.batch) {
+            batch.push_back(std::move(queue_.front()));
+            queue_.pop_front();
+        }
+        inFlightEnd_ = batch.back().seq;
+        lock.unlock();
+        bool ok = true;
+        try {
+            if (!store_) store_ = connect_();
+            writeBatch(batch);
+            noteSuccess();
+            pruneDaily();
+        } catch (const std::exception& e) {
+            ok = false;
+            store_.reset();
+            noteFailure(e.what());
+        }
+        lock.lock();
+        inFlightEnd_ = 0;
+        if (ok) {
+            writtenSeq_ = batch.back().seq;
+            written_.notify_all();
+            continue;
+        }
+        // Back to the front of the queue, in order; the oldest go when the queue overflows.
+        for (auto it = batch.rbegin(); it != batch.rend(); ++it) queue_.push_front(std::move(*it));
+        while (queue_.size() > options_.capacity) {
+            queue_.pop_front();
+            ++dropped_;
+        }
+        if (stop_) break;
+        wake_.wait_for(lock, options_.retry, [&] { return stop_; });
+    }
+    const std::size_t lost = queue_.size();
+    lock.unlock();
+    if (lost > 0) logger_.log("报警记录写入失败:退出时" + std::to_string(lost) + "条报警未能写入");
+}
+
+void JournalWriter::writeBatch(std::deque<Pending>& batch) {
+    std::vector<std::pair<std::uint64_t, long long>> started;
+    store_->transaction([&] {
+        started.clear();
+        for (const auto& p : batch) {
+            if (p.repeatOnly) {
+                long long id = 0;
+                for (const auto& [episode, row] : started)
+                    if (episode == p.episode) id = row;
+                if (id == 0) {
+                    const auto known = episodeRows_.find(p.episode);
+                    if (known != episodeRows_.end()) id = known->second;
+                }
+                // An episode whose first row was dropped has nothing to update.
+                if (id != 0) store_->repeat(id, p.row.lastAt, p.row.count);
+                continue;
+            }
+            const long long id = store_->insert(p.row);
+            if (p.episode != 0) started.emplace_back(p.episode, id);
+        }
+    });
+    for (const auto& [episode, id] : started) episodeRows_[episode] = id;
+    while (episodeRows_.size() > kEpisodeMemory) episodeRows_.erase(episodeRows_.begin());
+}
+
+void JournalWriter::pruneDaily() {
+    if (options_.keepDays <= 0 || !store_) return;
+    const std::string today = formatDate(Clock::instance().now());
+    if (today == lastPruneDay_) return;
+    try {
+        store_->prune(journal_sql::addDays(today, -options_.keepDays));
+        lastPruneDay_ = today;
+    } catch (const std::exception& e) {
+        store_.reset();
+        noteFailure(e.what());
+    }
+}
+
+void JournalWriter::noteFailure(const std::string& reason) {
+    if (failing_) return;
+    failing_ = true;
+    logger_.log("报警记录写入失败:" + reason);
+}
+
+void JournalWriter::noteSuccess() {
+    if (!failing_) return;
+    failing_ = false;
+    long long dropped = 0;
+    {
+        std::lock_guard lock(mutex_);
+        dropped = std::exchange(dropped_, 0);
+    }
+    logger_.log(dropped == 0
+                    ? std::string("报警记录写入已恢复")
+                    : "报警记录写入已恢复,排队超过上限丢弃最早的" + std::to_string(dropped) + "条");
+}
+
+}  // namespace vantrell

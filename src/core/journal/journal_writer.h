@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "core/alerts/alarm_event.h"
+#include "core/journal/journal_store.h"
+
+namespace vantrell {
+
+class Logger;
+
+// The alarm sink that keeps every alarm in the journal. raise() only queues; a thread of its
+// own writes the queue in transactions. While the database fails, monitoring goes on: one log
+// line names the failure, up to `capacity` rows wait in memory (past that the oldest are
+// dropped and counted), and one log line reports the recovery once the rows are written.
+// Repeats of a repeating alarm update its episode's row (last_at, count) instead of adding one.
+class JournalWriter : public AlarmSink {
+  public:
+    struct Options {
+        std::string station;
+        int keepDays = 90;  // rows older than this many days are pruned once a day; 0 keeps all
+        std::size_t capacity = 10000;
+        std::size_t batch = 2000;
+        std::chrono::milliseconds retry{1000};
+    };
+    // connect opens a connection to the database; it is called on the writer thread, again
+    // after each failure.
+    using Connect = std::function<std::unique_ptr<JournalStore>()>;
+
+    JournalWriter(Connect connect, Logger& logger, Options options);
+    // Makes one last attempt to write what is queued, then stops the thread.
+    ~JournalWriter() override;
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+
+    void raise(const AlarmEvent& event) override;
+    void conditionEnded(const std::string& kind) override;
+
+    // Waits until everything queued before the call is written; false on time-out.
+    bool flush(std::chrono::milliseconds timeout);
+    std::size_t queued() const;
+
+  private:
+    struct Pending {
+        std::uint64_t seq = 0;      // this entry's number
+        bool repeatOnly = false;    // adds repeats to an episode written earlier
+        std::uint64_t episode = 0;  // seq of the episode's first entry (0: not an episode)
+        JournalRow row;             // for repeatOnly: lastAt and count (the repeats added)
+    };
+
+    void run();
+    void push(Pending p);                                            // caller holds mutex_
+    bool mergeRepeat(std::uint64_t episode, const std::string& at);  // caller holds mutex_
+    void writeBatch(std::deque<Pending>& batch);
+    void pruneDaily();
+    void noteFailure(const std::string& reason);
+    void noteSuccess();
+
+    Connect connect_;
+    Logger& logger_;
+    const Options options_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, written_;
+    std::deque<Pending> queue_;
+    std::map<std::string, std::uint64_t> openEpisodes_;  // kind → episode seq
+    std::uint64_t nextSeq_ = 1;
+    std::uint64_t writtenSeq_ = 0;  // every entry up to this one is written or dropped
+    std::uint64_t inFlightEnd_ = 0;
+    long long dropped_ = 0;
+    bool stop_ = false;
+
+    // Writer thread only.
+    std::unique_ptr<JournalStore> store_;
+    std::map<std::uint64_t, long long> episodeRows_;  // episode seq → row id
+    bool failing_ = false;
+    std::string lastPruneDay_;
+
+    std::thread thread_;
+};
+
+}  // namespace vantrell

@@ -1,0 +1,187 @@
+#include "core/journal/pg_store.h"
+
+#include <memory>
+
+#include <libpq-fe.h>
+
+#include "core/journal/journal_sql.h"
+
+namespace vantrell {
+namespace {
+
+// Any number: serialises schema changes between monitors that start together.
+constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(5318008)";
+
+// "?N" placeholders in PostgreSQL's "$N" form.
+std::string pgSql(std::string sql) {
+    for (std::size_t i = 0; (i = sql.find('?', i)) != std::string::npos; ++i) sql[i] = '$';
+    return sql;
+}
+
+std::string trimmed(const char* message) {
+    std::string s = message ? message : "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+struct PgStore::Result {
+    std::unique_ptr<PGresult, decltype(&PQclear)> r{nullptr, &PQclear};
+    int rows() const { return PQntuples(r.get()); }
+    std::string text(int row, int col) const {
+        return PQgetisnull(r.get(), row, col) ? std::string() : PQgetvalue(r.get(), row, col);
+    }
+    long long number(int row, int col) const {
+        const std::string t = text(row, col);
+        return t.empty() ? 0 : std::stoll(t);
+    }
+    long long changed() const {
+        const char* n = PQcmdTuples(r.get());
+        return n && *n ? std::stoll(n) : 0;
+    }
+};
+
+PgStore::PgStore(const PgTarget& target) {
+    const char* keys[] = {
+        "host", "port", "user", "dbname", "connect_timeout", "client_encoding", "application_name",
+        nullptr};
+    const char* values[] = {target.host.c_str(),
+                            target.port.c_str(),
+                            target.user.c_str(),
+                            target.dbname.c_str(),
+                            "5",
+                            "UTF8",
+                            "Vantrell",
+                            nullptr};
+    conn_ = PQconnectdbParams(keys, values, 0);
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const std::string why = trimmed(conn_ ? PQerrorMessage(conn_) : "out of memory");
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw JournalError("无法连接报警记录服务器 " + target.host + ":" + target.port + ": " +
+                           why);
+    }
+    try {
+        migrate();
+    } catch (...) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
+}
+
+PgStore::~PgStore() {
+    if (conn_) PQfinish(conn_);
+}
+
+PgStore::Result PgStore::run(const std::string& sql, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params) values.push_back(p.c_str());
+    Result res;
+    res.r.reset(PQexecParams(conn_, pgSql(sql).c_str(), static_cast<int>(values.size()), nullptr,
+                             values.data(), nullptr, nullptr, 0));
+    const auto status = res.r ? PQresultStatus(res.r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw JournalError("报警记录服务器: " + trimmed(PQerrorMessage(conn_)));
+    return res;
+}
+
+void PgStore::exec(const std::string& sql) { run(sql, {}); }
+
+void PgStore::transaction(const std::function<void()>& body) {
+    if (inTransaction_) {
+        body();
+        return;
+    }
+    exec("BEGIN");
+    inTransaction_ = true;
+    try {
+        body();
+        inTransaction_ = false;
+        exec("COMMIT");
+    } catch (...) {
+        inTransaction_ = false;
+        PQclear(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
+}
+
+void PgStore::migrate() {
+    transaction([this] {
+        exec(kMigrationLock);
+        exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        journal_sql::migrate([this](const std::string& sql) { exec(sql); }, schemaVersion(),
+                             "BIGSERIAL PRIMARY KEY");
+    });
+}
+
+int PgStore::schemaVersion() {
+    return static_cast<int>(
+        run("SELECT coalesce(max(version), 0) FROM schema_version", {}).number(0, 0));
+}
+
+long long PgStore::insert(const JournalRow& row) {
+    const auto r =
+        run(std::string(journal_sql::kInsert) + " RETURNING id",
+            {row.at, row.kind, row.text, row.customer, row.sms, row.smsResult,
+             row.lastAt.empty() ? row.at : row.lastAt, std::to_string(row.count), row.station});
+    return r.number(0, 0);
+}
+
+void PgStore::repeat(long long id, const std::string& lastAt, long long added) {
+    run(journal_sql::kRepeat, {lastAt, std::to_string(added), std::to_string(id)});
+}
+
+long long PgStore::acknowledge(const std::vector<long long>& ids, const std::string& at,
+                               const std::string& by) {
+    long long changed = 0;
+    transaction([&] {
+        for (const long long id : ids)
+            changed += run(journal_sql::kAcknowledge, {at, by, std::to_string(id)}).changed();
+    });
+    return changed;
+}
+
+long long PgStore::prune(const std::string& beforeDay) {
+    return run(journal_sql::kPrune, {beforeDay}).changed();
+}
+
+std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {
+    const auto q = journal_sql::rows(filter);
+    const auto r = run(q.sql, q.params);
+    std::vector<JournalRow> out;
+    out.reserve(static_cast<std::size_t>(r.rows()));
+    for (int i = 0; i < r.rows(); ++i) {
+        JournalRow row;
+        row.id = r.number(i, 0);
+        row.at = r.text(i, 1);
+        row.kind = r.text(i, 2);
+        row.text = r.text(i, 3);
+        row.customer = r.text(i, 4);
+        row.sms = r.text(i, 5);
+        row.smsResult = r.text(i, 6);
+        row.acknowledgedAt = r.text(i, 7);
+        row.acknowledgedBy = r.text(i, 8);
+        row.lastAt = r.text(i, 9);
+        if (row.lastAt.empty()) row.lastAt = row.at;
+        row.count = r.number(i, 10);
+        row.station = r.text(i, 11);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+long long PgStore::unacknowledgedOn(const std::string& day) {
+    return run(journal_sql::kUnacknowledgedOn, {day, journal_sql::nextDay(day)}).number(0, 0);
+}
+
+std::string PgStore::changeStamp() {
+    const auto r = run(journal_sql::kChangeStamp, {});
+    std::string stamp;
+    for (int i = 0; i < 4; ++i) stamp += r.text(0, i) + "/";
+    return stamp;
+}
+
+}  // namespace vantrell

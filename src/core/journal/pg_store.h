@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/journal/journal_store.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace vantrell {
+
+// Where a desk's shared journal lives: postgresql://user@host:port/dbname. The password is
+// never part of it: libpq reads it from the user's .pgpass or PGPASSWORD.
+struct PgTarget {
+    std::string user;
+    std::string host;
+    std::string port;
+    std::string dbname;
+};
+
+// The journal on a PostgreSQL server, shared by several monitors.
+class PgStore : public JournalStore {
+  public:
+    // Connects and creates or migrates the schema (one monitor at a time).
+    explicit PgStore(const PgTarget& target);
+    ~PgStore() override;
+    PgStore(const PgStore&) = delete;
+    PgStore& operator=(const PgStore&) = delete;
+
+    void transaction(const std::function<void()>& body) override;
+    long long insert(const JournalRow& row) override;
+    void repeat(long long id, const std::string& lastAt, long long added) override;
+    long long acknowledge(const std::vector<long long>& ids, const std::string& at,
+                          const std::string& by) override;
+    long long prune(const std::string& beforeDay) override;
+    std::vector<JournalRow> rows(const JournalFilter& filter) override;
+    long long unacknowledgedOn(const std::string& day) override;
+    std::string changeStamp() override;
+    int schemaVersion() override;
+
+    // Runs SQL without parameters (tests build older schemas with it).
+    void exec(const std::string& sql);
+
+  private:
+    struct Result;
+    Result run(const std::string& sql, const std::vector<std::string>& params);
+    void migrate();
+
+    pg_conn* conn_ = nullptr;
+    bool inTransaction_ = false;
+};
+
+}  // namespace vantrell

@@ -1,0 +1,258 @@
+#include "core/journal/sqlite_store.h"
+
+#include <system_error>
+#include <unordered_map>
+
+#include <sqlite3.h>
+
+#include "core/base/clock.h"
+#include "core/journal/journal_sql.h"
+
+namespace vantrell {
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int code, const std::string& what) {
+    const std::string text = what + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+    const int primary = code & 0xff;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) throw JournalCorrupt(text);
+    throw JournalError(text);
+}
+
+std::string column(sqlite3_stmt* s, int i) {
+    const auto* p = sqlite3_column_text(s, i);
+    return p ? reinterpret_cast<const char*>(p) : std::string();
+}
+
+}  // namespace
+
+class SqliteStore::Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (rc != SQLITE_OK) fail(db, rc, "报警记录数据库语句");
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int i, const std::string& v) {
+        check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bind(int i, long long v) {
+        check(sqlite3_bind_int64(stmt_, i, v));
+        return *this;
+    }
+    // True while a row is ready.
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        const int code = sqlite3_extended_errcode(db_);
+        sqlite3_reset(stmt_);
+        fail(db_, code, "报警记录数据库");
+    }
+    void run() {
+        while (step()) {
+        }
+        reset();
+    }
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    sqlite3_stmt* get() const { return stmt_; }
+
+  private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) fail(db_, rc, "报警记录数据库参数");
+    }
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+struct SqliteStore::Cache {
+    std::unordered_map<const char*, std::unique_ptr<Statement>> statements;
+};
+
+SqliteStore::SqliteStore(const std::filesystem::path& file)
+    : file_(file), cache_(std::make_unique<Cache>()) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    const int rc =
+        sqlite3_open_v2(file.string().c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string text =
+            "无法打开报警记录 " + file.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw JournalError(text);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    try {
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        migrate();
+    } catch (...) {
+        cache_.reset();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    cache_.reset();
+    if (db_) sqlite3_close(db_);
+}
+
+void SqliteStore::exec(const std::string& sql) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        fail(db_, sqlite3_extended_errcode(db_), "报警记录数据库 " + file_.string());
+}
+
+SqliteStore::Statement& SqliteStore::prepared(const char* sql) {
+    auto& s = cache_->statements[sql];
+    if (!s) s = std::make_unique<Statement>(db_, sql);
+    return *s;
+}
+
+void SqliteStore::transaction(const std::function<void()>& body) {
+    exec("BEGIN IMMEDIATE");
+    try {
+        body();
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStore::migrate() {
+    transaction([this] {
+        exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        journal_sql::migrate([this](const std::string& sql) { exec(sql); }, schemaVersion(),
+                             "INTEGER PRIMARY KEY AUTOINCREMENT");
+    });
+}
+
+int SqliteStore::schemaVersion() {
+    auto& s = prepared("SELECT coalesce(max(version), 0) FROM schema_version");
+    int v = s.step() ? sqlite3_column_int(s.get(), 0) : 0;
+    s.reset();
+    return v;
+}
+
+long long SqliteStore::insert(const JournalRow& row) {
+    prepared(journal_sql::kInsert)
+        .bind(1, row.at)
+        .bind(2, row.kind)
+        .bind(3, row.text)
+        .bind(4, row.customer)
+        .bind(5, row.sms)
+        .bind(6, row.smsResult)
+        .bind(7, row.lastAt.empty() ? row.at : row.lastAt)
+        .bind(8, row.count)
+        .bind(9, row.station)
+        .run();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void SqliteStore::repeat(long long id, const std::string& lastAt, long long added) {
+    prepared(journal_sql::kRepeat).bind(1, lastAt).bind(2, added).bind(3, id).run();
+}
+
+long long SqliteStore::acknowledge(const std::vector<long long>& ids, const std::string& at,
+                                   const std::string& by) {
+    long long changed = 0;
+    transaction([&] {
+        for (const long long id : ids) {
+            prepared(journal_sql::kAcknowledge).bind(1, at).bind(2, by).bind(3, id).run();
+            changed += sqlite3_changes(db_);
+        }
+    });
+    return changed;
+}
+
+long long SqliteStore::prune(const std::string& beforeDay) {
+    prepared(journal_sql::kPrune).bind(1, beforeDay).run();
+    return sqlite3_changes(db_);
+}
+
+std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {
+    const auto q = journal_sql::rows(filter);
+    Statement s(db_, q.sql.c_str());
+    for (std::size_t i = 0; i < q.params.size(); ++i) s.bind(static_cast<int>(i + 1), q.params[i]);
+    std::vector<JournalRow> out;
+    while (s.step()) {
+        auto* st = s.get();
+        JournalRow r;
+        r.id = sqlite3_column_int64(st, 0);
+        r.at = column(st, 1);
+        r.kind = column(st, 2);
+        r.text = column(st, 3);
+        r.customer = column(st, 4);
+        r.sms = column(st, 5);
+        r.smsResult = column(st, 6);
+        r.acknowledgedAt = column(st, 7);
+        r.acknowledgedBy = column(st, 8);
+        r.lastAt = column(st, 9);
+        if (r.lastAt.empty()) r.lastAt = r.at;
+        r.count = sqlite3_column_int64(st, 10);
+        r.station = column(st, 11);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+long long SqliteStore::unacknowledgedOn(const std::string& day) {
+    auto& s =
+        prepared(journal_sql::kUnacknowledgedOn).bind(1, day).bind(2, journal_sql::nextDay(day));
+    const long long n = s.step() ? sqlite3_column_int64(s.get(), 0) : 0;
+    s.reset();
+    return n;
+}
+
+std::string SqliteStore::changeStamp() {
+    auto& s = prepared(journal_sql::kChangeStamp);
+    std::string stamp;
+    if (s.step())
+        for (int i = 0; i < 4; ++i) stamp += column(s.get(), i) + "/";
+    s.reset();
+    return stamp;
+}
+
+std::unique_ptr<SqliteStore> openSqliteJournal(
+    const std::filesystem::path& file, const std::function<void(const std::string&)>& note) {
+    try {
+        return std::make_unique<SqliteStore>(file);
+    } catch (const JournalCorrupt& e) {
+        const LocalDateTime t = Clock::instance().now();
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day,
+                      t.hour, t.minute, t.second);
+        auto kept = file;
+        kept += std::string(".damaged-") + stamp;
+        std::filesystem::rename(file, kept);
+        for (const char* side : {"-wal", "-shm"}) {
+            auto f = file;
+            f += side;
+            std::error_code ec;
+            if (std::filesystem::exists(f, ec)) {
+                auto k = kept;
+                k += side;
+                std::filesystem::rename(f, k, ec);
+            }
+        }
+        note("报警记录文件已损坏(" + std::string(e.what()) + "),原文件已另存为 " + kept.string() +
+             ",已新建报警记录");
+        return std::make_unique<SqliteStore>(file);
+    }
+}
+
+}  // namespace vantrell

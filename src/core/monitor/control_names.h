@@ -1,0 +1,87 @@
+#pragma once
+
+namespace vantrell::control {
+
+// Object names of the controls that more than one file refers to: the window builds them,
+// the model, the processors and the headless snapshot address them by these names.
+
+// The settings tab "设置" and the login bar.
+inline constexpr const char* kHighLowAlarmEdit = "Edit_dzbbaojing";
+inline constexpr const char* kIpWarningEdit = "Edit_ipyujing";
+inline constexpr const char* kPointValueWarningEdit = "Edit_meidianjiazhiyujing";
+inline constexpr const char* kPositionWarningEdit = "Edit_chicangyujing";
+inline constexpr const char* kCustomerFundsWarningEdit = "Edit_kehuzijinyujing";
+inline constexpr const char* kTransferWarningEdit = "Edit_churujinyujing";
+inline constexpr const char* kLargeFundsLevelEdit = "Edit_dazijinedujiankong";
+inline constexpr const char* kLargeFundsWarningEdit = "Edit_dazijinyujing";
+inline constexpr const char* kHighLowAlarmBox = "CheckBox_dzbbaojing";
+inline constexpr const char* kIpWarningBox = "CheckBox_ipyujing";
+inline constexpr const char* kPointValueWarningBox = "CheckBox_meidianjiazhiyujing";
+inline constexpr const char* kPositionWarningBox = "CheckBox_chicangyujing";
+inline constexpr const char* kCustomerFundsWarningBox = "CheckBox_kehuzijinyujing";
+inline constexpr const char* kTransferWarningBox = "CheckBox_churujinyujing";
+inline constexpr const char* kPositionDetailsSmsBox = "CheckBox_sms_chicangmingxi";
+inline constexpr const char* kPointValueSmsBox = "CheckBox_sms_meidianjiazhi";
+inline constexpr const char* kTransferSmsBox = "CheckBox_sms_churujin";
+inline constexpr const char* kLargeFundsSmsBox = "CheckBox_sms_dazijin";
+inline constexpr const char* kPhone1Edit = "Edit_phoneno1";
+inline constexpr const char* kPhone2Edit = "Edit_phoneno2";
+inline constexpr const char* kSmsSignatureEdit = "Edit_smssign";
+inline constexpr const char* kQuoteProgram1Edit = "Edit_hqsoft1";
+inline constexpr const char* kQuoteProgram2Edit = "Edit_hqsoft2";
+inline constexpr const char* kLoginUrlEdit = "Edit_loginurl";
+inline constexpr const char* kStartButton = "Button1";
+inline constexpr const char* kChooseQuoteProgram1Button = "Button4";
+inline constexpr const char* kApplyPhoneButton = "Button5";
+inline constexpr const char* kChooseQuoteProgram2Button = "Button6";
+inline constexpr const char* kEmbedQuoteProgram1Button = "Button7";
+inline constexpr const char* kEmbedQuoteProgram2Button = "Button8";
+inline constexpr const char* kApplyLoginUrlButton = "Button9";
+
+// The window.
+inline constexpr const char* kPages = "PageControl1";
+inline constexpr const char* kLogMemo = "Memo1";
+inline constexpr const char* kLoginBrowser = "weblogin";
+inline constexpr const char* kCalendarBrowser = "webcjrl";
+inline constexpr const char* kQuoteSplitter = "RzSplitter1";
+inline constexpr const char* kQuoteProgram1Panel = "Panel_hqsoft1";
+inline constexpr const char* kQuoteProgram2Panel = "Panel_hqsoft2";
+
+// The list views.
+inline constexpr const char* kPositionSummaryList = "ListView_chicanghuizong";
+inline constexpr const char* kPositionDetailsList = "ListView_chicangmingxi";
+inline constexpr const char* kOnlineList = "ListView_zaixianjiankong";
+inline constexpr const char* kCustomerFundsList = "ListView_kehuzijinchaxun";
+inline constexpr const char* kTransfersList = "ListView_kehuchurujin";
+inline constexpr const char* kAccountsList = "ListView_kehuweihu";
+
+// The figures of the monitoring page (value labels and the two large-funds captions).
+inline constexpr const char* kPriceLabel = "xianjia";
+inline constexpr const char* kPointValueLabel = "meidianjiazhi";
+inline constexpr const char* kTotalProfitLabel = "zongyingkui";
+inline constexpr const char* kTodayIncomeLabel = "Label_jinrizongshouru";
+inline constexpr const char* kTradersLabel = "Label_zuodanrenshu";
+inline constexpr const char* kCustomerFundsLabel = "Label_kehuzongzijin";
+inline constexpr const char* kTodayNetDepositLabel = "Label_jinrijingrujin";
+inline constexpr const char* kTodayUsedFundsLabel = "Label_jinriyiyongjin";
+inline constexpr const char* kTodayFreeFundsLabel = "Label_jinrikeyongjin";
+inline constexpr const char* kOnlineFundsLabel = "Label_zaixianzijin";
+inline constexpr const char* kOnlinePositionShareLabel = "Label_zaixianchicangzhanbi";
+inline constexpr const char* kMonthFeesLabel = "Label_benyueshouxufei";
+inline constexpr const char* kMonthPerformanceLabel = "Label_benyueyeji";
+inline constexpr const char* kTodayFeesLabel = "Label_jinrishouxufei";
+inline constexpr const char* kTodayPerformanceLabel = "Label_jinriyeji";
+inline constexpr const char* kPositionShareLabel = "Label_chicangzhanbi";
+inline constexpr const char* kMonthProfitLabel = "Label_benyuezongyingkui";
+inline constexpr const char* kMonthIncomeLabel = "Label_benyuezongshouru";
+inline constexpr const char* kLargeFundsPeopleCaption = "Label_xwanzaixian";
+inline constexpr const char* kLargeFundsFundsCaption = "Label_xwanzaixianjin";
+inline constexpr const char* kLargeFundsPeopleLabel = "Label_xwanzaixianvalue";
+inline constexpr const char* kLargeFundsFundsLabel = "Label_xwanzaixianjinvalue";
+inline constexpr const char* kDepositsLabel = "Label_rujingongji";
+inline constexpr const char* kWithdrawalsLabel = "Label_chujingongji";
+inline constexpr const char* kTransferBalanceLabel = "Label_churujinchazhi";
+inline constexpr const char* kMonthHistoryFeesLabel = "L_benyuelishishouxufei";
+inline constexpr const char* kMonthHistoryProfitLabel = "L_benyuelishizongyingkui";
+
+}  // namespace vantrell::control

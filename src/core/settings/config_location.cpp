@@ -1,0 +1,57 @@
+#include "core/settings/config_location.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <system_error>
+
+namespace vantrell {
+namespace fs = std::filesystem;
+namespace {
+
+// Creating a file is the one test that also sees read-only mounts and access lists.
+bool canWrite(const fs::path& dir) {
+    const fs::path probe = dir / ".vantrell-write-test";
+    bool ok = false;
+    {
+        std::ofstream out(probe, std::ios::binary);
+        ok = static_cast<bool>(out);
+    }
+    std::error_code ignored;
+    if (ok) fs::remove(probe, ignored);
+    return ok;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else HOME/fallback.
+std::optional<fs::path> baseFolder(const char* variable, const char* fallback) {
+    const char* v = std::getenv(variable);
+    if (v && *v && fs::path(v).is_absolute()) return fs::path(v);
+    const char* home = std::getenv("HOME");
+    if (home && *home && fs::path(home).is_absolute()) return fs::path(home) / fallback;
+    return std::nullopt;
+}
+
+}  // namespace
+
+ConfigLocation chooseConfigLocation(const fs::path& programDir) {
+    const ConfigLocation beside{programDir / "config.ini", programDir, true};
+    if (canWrite(programDir)) return beside;
+    const auto config = baseFolder("XDG_CONFIG_HOME", ".config");
+    const auto data = baseFolder("XDG_DATA_HOME", ".local/share");
+    if (!config || !data) return beside;
+
+    ConfigLocation user{*config / "vantrell" / "config.ini", *data / "vantrell", false};
+    fs::create_directories(user.configFile.parent_path());
+    fs::create_directories(user.dataDir);
+    std::error_code ec;
+    if (!fs::exists(user.configFile, ec) && fs::is_regular_file(beside.configFile, ec))
+        fs::copy_file(beside.configFile, user.configFile);
+    return user;
+}
+
+bool packageManaged(const fs::path& programDir) {
+    std::error_code ec;
+    return fs::is_regular_file(programDir / "package-managed", ec);
+}
+
+}  // namespace vantrell

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "core/journal/journal_watcher.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace vantrell {
+
+// "报警记录": the journal's alarms newest first, filtered by kind and day, unacknowledged rows
+// in bold; "确认" acknowledges the selected rows, "导出" writes the shown rows as CSV. The
+// window caption carries the number of today's unacknowledged alarms while there are any.
+// All reading and acknowledging happens on the watcher's thread with a connection of its own.
+class JournalTab : public QWidget {
+    Q_OBJECT
+  public:
+    struct Options {
+        JournalWatcher::Connect connect;
+        std::string operatorName;  // who acknowledges
+        std::chrono::milliseconds poll{1000};
+    };
+    explicit JournalTab(Options options, QWidget* parent = nullptr);
+    ~JournalTab() override;
+
+    // The nine alarm kinds, in the order the kind filter lists them.
+    static const std::vector<std::string>& kinds();
+    // The caption suffix for this many unacknowledged alarms of the day; empty for none.
+    static QString captionSuffix(long long unacknowledged);
+    // Test hook: the next export writes to `path` (empty: cancelled) without showing a dialog.
+    static void setNextExportPath(std::optional<QString> path);
+
+    // The rows shown, as last read.
+    const std::vector<JournalRow>& rows() const { return rows_; }
+
+  signals:
+    // Today's unacknowledged count changed (also the first time it is known).
+    void unacknowledgedChanged(long long count);
+
+  private:
+    void applyFilter();
+    void show(const JournalSnapshot& snapshot);
+    void acknowledgeSelected();
+    void exportShown();
+
+    Options options_;
+    QComboBox* kind_ = nullptr;
+    QDateEdit* day_ = nullptr;
+    QPushButton* acknowledge_ = nullptr;
+    QPushButton* export_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    std::vector<JournalRow> rows_;
+    long long unacknowledged_ = -1;
+    std::unique_ptr<JournalWatcher> watcher_;  // last: stopped first
+};
+
+class Logger;
+class SettingsStore;
+
+// The tab's connection and operator from the [journal] settings; throws std::invalid_argument
+// for an unusable address.
+JournalTab::Options journalTabOptions(const SettingsStore& settings, Logger& logger);
+
+// Adds "报警记录" right after the "日志" page of tabs (at the end when there is none) and lets
+// it report today's unacknowledged alarms in the caption of the tabs' window.
+JournalTab* installJournalTab(QTabWidget* tabs, JournalTab::Options options);
+
+}  // namespace vantrell

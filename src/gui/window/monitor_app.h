@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "core/alerts/alarm_fanout.h"
+#include "core/collect/collect_engine.h"
+#include "core/journal/journal_writer.h"
+#include "core/monitor/monitor_model.h"
+#include "core/settings/settings_store.h"
+
+namespace vantrell {
+
+class MainThreadQueue;
+class MainWindow;
+class MonitorRuntime;
+class QuoteEmbedder;
+class SessionController;
+class SoundPlayer;
+class StaleIndicator;
+class UiIpLookup;
+class UiSmsSender;
+
+// The monitor with its window, wired once: the window, the SMS and IP-location channels, the
+// runtime whose results reach the main thread through the event loop and repaint the window,
+// the login and start handlers, the staleness caption and the quote-program panels. The
+// program's main and the window's end-to-end tests both build it.
+class MonitorApp {
+  public:
+    struct Options {
+        Timeouts polls{};
+        Timeouts ui{};  // SMS gateway, IP location and the update check
+        // Installed by a package: its package manager updates it, the update check is off.
+        bool packageManaged = false;
+        // The update check of the first show runs from this folder; empty: no check.
+        std::filesystem::path installDir;
+        std::chrono::milliseconds closeBound{std::chrono::seconds(3)};
+    };
+
+    MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer& sound, Options options);
+    // Stops the workers (bounded) before the window goes.
+    ~MonitorApp();
+    MonitorApp(const MonitorApp&) = delete;
+    MonitorApp& operator=(const MonitorApp&) = delete;
+
+    // Settings loaded into the window, which then opens maximised.
+    void show();
+    // Stops the workers and closes the hand-off queue; false when one did not end in time.
+    bool shutdown();
+
+    MainWindow& form() { return *form_; }
+    MonitorRuntime& runtime() { return *runtime_; }
+    SessionController& session() { return *session_; }
+
+  private:
+    Options options_;
+    std::unique_ptr<MainWindow> form_;
+    std::unique_ptr<UiSmsSender> sms_;
+    std::unique_ptr<UiIpLookup> ip_;
+    AlarmFanout alarms_;
+    std::unique_ptr<JournalWriter> journal_;
+    std::unique_ptr<MainThreadQueue> queue_;
+    std::unique_ptr<MonitorRuntime> runtime_;
+    std::unique_ptr<SessionController> session_;
+    std::unique_ptr<StaleIndicator> stale_;
+    std::unique_ptr<QuoteEmbedder> embedder_;
+};
+
+}  // namespace vantrell

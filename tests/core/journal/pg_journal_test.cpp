@@ -1,0 +1,144 @@
+#include <chrono>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "core/base/clock.h"
+#include "core/journal/journal_location.h"
+#include "core/journal/journal_test_util.h"
+#include "core/journal/journal_writer.h"
+#include "core/journal/pg_server.h"
+#include "core/journal/pg_store.h"
+
+namespace vantrell::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One server for the suite; a database per test. A server that cannot start fails every test.
+class PgJournal : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        try {
+            server = new PgServer();
+        } catch (const std::exception& e) {
+            startError = e.what();
+        }
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(server, nullptr) << startError;
+        Clock::setInstance(&clock);
+        static int serial = 0;
+        url = server->createDatabase("journal" + std::to_string(++serial));
+        location = parseJournalLocation(url, {});
+    }
+    void TearDown() override { Clock::setInstance(nullptr); }
+
+    std::unique_ptr<JournalWriter> writer(const std::string& station, LinesLogger& logger) {
+        JournalWriter::Options o;
+        o.station = station;
+        o.retry = 50ms;
+        return std::make_unique<JournalWriter>(
+            [this] { return std::make_unique<PgStore>(location.target); }, logger, o);
+    }
+
+    static inline PgServer* server = nullptr;
+    static inline std::string startError;
+    FixedClock clock{{2024, 3, 1, 12, 0, 0}};
+    std::string url;
+    JournalLocation location;
+};
+
+TEST_F(PgJournal, TwoMonitorsShareRowsAndAcknowledgments) {
+    LinesLogger log1, log2;
+    auto desk1 = writer("desk1", log1);
+    auto desk2 = writer("desk2", log2);
+    const AlarmEvent same =
+        alarmAt("2024-03-01 10:00:00", "chicang", "有数量超过10的客户张三[买XAG15]");
+    desk1->raise(same);
+    desk2->raise(same);
+    ASSERT_TRUE(desk1->flush(10s));
+    ASSERT_TRUE(desk2->flush(10s));
+
+    PgStore view1(location.target), view2(location.target);
+    const std::string before = view2.changeStamp();
+    auto rows = view1.rows({});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NE(rows[0].station, rows[1].station);
+    EXPECT_EQ(rows[0].text, "有数量超过10的客户张三[买XAG15]");
+    EXPECT_EQ(view2.unacknowledgedOn("2024-03-01"), 2);
+
+    EXPECT_EQ(view1.acknowledge({rows[0].id}, "2024-03-01 10:01:00", "值班员"), 1);
+    EXPECT_NE(view2.changeStamp(), before);
+    rows = view2.rows({});
+    EXPECT_EQ(rows[0].acknowledgedBy, "值班员");
+    EXPECT_EQ(rows[1].acknowledgedAt, "");
+    EXPECT_EQ(view2.unacknowledgedOn("2024-03-01"), 1);
+    EXPECT_TRUE(log1.lines().empty());
+}
+
+TEST_F(PgJournal, AServerStoppedMidRunLosesNothing) {
+    LinesLogger log;
+    auto w = writer("desk1", log);
+    w->raise(alarmAt("2024-03-01 10:00:00", "loginnew"));
+    ASSERT_TRUE(w->flush(10s));
+
+    server->stop();
+    for (int i = 0; i < 3; ++i) w->raise(alarmAt("2024-03-01 10:00:01", "churujin"));
+    w->raise(alarmAt("2024-03-01 10:00:02", "gaodian", "near", true));
+    w->raise(alarmAt("2024-03-01 10:00:03", "gaodian", "near", true));
+    ASSERT_TRUE(log.waitFor("报警记录写入失败:"));
+    server->start();
+    ASSERT_TRUE(w->flush(30s));
+    ASSERT_TRUE(log.waitFor("报警记录写入已恢复"));
+
+    PgStore view(location.target);
+    const auto rows = view.rows({});
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0].kind, "gaodian");
+    EXPECT_EQ(rows[0].count, 2);
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(PgJournal, TheFirstSchemaIsMigratedKeepingRows) {
+    {
+        PgStore fresh(location.target);
+        fresh.exec("DROP TABLE alarms");
+        fresh.exec("DELETE FROM schema_version");
+        fresh.exec("INSERT INTO schema_version VALUES (1)");
+        fresh.exec(
+            "CREATE TABLE alarms (id BIGSERIAL PRIMARY KEY, at TEXT NOT NULL, kind TEXT NOT "
+            "NULL, text TEXT NOT NULL, customer TEXT NOT NULL DEFAULT '', sms TEXT NOT NULL "
+            "DEFAULT '', sms_result TEXT NOT NULL DEFAULT '', acknowledged_at TEXT NOT NULL "
+            "DEFAULT '', acknowledged_by TEXT NOT NULL DEFAULT '')");
+        fresh.exec(
+            "INSERT INTO alarms (at, kind, text) VALUES ('2024-02-01 09:00:00', "
+            "'dazijin', '大资金客户上线:甲[1.1.1.1]')");
+    }
+    PgStore migrated(location.target);
+    EXPECT_EQ(migrated.schemaVersion(), kJournalSchemaVersion);
+    const auto rows = migrated.rows({});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text, "大资金客户上线:甲[1.1.1.1]");
+    EXPECT_EQ(rows[0].count, 1);
+}
+
+TEST(JournalLocationTest, AServerAddressNeverCarriesAPassword) {
+    EXPECT_THROW(parseJournalLocation("postgresql://desk:secret@db:5432/journal", {}),
+                 std::invalid_argument);
+    const auto loc = parseJournalLocation("postgresql://desk@db.lan:6543/journal", {});
+    EXPECT_TRUE(loc.server);
+    EXPECT_EQ(loc.target.user, "desk");
+    EXPECT_EQ(loc.target.host, "db.lan");
+    EXPECT_EQ(loc.target.port, "6543");
+    EXPECT_EQ(loc.target.dbname, "journal");
+    EXPECT_EQ(parseJournalLocation("", "/opt/vantrell").file, "/opt/vantrell/journal.sqlite");
+    EXPECT_EQ(parseJournalLocation("/data/j.sqlite", "/opt/vantrell").file, "/data/j.sqlite");
+}
+
+}  // namespace
+}  // namespace vantrell::testing

@@ -1,0 +1,80 @@
+#include "core/settings/settings_form.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/doubles.h"
+#include "support/temp_dir.h"
+
+namespace vantrell {
+namespace {
+
+class SettingsFormTest : public ::testing::Test {
+  protected:
+    std::string stored(const char* key) {
+        return SettingsStore(dir_.path() / "config.ini").get(key);
+    }
+
+    testing::TempDir dir_{"vantrell-form"};
+    SettingsStore store_{dir_.path() / "config.ini"};
+    testing::MemoryLogger logger_;
+    std::vector<std::string> levels_;
+    SettingsForm form_{store_, logger_,
+                       [this](const std::string& level) { levels_.push_back(level); }};
+};
+
+TEST_F(SettingsFormTest, AnEditWritesItsKeyOnlyWhenItsTextChanges) {
+    form_.thresholdEdited("chicangyujing", "12");
+    EXPECT_EQ(stored("chicangyujing"), "12");
+    SettingsStore(dir_.path() / "config.ini").set("chicangyujing", "99");  // changed outside
+    form_.thresholdEdited("chicangyujing", "12");  // same text: no change, nothing written
+    EXPECT_EQ(stored("chicangyujing"), "99");
+    form_.thresholdEdited("chicangyujing", "");
+    EXPECT_EQ(stored("chicangyujing"), "");
+    EXPECT_TRUE(levels_.empty());
+}
+
+TEST_F(SettingsFormTest, TheLargeFundsLevelIsWrittenAndHandedOnAtEachChange) {
+    form_.thresholdEdited("dazijinedu", "30");
+    form_.thresholdEdited("dazijinedu", "30");
+    form_.thresholdEdited("dazijinedu", "5");
+    EXPECT_EQ(stored("dazijinedu"), "5");
+    EXPECT_EQ(levels_, (std::vector<std::string>{"30", "5"}));
+}
+
+TEST_F(SettingsFormTest, FlagStringsAreRewrittenWhenABoxChanges) {
+    EXPECT_FALSE(store_.alarmOn(AlarmSwitch::Dzbbaojing));
+    form_.alarmSwitched(AlarmSwitch::Dzbbaojing, false);  // already off: nothing written
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "config.ini"));
+    form_.alarmSwitched(AlarmSwitch::Chicang, true);
+    EXPECT_EQ(stored("setyujing"), "000100");
+    EXPECT_TRUE(store_.alarmOn(AlarmSwitch::Chicang));
+    form_.smsSwitched(SmsSwitch::Chicangmingxi, true);
+    form_.smsSwitched(SmsSwitch::Dazijin, true);
+    EXPECT_EQ(stored("setsms"), "1001");
+    form_.smsSwitched(SmsSwitch::Chicangmingxi, false);
+    EXPECT_EQ(stored("setsms"), "0001");
+    EXPECT_FALSE(store_.smsOn(SmsSwitch::Chicangmingxi));
+}
+
+TEST_F(SettingsFormTest, ApplyingThePhoneWritesTheJoinedNumbersAndTheSignature) {
+    form_.phoneApplied("13800000001", "13800000002", "【签名】");
+    EXPECT_EQ(stored("phoneno"), "13800000001,13800000002");
+    EXPECT_EQ(store_.phoneSetting(), "13800000001,13800000002");
+    EXPECT_EQ(stored("smssign"), "【签名】");
+    form_.quoteProgramChosen(2, "/opt/quotes/run");
+    EXPECT_EQ(stored("hqsoft2"), "/opt/quotes/run");
+}
+
+TEST_F(SettingsFormTest, AFailedWriteIsLoggedAndTheSwitchStaysInForce) {
+    std::filesystem::remove_all(dir_.path());  // the folder of config.ini is gone
+    form_.alarmSwitched(AlarmSwitch::Dzbbaojing, true);
+    EXPECT_TRUE(store_.alarmOn(AlarmSwitch::Dzbbaojing));
+    EXPECT_EQ(logger_.lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vantrell
