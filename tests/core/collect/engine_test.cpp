@@ -119,23 +119,23 @@ std::string simLoginPageBytes() {
 TEST(CollectEngine, RealisticAnswersAreParsedOrFailForWhatTheyAre) {
     struct Case {
         const char* name;
-        int zfj;
+        AnswerEncoding encoding;
         std::string body, contentType;
         std::string text;   // what the parser sees; empty when the poll fails
         std::string error;  // the poll's error; empty when it is parsed
     };
     const Case cases[] = {
-        {"a name with a stray byte", 1, "{\"name\":\"张\xff三\"}", "text/html;charset=UTF-8",
-         "{\"name\":\"张\xef\xbf\xbd三\"}", ""},
-        {"a name with a control byte", 1, "{\"name\":\"张\x02三\"}", "text/html;charset=UTF-8",
-         "{\"name\":\"张\x02三\"}", ""},
-        {"a remark holding the word password", 1,
+        {"a name with a stray byte", AnswerEncoding::Utf8, "{\"name\":\"张\xff三\"}",
+         "text/html;charset=UTF-8", "{\"name\":\"张\xef\xbf\xbd三\"}", ""},
+        {"a name with a control byte", AnswerEncoding::Utf8, "{\"name\":\"张\x02三\"}",
+         "text/html;charset=UTF-8", "{\"name\":\"张\x02三\"}", ""},
+        {"a remark holding the word password", AnswerEncoding::Utf8,
          R"({"data":[{"remark":"type=\"password\" reset"}]})", "application/json",
          R"({"data":[{"remark":"type=\"password\" reset"}]})", ""},
-        {"the real login page", 2, simLoginPageBytes(), "text/html;charset=GBK", "",
-         std::string(kLoginPageError)},
-        {"a PNG", 1, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "image/png", "",
-         "应答不是文本"},
+        {"the real login page", AnswerEncoding::Gb18030, simLoginPageBytes(),
+         "text/html;charset=GBK", "", std::string(kLoginPageError)},
+        {"a PNG", AnswerEncoding::Utf8, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "image/png", "", "应答不是文本"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +156,7 @@ TEST(CollectEngine, RealisticAnswersAreParsedOrFailForWhatTheyAre) {
             errors.push_back(e);
         });
         engine.setRunning(true);
-        engine.startWorker("a", "c", 0, c.zfj, 60000);
+        engine.startWorker("a", "c", 0, c.encoding, std::chrono::milliseconds(60000));
         ASSERT_TRUE(pumpUntil(queue, [&] {
             std::lock_guard lock(m);
             return !errors.empty();

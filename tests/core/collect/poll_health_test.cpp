@@ -74,8 +74,6 @@ const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
 // Only binary answers fail the poll; odd bytes in a text answer are the parsers' to handle.
 TEST(PollHealth, OnlyBinaryAnswersAreNotPages) {
     const std::string gbName = "\xd5\xc5\xc8\xfd";  // a name in GB18030 bytes
-    constexpr auto kUtf8 = AnswerEncoding::Utf8;
-    constexpr auto kGb18030 = AnswerEncoding::Gb18030;
     struct Case {
         const char* name;
         std::string body, contentType;

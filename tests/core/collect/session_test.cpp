@@ -12,6 +12,7 @@
 
 #include "core/base/text_codec.h"
 #include "core/collect/cookie_text.h"
+#include "core/collect/task_catalogue.h"
 #include "support/loopback_server.h"
 
 namespace vantrell {
@@ -104,32 +105,40 @@ TEST(Session, FailedStartLogsWhyAndHandsControlBack) {
     EXPECT_NE(rig.logger.lines[0].find("启动失败"), std::string::npos);
 }
 
-// The nine workers in the order they are created: task, pause and answer encoding (2: GB18030).
+// The nine workers in the order they are created: task, pause and answer encoding.
 TEST(WorkerSchedule, NineTasksInOrderWithTheirPauseAndEncoding) {
-    constexpr std::int32_t kSecond = 1000, k30Minutes = 30 * 60 * 1000, k60Minutes = 60 * 60 * 1000;
+    using std::chrono::milliseconds;
+    constexpr milliseconds kSecond(1000), k30Minutes(30 * 60 * 1000), k60Minutes(60 * 60 * 1000);
+    constexpr auto kGb = AnswerEncoding::Gb18030, kUtf8 = AnswerEncoding::Utf8;
     struct Row {
         const char* task;
-        WorkerSpec spec;
+        int index;
+        milliseconds pause;
+        AnswerEncoding encoding;
     };
     const Row expected[] = {
-        {"accounts", {20, k30Minutes, 2}},     {"position summary", {1, kSecond, 1}},
-        {"position details", {6, kSecond, 1}}, {"exposure", {5, kSecond, 1}},
-        {"quotes", {22, kSecond, 2}},          {"on-line customers", {0, kSecond, 1}},
-        {"transfers", {23, kSecond, 2}},       {"month history", {30, k60Minutes, 2}},
-        {"customer funds", {10, kSecond, 2}},
+        {"accounts", 20, k30Minutes, kGb},
+        {"position summary", 1, kSecond, kUtf8},
+        {"position details", 6, kSecond, kUtf8},
+        {"exposure", 5, kSecond, kUtf8},
+        {"quotes", 22, kSecond, kGb},
+        {"on-line customers", 0, kSecond, kUtf8},
+        {"transfers", 23, kSecond, kGb},
+        {"month history", 30, k60Minutes, kGb},
+        {"customer funds", 10, kSecond, kGb},
     };
-    ASSERT_EQ(kWorkerSchedule.size(), std::size(expected));
-    for (std::size_t i = 0; i < kWorkerSchedule.size(); ++i) {
-        EXPECT_EQ(kWorkerSchedule[i].index, expected[i].spec.index) << expected[i].task;
-        EXPECT_EQ(kWorkerSchedule[i].flushtime, expected[i].spec.flushtime) << expected[i].task;
-        EXPECT_EQ(kWorkerSchedule[i].zfj, expected[i].spec.zfj) << expected[i].task;
+    ASSERT_EQ(kTaskCatalogue.size(), std::size(expected));
+    for (std::size_t i = 0; i < kTaskCatalogue.size(); ++i) {
+        EXPECT_EQ(taskIndex(kTaskCatalogue[i].task), expected[i].index) << expected[i].task;
+        EXPECT_EQ(kTaskCatalogue[i].pause, expected[i].pause) << expected[i].task;
+        EXPECT_EQ(kTaskCatalogue[i].answerEncoding, expected[i].encoding) << expected[i].task;
     }
 }
 
 // Every task's answers as its parser sees them, by task.
 struct RecordingTasks : TaskTable {
     explicit RecordingTasks(std::string host) : host(std::move(host)) {}
-    PollRequest buildTaskRequest(int index, const std::string& aid) override {
+    TaskRequest buildTaskRequest(int index, const std::string& aid) override {
         return {"http://" + host + "/task/" + std::to_string(index), {"AUsessionId=" + aid}};
     }
     std::optional<PollResult> parseAnswer(int index, std::string_view con) override {
@@ -191,13 +200,14 @@ TEST(WorkerSchedule, StartedMonitorPollsEveryTaskInItsEncoding) {
     EXPECT_EQ(tasks.polls(20), 1u) << "accounts wait 30 minutes";
     EXPECT_EQ(tasks.polls(30), 1u) << "month history waits 60 minutes";
     std::lock_guard lock(tasks.m);
-    for (const auto& w : kWorkerSchedule) {
-        ASSERT_FALSE(tasks.seen[w.index].empty()) << w.index;
-        const std::string& con = tasks.seen[w.index].front();
-        if (w.zfj == 2)
-            EXPECT_EQ(con.substr(con.size() - place.size() - 1), "|" + place) << w.index;
+    for (const auto& w : kTaskCatalogue) {
+        const int index = taskIndex(w.task);
+        ASSERT_FALSE(tasks.seen[index].empty()) << index;
+        const std::string& con = tasks.seen[index].front();
+        if (w.answerEncoding == AnswerEncoding::Gb18030)
+            EXPECT_EQ(con.substr(con.size() - place.size() - 1), "|" + place) << index;
         else
-            EXPECT_EQ(con.substr(0, place.size() + 1), place + "|") << w.index;
+            EXPECT_EQ(con.substr(0, place.size() + 1), place + "|") << index;
     }
     std::lock_guard sentLock(bodiesMutex);
     for (const auto& b : sent) EXPECT_EQ(b, "AUsessionId=S77");

@@ -7,7 +7,7 @@
 #include "core/base/clock.h"
 #include "core/journal/journal_test_util.h"
 #include "core/monitor/quote_display.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {

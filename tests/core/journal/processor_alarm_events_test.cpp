@@ -11,7 +11,7 @@
 #include "core/monitor/processors/position_details.h"
 #include "core/monitor/processors/position_summary.h"
 #include "core/monitor/processors/transfers.h"
-#include "support/processor_fakes_quotes.h"
+#include "support/processor_rig.h"
 
 namespace vantrell::testing {
 namespace {

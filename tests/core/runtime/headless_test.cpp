@@ -23,6 +23,8 @@ TEST(Headless, OneMonitorPerSettingsFile) {
     fs::create_directories(dir);
     const fs::path cookie = dir / "cookie.txt";
     std::ofstream(cookie) << "DWRSESSIONID=abc";
+    fs::permissions(cookie,
+                    fs::perms::owner_read | fs::perms::owner_write);  // the session is private
     const fs::path taken = dir / "config.ini";
     SingleInstance window(settingsInstanceName(taken));
     ASSERT_FALSE(window.alreadyRunning());
