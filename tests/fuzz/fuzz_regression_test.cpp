@@ -30,6 +30,11 @@ const Target kTargets[] = {
     {"settings", fuzz::runSettings},
     {"entry_name", fuzz::runEntryName},
     {"size_text", fuzz::runSizeText},
+    {"extract", fuzz::runExtract},
+    {"release_verify", fuzz::runReleaseVerify},
+    {"ip_location", fuzz::runIpLocation},
+    {"sms_answer", fuzz::runSmsAnswer},
+    {"cookie", fuzz::runCookie},
 };
 
 std::string readFile(const fs::path& p) {

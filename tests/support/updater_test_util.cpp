@@ -1,8 +1,10 @@
 #include "support/updater_test_util.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include <openssl/evp.h>
@@ -47,6 +49,14 @@ std::map<std::string, std::string> snapshot(const fs::path& root, const std::str
 void run(const std::string& commandLine) {
     if (std::system(commandLine.c_str()) != 0)
         throw std::runtime_error("command failed: " + commandLine);
+}
+
+std::string commandOutput(const std::string& commandLine) {
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(commandLine.c_str(), "r"), pclose);
+    std::string out;
+    char buf[256];
+    while (p && std::fgets(buf, sizeof buf, p.get())) out += buf;
+    return out;
 }
 
 std::string shellQuote(const std::string& s) {

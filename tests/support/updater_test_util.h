@@ -22,6 +22,9 @@ std::map<std::string, std::string> snapshot(const std::filesystem::path& root,
 // Runs a command line of the test's own making; throws when it fails.
 void run(const std::string& commandLine);
 
+// Runs a command line of the test's own making; its standard output (empty when it fails).
+std::string commandOutput(const std::string& commandLine);
+
 // Single-quoted for /bin/sh.
 std::string shellQuote(const std::string& s);
 

@@ -32,6 +32,7 @@ const char* usageText() {
            "  --update-version V   version named by /update/up.inf (default 1)\n"
            "  --update-program F   program named by the manifest (default Vantrell)\n"
            "  --update-dir DIR     files served under /update/\n"
+           "  --update-key PEM     sign the manifest with this key (sign-release keygen)\n"
            "  --hang-seconds N     how long the hang fault holds an answer (default 60)\n"
            "  --dump-pages DIR     write one answer per task and state.json to DIR, then exit\n";
 }
@@ -81,6 +82,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
             o.updateProgram = v;
         } else if (arg == "--update-dir") {
             o.updateDir = v;
+        } else if (arg == "--update-key") {
+            o.updateKey = v;
         } else if (arg == "--hang-seconds") {
             o.hangSeconds = toInt(arg, v);
         } else if (arg == "--dump-pages") {

@@ -111,7 +111,8 @@ SimServer::SimServer(ServerOptions options)
               return ModelOptions{options_.seed, options_.customers};
           }(),
           clock_),
-      updates_(options_.updateVersion, options_.updateProgram, options_.updateDir) {}
+      updates_(options_.updateVersion, options_.updateProgram, options_.updateDir,
+               options_.updateKey) {}
 
 SimServer::~SimServer() { stop(); }
 

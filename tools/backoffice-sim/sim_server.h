@@ -44,6 +44,9 @@ struct ServerOptions {
     std::string updateVersion = "1";
     std::string updateProgram = "Vantrell";
     std::string updateDir;
+    // The publisher's private key (PEM of `sign-release keygen`): the built manifest is then
+    // signed. Empty: it carries only "version#address#program".
+    std::string updateKey;
     int hangSeconds = 60;  // how long a "hang" fault holds an answer back
 };
 

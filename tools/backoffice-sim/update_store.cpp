@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "release_signer.h"
+
 namespace vantrell::sim {
 namespace {
 
@@ -95,13 +97,25 @@ std::string makeStoredZip(const std::map<std::string, std::string>& entries) {
     return out;
 }
 
-UpdateStore::UpdateStore(std::string version, std::string program, std::string dir)
-    : version_(std::move(version)), program_(std::move(program)), dir_(std::move(dir)) {}
+UpdateStore::UpdateStore(std::string version, std::string program, std::string dir,
+                         const std::string& keyFile)
+    : version_(std::move(version)), program_(std::move(program)), dir_(std::move(dir)) {
+    if (!keyFile.empty()) signer_ = std::make_unique<release::Signer>(keyFile);
+}
+
+UpdateStore::~UpdateStore() = default;
 
 std::string UpdateStore::manifest(const std::string& baseUrl) const {
-    std::lock_guard lock(mutex_);
-    if (!manifestOverride_.empty()) return manifestOverride_;
-    return version_ + "#" + baseUrl + "/update/update.zip#" + program_;
+    std::string version, program;
+    {
+        std::lock_guard lock(mutex_);
+        if (!manifestOverride_.empty()) return manifestOverride_;
+        version = version_;
+        program = program_;
+    }
+    const std::string url = baseUrl + "/update/update.zip";
+    if (!signer_) return version + "#" + url + "#" + program;
+    return signer_->manifest(version, url, program, file("update.zip").value_or(""));
 }
 
 void UpdateStore::setVersion(const std::string& version) {

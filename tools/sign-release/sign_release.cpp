@@ -2,7 +2,8 @@
 //     Writes <dir>/release-key.pem (the private key, owner-only) and prints the public key in
 //     base64, the value of [config] "updatekey".
 // sign-release sign <privkey> <version> <zip> <url> <program>
-//     Prints the manifest line "version#url#program#sha256hex#signature-base64".
+//     Prints the manifest line "version#url#program#sha256hex#signature-base64", the signature
+//     covering the first four fields.
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 
 #include "core/updater/release_crypto.h"
+#include "release_signer.h"
 
 namespace {
 
@@ -64,29 +66,8 @@ int keygen(const std::string& dir) {
 
 int sign(const std::string& keyFile, const std::string& version, const std::string& zip,
          const std::string& url, const std::string& program) {
-    for (const auto& field : {version, url, program})
-        if (field.find('#') != std::string::npos)
-            throw std::runtime_error("a field may not contain '#': " + field);
-    FILE* f = std::fopen(keyFile.c_str(), "r");
-    if (!f) throw std::runtime_error("cannot read " + keyFile);
-    Pkey key(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
-    std::fclose(f);
-    if (!key || EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
-        throw std::runtime_error("not an Ed25519 private key: " + keyFile);
-
-    const std::string hash = vantrell::sha256Hex(readFile(zip));
-    const std::string message = vantrell::signedText(version, hash);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    std::string sig(64, '\0');
-    size_t len = sig.size();
-    if (!ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char*>(sig.data()), &len,
-                       reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1)
-        throw std::runtime_error("signing failed");
-    sig.resize(len);
     // No line end: a manifest is read to its last byte.
-    std::cout << version << '#' << url << '#' << program << '#' << hash << '#'
-              << vantrell::base64Encode(sig);
+    std::cout << vantrell::release::Signer(keyFile).manifest(version, url, program, readFile(zip));
     return 0;
 }
 

@@ -18,6 +18,8 @@ class SmsSender {
   public:
     virtual ~SmsSender() = default;
     virtual bool send(const std::string& text) = 0;
+    // At close: ends a send in flight at once; every later send fails without a request.
+    virtual void abortTransfers() {}
     // Why the last send returned false, for the alarm journal: never
     // the password, key or address. Empty when unknown.
     virtual std::string lastFailure() const { return {}; }

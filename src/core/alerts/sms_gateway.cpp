@@ -60,6 +60,8 @@ std::string failureText(const HttpError& e) {
             return "短信网关返回 HTTP " + std::to_string(e.status());
         case HttpError::Kind::Aborted:
             return "发送被中止";
+        case HttpError::Kind::TooLarge:
+            return "短信网关应答过长";
         case HttpError::Kind::Other:
             break;
     }
@@ -67,6 +69,12 @@ std::string failureText(const HttpError& e) {
 }
 
 }  // namespace
+
+std::string smsAnswerFault(std::string_view answer) {
+    if (answer.find(kSuccess) != std::string_view::npos) return {};
+    const std::string code = gatewayError(answer);
+    return code.empty() ? "短信网关应答无成功标记" : "短信网关返回错误 " + code;
+}
 
 SmsGateway::SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts)
     : settings_(settings), logger_(logger), timeouts_(timeouts) {}
@@ -97,15 +105,14 @@ bool SmsGateway::send(const std::string& text) {
                       "&password=" + urlEncode(settings_.get("smspassword")) +
                       "&phone=" + phoneParam(phone) + "&message=" + urlEncode(text + signature);
         request.headers = {"Connection: Close"};
-        request.timeouts = timeouts_;
+        request.timeouts = timeouts_.withTotalAtMost(kMaxSendTime);
+        request.maxBodyBytes = kMaxAnswerBytes;
+        request.abort = &abort_;
         request.followRedirects = true;
-        const HttpResponse response = httpRequest(request);
-        if (response.body.find(kSuccess) != std::string::npos) return record({});
-        const std::string code = gatewayError(response.body);
-        const std::string reason =
-            code.empty() ? "短信网关应答无成功标记" : "短信网关返回错误 " + code;
-        logger_.log("短信发送失败: " + reason);
-        return record(reason);
+        const std::string fault = smsAnswerFault(httpRequest(request).body);
+        if (fault.empty()) return record({});
+        logger_.log("短信发送失败: " + fault);
+        return record(fault);
     } catch (const HttpError& e) {
         logger_.log("短信发送失败: " + failureText(e));
         return record(failureText(e));

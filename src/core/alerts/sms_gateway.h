@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "core/alerts/alert_channels.h"
 #include "core/net/http_client.h"
@@ -10,6 +14,10 @@ namespace vantrell {
 
 class Logger;
 class SettingsStore;
+
+// Empty when the gateway's answer holds its success text; otherwise the reason for the log,
+// which names at most the gateway's error number: the rest of the answer may echo the request.
+std::string smsAnswerFault(std::string_view answer);
 
 // Sends SMS through the HTTP SMS gateway: one GET of
 // http://<smshost>/sdkproxy/sendsms.action?cdkey=..&password=..&phone=..&message=..
@@ -20,6 +28,11 @@ class SettingsStore;
 // A failed send writes one log line naming the failure, never the password or the address.
 class SmsGateway : public SmsSender {
   public:
+    // The longest a send takes, so a trickling gateway cannot hold one.
+    static constexpr std::chrono::milliseconds kMaxSendTime = std::chrono::minutes(1);
+    // The longest gateway answer read; a longer one fails the send.
+    static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024;
+
     SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts);
     SmsGateway(SettingsStore& settings, Logger& logger);
 
@@ -31,6 +44,7 @@ class SmsGateway : public SmsSender {
 
     // True only when the gateway's answer holds its success text. Never throws.
     bool send(const std::string& text) override;
+    void abortTransfers() override { abort_.store(true); }
     std::string lastFailure() const override;
 
   private:
@@ -40,6 +54,7 @@ class SmsGateway : public SmsSender {
     SettingsStore& settings_;
     Logger& logger_;
     Timeouts timeouts_;
+    std::atomic<bool> abort_{false};
     mutable std::mutex failureMutex_;
     std::string lastFailure_;
 };

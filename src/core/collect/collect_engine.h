@@ -23,17 +23,24 @@ class PollWorker;
 // and the hand-off of each result to the main thread.
 class CollectEngine {
   public:
+    // A page that never ends, or trickles, cannot hold a worker (or the memory) for ever.
+    static constexpr std::chrono::milliseconds kMaxPageTime = std::chrono::minutes(2);
+    static constexpr std::int64_t kMaxPageBytes = 64LL * 1024 * 1024;
+
     // Runs on the main thread for every handed-over result; owns and disposes of the record.
     using ResultHandler = std::function<void(int index, std::unique_ptr<PollRecord> record)>;
     // Told after every poll: the reason of a failure, or empty for an answered poll.
     using PollObserver = std::function<void(int index, const std::string& error)>;
 
+    // Every page request (the surface page too) waits as `timeouts` say, at most kMaxPageTime
+    // in all, and reads at most `maxPageBytes`.
     CollectEngine(TaskTable& tasks, MainThreadQueue& queue, ResultHandler handler,
-                  Timeouts timeouts = {});
+                  Timeouts timeouts = {}, std::int64_t maxPageBytes = kMaxPageBytes);
     ~CollectEngine();
 
     void setRunning(bool running);
     bool running() const { return running_.load(); }
+    std::int64_t maxPageBytes() const { return maxPageBytes_; }
     void setPollObserver(PollObserver observer) { observer_ = std::move(observer); }
 
     // Creates and starts one worker for task `index`, whose answers come in `answerEncoding`,
@@ -56,6 +63,7 @@ class CollectEngine {
     ResultHandler handler_;
     PollObserver observer_;
     Timeouts timeouts_;
+    std::int64_t maxPageBytes_;
     std::atomic<bool> running_{false};
     std::atomic<bool> abort_{false};
     std::mutex requestLock_;

@@ -52,6 +52,7 @@ bool PollWorker::pollOnce() {
         req.contentType = "application/x-www-form-urlencoded";
         req.headers = {"Connection: Close", "Cookie: " + cookie};
         req.timeouts = engine_.timeouts_;
+        req.maxBodyBytes = engine_.maxPageBytes_;
         req.followRedirects = true;
         req.abort = &engine_.abort_;
         const HttpResponse resp = httpRequest(req);

@@ -24,22 +24,6 @@ BackOffice backOfficeFromLoginUrl(std::string_view loginUrl) {
     return bo;
 }
 
-std::string maskCookie(std::string_view cookie) {
-    std::string out;
-    while (!cookie.empty()) {
-        const auto semi = cookie.find(';');
-        std::string_view pair = cookie.substr(0, semi);
-        cookie = semi == std::string_view::npos ? std::string_view{} : cookie.substr(semi + 1);
-        while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
-        if (pair.empty()) continue;
-        if (!out.empty()) out += "; ";
-        const auto eq = pair.find('=');
-        out += std::string(pair.substr(0, eq));
-        if (eq != std::string_view::npos) out += "=***";
-    }
-    return out;
-}
-
 MonitoringStart::MonitoringStart(CollectEngine& engine, Logger& logger, Timeouts timeouts)
     : engine_(engine), logger_(logger), timeouts_(timeouts) {}
 
@@ -75,7 +59,9 @@ void MonitoringStart::run(BackOffice backOffice, std::string cookie,
         HttpRequest req;
         req.url = backOffice.scheme + "://" + backOffice.host + "/member/common/surface/index.jsp";
         req.headers = {"Connection: Close", "Cookie: " + cookie};
-        req.timeouts = timeouts_;
+        // The surface page is a back-office page: the workers' bounds apply.
+        req.timeouts = timeouts_.withTotalAtMost(CollectEngine::kMaxPageTime);
+        req.maxBodyBytes = engine_.maxPageBytes();
         req.abort = &cancelled_;
         answer = decodeAnswer(httpRequest(req).body, AnswerEncoding::Gb18030);
     } catch (const std::exception& e) {

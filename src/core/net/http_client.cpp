@@ -28,10 +28,16 @@ struct Transfer {
     std::int64_t received = 0;
     bool timedOut = false;
     bool aborted = false;
+    bool tooLarge = false;
 };
 
 size_t onData(char* ptr, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    const std::int64_t cap = t->request->maxBodyBytes;
+    if (cap > 0 && static_cast<std::int64_t>(t->response.body.size() + size * n) > cap) {
+        t->tooLarge = true;
+        return 0;  // libcurl ends the transfer with a write error
+    }
     t->response.body.append(ptr, size * n);
     t->lastDataMs = nowMs();
     return size * n;
@@ -116,6 +122,17 @@ HttpResponse httpRequest(const HttpRequest& request) {
     headers = curl_slist_append(headers, "Expect:");
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    // This libcurl also speaks file, gopher, smb and more: an address from outside may not
+    // reach them, neither directly nor through a redirect.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    if (request.maxBodyBytes > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(request.maxBodyBytes));
+    if (request.timeouts.total != Timeouts::kNoLimit) {
+        const auto totalMs = std::min<std::int64_t>(request.timeouts.total.count(), LONG_MAX);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalMs));
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     const auto connectMs = std::min<std::int64_t>(request.timeouts.connect.count(), LONG_MAX);
@@ -149,8 +166,14 @@ HttpResponse httpRequest(const HttpRequest& request) {
     curl_easy_cleanup(curl);
 
     if (t.aborted) throw HttpError(HttpError::Kind::Aborted, "transfer aborted");
-    if (t.timedOut || rc == CURLE_OPERATION_TIMEDOUT)
-        throw HttpError(HttpError::Kind::Timeout, "read timed out");
+    if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+        throw HttpError(HttpError::Kind::TooLarge,
+                        "answer larger than " + std::to_string(request.maxBodyBytes) + " bytes");
+    if (rc == CURLE_UNSUPPORTED_PROTOCOL)
+        throw HttpError(HttpError::Kind::Connect, "only http and https addresses are allowed");
+    if (t.timedOut) throw HttpError(HttpError::Kind::Timeout, "read timed out");
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        throw HttpError(HttpError::Kind::Timeout, "transfer timed out");
     if (rc == CURLE_COULDNT_CONNECT || rc == CURLE_COULDNT_RESOLVE_HOST ||
         rc == CURLE_URL_MALFORMAT)
         throw HttpError(HttpError::Kind::Connect, curl_easy_strerror(rc));

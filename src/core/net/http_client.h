@@ -12,14 +12,26 @@ namespace vantrell {
 
 // How long a request waits: for the connection, and for any data once connected. Every
 // network request of the monitor and the updater waits 30 s for each unless told otherwise.
+// `total` bounds the whole transfer, so an answer that trickles cannot hold a request for
+// ever; callers with a bound of their own use the lower of the two.
 struct Timeouts {
     static constexpr std::chrono::milliseconds kNoLimit = std::chrono::milliseconds::max();
 
     std::chrono::milliseconds connect = std::chrono::seconds(30);
     std::chrono::milliseconds idle = std::chrono::seconds(30);  // longest time without data
+    std::chrono::milliseconds total = kNoLimit;
 
-    // The same bound for both.
-    static constexpr Timeouts both(std::chrono::milliseconds bound) { return {bound, bound}; }
+    // This bound for the whole transfer, or the lower `total` already set.
+    constexpr Timeouts withTotalAtMost(std::chrono::milliseconds bound) const {
+        Timeouts t = *this;
+        if (bound < t.total) t.total = bound;
+        return t;
+    }
+
+    // The same bound for connection and idle time; no bound on the whole transfer.
+    static constexpr Timeouts both(std::chrono::milliseconds bound) {
+        return {bound, bound, kNoLimit};
+    }
 };
 
 struct HttpRequest {
@@ -35,6 +47,8 @@ struct HttpRequest {
     std::function<void(std::int64_t, std::int64_t)> onProgress;
     // When set and true, the transfer stops with an Aborted error.
     const std::atomic<bool>* abort = nullptr;
+    // Longest answer body held; a larger one ends the transfer with a TooLarge error. 0: none.
+    std::int64_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
@@ -45,7 +59,7 @@ struct HttpResponse {
 
 class HttpError : public std::runtime_error {
   public:
-    enum class Kind { Connect, Timeout, Status, Aborted, Other };
+    enum class Kind { Connect, Timeout, Status, Aborted, Other, TooLarge };
     HttpError(Kind kind, std::string message, long status = 0)
         : std::runtime_error(std::move(message)), kind_(kind), status_(status) {}
     Kind kind() const { return kind_; }
@@ -56,7 +70,8 @@ class HttpError : public std::runtime_error {
     long status_;
 };
 
-// One blocking request on a fresh handle; no connection reuse, no cookie store. Throws
+// One blocking request on a fresh handle, http and https only (redirects too); no connection
+// reuse, no cookie store. Throws
 // HttpError for a failed transfer and for an answer with an HTTP error status (400 and up).
 HttpResponse httpRequest(const HttpRequest& request);
 

@@ -28,11 +28,12 @@ std::string encodeQueryValue(std::string_view text) {
     return out;
 }
 
-std::string decodeAnswer(const HttpResponse& response) {
-    return declaredCharsetToUtf8(response.body, charsetOf(response.contentType));
-}
-
 }  // namespace
+
+std::string IpLocationService::decodeAnswer(const std::string& body,
+                                            const std::string& contentType) {
+    return declaredCharsetToUtf8(body, charsetOf(contentType));
+}
 
 IpLocationService::IpLocationService(SettingsStore& settings, Options options)
     : settings_(settings), options_(options) {}
@@ -54,8 +55,11 @@ IpLocationService::Answer IpLocationService::fetch(const std::string& host,
     request.url =
         "http://" + host + "/api.php?query=" + encodeQueryValue(ip) + "&co=&resource_id=6006";
     request.headers = {"Connection: Close"};
-    request.timeouts = options_.timeouts;
-    const std::string answer = decodeAnswer(httpRequest(request));
+    request.timeouts = options_.timeouts.withTotalAtMost(kMaxLookupTime);
+    request.maxBodyBytes = kMaxAnswerBytes;
+    request.abort = &abort_;
+    const HttpResponse response = httpRequest(request);
+    const std::string answer = decodeAnswer(response.body, response.contentType);
     return {locationOf(answer), answer.find(kLocationMarker) != std::string::npos};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -27,16 +30,23 @@ class IpLocationService : public IpLookup {
         Timeouts timeouts;
         std::size_t cacheLimit = 10000;
     };
+    // The longest a lookup takes, so a trickling service cannot hold one.
+    static constexpr std::chrono::milliseconds kMaxLookupTime = std::chrono::minutes(1);
+    // The longest answer read; a longer one fails the lookup.
+    static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024;
 
     IpLocationService(SettingsStore& settings, Options options);
     explicit IpLocationService(SettingsStore& settings);
 
     std::string getIpAddress(const std::string& ip) override;
+    void abortTransfers() override { abort_.store(true); }
     // The cached place name of ip, without asking the service.
     std::optional<std::string> cachedLocation(const std::string& ip);
 
     // The place name in a decoded answer of the service.
     static std::string locationOf(const std::string& answer);
+    // An answer's bytes as UTF-8, by the charset of its Content-Type (UTF-8 when none).
+    static std::string decodeAnswer(const std::string& body, const std::string& contentType);
 
   private:
     struct Answer {
@@ -48,6 +58,7 @@ class IpLocationService : public IpLookup {
 
     SettingsStore& settings_;
     Options options_;
+    std::atomic<bool> abort_{false};
     std::mutex mutex_;
     std::unordered_map<std::string, std::string> cache_;
     std::deque<std::string> order_;  // cache keys, oldest first

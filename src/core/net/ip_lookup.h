@@ -9,6 +9,8 @@ class IpLookup {
   public:
     virtual ~IpLookup() = default;
     virtual std::string getIpAddress(const std::string& ip) = 0;
+    // At close: ends a lookup in flight at once; every later uncached lookup fails (throws).
+    virtual void abortTransfers() {}
 };
 
 }  // namespace vantrell

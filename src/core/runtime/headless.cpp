@@ -152,6 +152,7 @@ class RecordedSms : public SmsSender {
         if (ok && keep_) activity_.sms.push_back(text);
         return ok;
     }
+    void abortTransfers() override { channel_.abortTransfers(); }
     std::string lastFailure() const override { return channel_.lastFailure(); }
 
   private:

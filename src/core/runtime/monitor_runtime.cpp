@@ -1,6 +1,7 @@
 #include "core/runtime/monitor_runtime.h"
 
 #include "core/base/clock.h"
+#include "core/collect/cookie_text.h"
 #include "core/collect/task_catalogue.h"
 #include "core/monitor/processors/processors.h"
 
@@ -34,9 +35,7 @@ void MonitorRuntime::setLoginUrl(const std::string& loginUrl) {
     tasks_.setBackOffice(backOfficeFromLoginUrl(loginUrl));
 }
 
-bool MonitorRuntime::hasSession(const std::string& cookie) {
-    return cookie.find("DWRSESSIONID") != std::string::npos;
-}
+bool MonitorRuntime::hasSession(const std::string& cookie) { return holdsSession(cookie); }
 
 void MonitorRuntime::start(const std::string& cookie, std::function<void()> onStartFailed) {
     engine_->setRunning(true);
@@ -48,6 +47,9 @@ void MonitorRuntime::start(const std::string& cookie, std::function<void()> onSt
 }
 
 bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
+    closing_.store(true);
+    env_.sms.abortTransfers();
+    env_.ip.abortTransfers();
     if (!engine_) return true;
     const bool ended = engine_->shutdown(bound);
     if (starter_) starter_->cancel();

@@ -138,6 +138,8 @@ void SettingsStore::set(std::string_view key, std::string_view value) { set("con
 
 void SettingsStore::set(std::string_view section, std::string_view key, std::string_view value) {
     const std::string s(section), k(key), v(value);
+    if (v.find_first_of("\r\n") != std::string::npos)
+        throw std::invalid_argument("配置项 " + k + " 的值含换行");
     std::lock_guard lock(mutex_);
     // A value the file holds already is not written again: a read-only config.ini (a service's)
     // stays quiet.

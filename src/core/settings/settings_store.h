@@ -41,7 +41,8 @@ class SettingsStore {
     // in the same folder, flushed to disk, then renamed over config.ini. Throws
     // std::runtime_error when the file cannot be written; the old file then stays as it was,
     // while the new value is kept in memory (readers see what the control shows) and goes out
-    // with the next successful write.
+    // with the next successful write. A value holding CR or LF, which would start a key of its
+    // own in the file, is refused with std::invalid_argument and changes nothing.
     void set(std::string_view key, std::string_view value);
     void set(std::string_view section, std::string_view key, std::string_view value);
     // True when the key is present in the file's data.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +34,20 @@ Manifest splitManifest(std::string_view body);
 // Blanks and control characters (codes up to 32) trimmed from both ends.
 std::string trimControl(std::string_view s);
 
-// GET the manifest: given time-outs, no redirects, the body decoded as UTF-8 (invalid
-// sequences replaced). Throws HttpError when unreachable or answered with a non-2xx status.
-Manifest fetchManifest(const std::string& url, Timeouts timeouts);
+// Compares two versions as dotted numbers ("1.10" > "1.9", "2" == "2.0"): negative, zero or
+// positive. Throws std::invalid_argument for a text that is not digits separated by dots.
+int compareVersions(std::string_view a, std::string_view b);
+
+// The largest manifest read; a longer answer is refused.
+constexpr std::int64_t kManifestMaxBytes = 64 * 1024;
+// The longest the manifest request takes, so a trickling server cannot hold it.
+constexpr std::chrono::milliseconds kManifestMaxTime = std::chrono::minutes(1);
+
+// GET the manifest: given time-outs (the whole transfer at most kManifestMaxTime), http or
+// https only, no redirects, at most kManifestMaxBytes, the body decoded as UTF-8 (invalid
+// sequences replaced). `abort`, when set, ends the transfer. Throws HttpError when
+// unreachable, too large or answered with a non-2xx status.
+Manifest fetchManifest(const std::string& url, Timeouts timeouts,
+                       const std::atomic<bool>* abort = nullptr);
 
 }  // namespace vantrell

@@ -64,10 +64,13 @@ std::string base64Decode(std::string_view text) {
     return out;
 }
 
-std::string signedText(std::string_view version, std::string_view sha256hex) {
+std::string signedText(std::string_view version, std::string_view archiveUrl,
+                       std::string_view program, std::string_view sha256hex) {
     std::string s(version);
-    s += '#';
-    s += sha256hex;
+    for (const std::string_view field : {archiveUrl, program, sha256hex}) {
+        s += '#';
+        s += field;
+    }
     return s;
 }
 

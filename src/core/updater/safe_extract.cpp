@@ -2,10 +2,13 @@
 
 #include <fstream>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <sys/stat.h>
 #include <zip.h>
+
+#include "core/updater/update_lock.h"
 
 namespace vantrell {
 namespace fs = std::filesystem;
@@ -33,6 +36,11 @@ struct Entry {
                       fs::perms::others_read;
 };
 
+constexpr fs::perms kExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+
+// "/"-separated, without empty and "." parts.
+std::string normalised(std::string_view name);
+
 std::vector<std::string> parts(std::string_view name) {
     std::vector<std::string> out;
     std::string cur;
@@ -53,8 +61,9 @@ std::vector<std::string> parts(std::string_view name) {
 }
 
 // Nothing inside dest on the way to the target may be a symbolic link or a file where a
-// folder is needed, and the target itself may not be a folder when a file goes there.
-void checkTarget(const fs::path& dest, const Entry& e) {
+// folder is needed, and the target itself may not be a folder when a file goes there. A file
+// replacing an executable one stays executable.
+void checkTarget(const fs::path& dest, Entry& e) {
     fs::path p = dest;
     const auto ps = parts(e.relative);
     for (std::size_t i = 0; i < ps.size(); ++i) {
@@ -66,15 +75,18 @@ void checkTarget(const fs::path& dest, const Entry& e) {
         const bool last = i + 1 == ps.size();
         if ((!last || e.directory) && !fs::is_directory(st)) refuse("路径被文件占用", e.relative);
         if (last && !e.directory && fs::is_directory(st)) refuse("路径被文件夹占用", e.relative);
+        if (last && !e.directory) e.perms |= st.permissions() & kExec;
     }
 }
 
-std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLimits& limits) {
+std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLimits& limits,
+                                const std::string& program) {
     const zip_int64_t n = zip_get_num_entries(z, 0);
     if (n < 0) throw ExtractError("压缩包无法读取");
     if (static_cast<std::uint64_t>(n) > limits.maxEntries)
         throw ExtractError("压缩包被拒绝:条目过多 (" + std::to_string(n) + ")");
     std::vector<Entry> entries;
+    std::set<std::string> files;
     std::uint64_t total = 0;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(n); ++i) {
         zip_stat_t st;
@@ -99,11 +111,7 @@ std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLim
         Entry e;
         e.index = i;
         e.directory = name.back() == '/' || name.back() == '\\' || isDir;
-        for (const auto& p : parts(name)) {
-            if (p.empty() || p == ".") continue;
-            if (!e.relative.empty()) e.relative += '/';
-            e.relative += p;
-        }
+        e.relative = normalised(name);
         if (e.relative.empty()) {
             if (e.directory) continue;  // "./" and the like
             refuse("不安全的路径", name);
@@ -112,9 +120,11 @@ std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLim
         total += e.size;
         if (e.size > limits.maxTotalBytes || total > limits.maxTotalBytes)
             throw ExtractError("压缩包被拒绝:解压后过大");
+        if (!e.directory && !files.insert(e.relative).second) refuse("重复的条目", name);
         if (unixMode && !isDir && (mode & 0777) != 0)
             e.perms = static_cast<fs::perms>(mode & 0777) | fs::perms::owner_read |
                       fs::perms::owner_write;
+        if (!e.directory && !program.empty() && e.relative == program) e.perms |= kExec;
         checkTarget(dest, e);
         entries.push_back(std::move(e));
     }
@@ -145,6 +155,90 @@ void inflateEntry(zip_t* z, const Entry& e, const fs::path& out, std::uint64_t& 
     o.close();
     if (!o) throw ExtractError("无法写入文件: " + e.relative);
     fs::permissions(out, e.perms);
+    syncToDisk(out);
+}
+
+// What moving the entries into place did, so that a failure can undo it.
+struct Placement {
+    struct Moved {
+        fs::path target;
+        fs::path setAside;  // empty when nothing was there before
+    };
+    std::vector<Moved> moved;
+    std::vector<fs::path> madeFolders;
+
+    // Creates the missing folders of `folder` inside dest, noting each.
+    void makeFolders(const fs::path& dest, const std::string& relative) {
+        fs::path p = dest;
+        for (const auto& part : parts(relative)) {
+            p /= utf8Path(part);
+            if (fs::create_directory(p)) madeFolders.push_back(p);
+        }
+    }
+
+    // Puts the installation back as it was; false when some file could not be restored.
+    bool undo() {
+        bool ok = true;
+        std::error_code ec;
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+            fs::remove(it->target, ec);
+            if (!it->setAside.empty()) {
+                fs::rename(it->setAside, it->target, ec);
+                if (ec) ok = false;
+            }
+        }
+        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs::remove(*it, ec);
+        return ok;
+    }
+};
+
+// `keepStaging` is set when set-aside files could not be put back: they stay for the user.
+void placeEntries(const std::vector<Entry>& entries, const fs::path& dest, const fs::path& staging,
+                  const InstallOptions& install, bool& keepStaging) {
+    const fs::path aside = staging / "old";
+    fs::create_directories(aside);
+    Placement placement;
+    try {
+        std::set<fs::path> folders{dest};
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            const fs::path target = dest / utf8Path(e.relative);
+            if (e.directory) {
+                placement.makeFolders(dest, e.relative);
+                continue;
+            }
+            const auto slash = e.relative.rfind('/');
+            if (slash != std::string::npos)
+                placement.makeFolders(dest, e.relative.substr(0, slash));
+            if (install.beforePlace) install.beforePlace(placement.moved.size());
+            Placement::Moved m{target, {}};
+            if (fs::exists(fs::symlink_status(target))) {
+                m.setAside = aside / std::to_string(i);
+                fs::rename(target, m.setAside);
+            }
+            placement.moved.push_back(m);
+            fs::rename(staging / std::to_string(i), target);
+            folders.insert(target.parent_path());
+        }
+        for (const auto& f : folders) syncToDisk(f);
+    } catch (const std::exception& e) {
+        if (!placement.undo()) {
+            keepStaging = true;
+            throw ExtractError(std::string("安装失败,部分原文件未能恢复,保存在 ") + aside.string() +
+                               ": " + e.what());
+        }
+        throw ExtractError(std::string("安装失败,已恢复原文件: ") + e.what());
+    }
+}
+
+std::string normalised(std::string_view name) {
+    std::string out;
+    for (const auto& p : parts(name)) {
+        if (p.empty() || p == ".") continue;
+        if (!out.empty()) out += '/';
+        out += p;
+    }
+    return out;
 }
 
 }  // namespace
@@ -158,18 +252,21 @@ bool isSafeEntryName(std::string_view name) {
 }
 
 void extractArchive(const fs::path& zipFile, const fs::path& dest, const fs::path& staging,
-                    const ExtractLimits& limits, const std::atomic<bool>* abort) {
+                    const ExtractLimits& limits, const std::atomic<bool>* abort,
+                    const InstallOptions& install) {
     int err = 0;
     std::unique_ptr<zip_t, ZipClose> z(
         zip_open(reinterpret_cast<const char*>(zipFile.u8string().c_str()),
                  ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!z) throw ExtractError("压缩包无法读取");
-    const std::vector<Entry> entries = checkEntries(z.get(), dest, limits);
+    const std::vector<Entry> entries =
+        checkEntries(z.get(), dest, limits, normalised(install.program));
 
     std::error_code ec;
     fs::remove_all(staging, ec);
     fs::create_directories(staging, ec);
     if (ec) throw ExtractError("无法创建临时文件夹: " + ec.message());
+    bool keepStaging = false;
     try {
         std::uint64_t total = 0;
         for (std::size_t i = 0; i < entries.size(); ++i)
@@ -177,16 +274,11 @@ void extractArchive(const fs::path& zipFile, const fs::path& dest, const fs::pat
                 inflateEntry(z.get(), entries[i], staging / std::to_string(i), total, limits,
                              abort);
         if (abort && abort->load()) throw ExtractError("解压已取消");
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const fs::path target = dest / utf8Path(entries[i].relative);
-            if (entries[i].directory) {
-                fs::create_directories(target);
-                continue;
-            }
-            fs::create_directories(target.parent_path());
-            fs::rename(staging / std::to_string(i), target);
-        }
-    } catch (const fs::filesystem_error& e) {
+        placeEntries(entries, dest, staging, install, keepStaging);
+    } catch (const ExtractError&) {
+        if (!keepStaging) fs::remove_all(staging, ec);
+        throw;
+    } catch (const std::exception& e) {
         fs::remove_all(staging, ec);
         throw ExtractError(std::string("无法写入文件: ") + e.what());
     } catch (...) {

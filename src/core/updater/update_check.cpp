@@ -2,16 +2,30 @@
 
 #include "core/settings/settings_store.h"
 #include "core/updater/manifest.h"
+#include "core/updater/release_verify.h"
 
 namespace vantrell {
 
-UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts) {
-    const std::string version = settings.get("version");
-    const Manifest m = fetchManifest(settings.get("updateurl"), timeouts);
+UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts,
+                              const std::atomic<bool>* abort) {
     UpdateDecision d;
+    const std::string key = effectiveUpdateKey(settings.get("updatekey"));
+    if (key.empty()) {
+        d.logLine = kUpdatesOffText;
+        return d;
+    }
+    const std::string version = settings.get("version");
+    const Manifest m = fetchManifest(settings.get("updateurl"), timeouts, abort);
     if (m.empty() || m.version() == version) return d;
     if (!m.complete()) {
         d.logLine = "升级清单不完整,未升级";
+        return d;
+    }
+    try {
+        verifyManifest(m, key);
+        verifyNewer(m, version);
+    } catch (const VerifyError& e) {
+        d.logLine = std::string("升级被拒绝:") + e.what();
         return d;
     }
     d.startUpdater = true;

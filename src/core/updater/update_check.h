@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "core/net/http_client.h"
@@ -13,11 +14,14 @@ struct UpdateDecision {
     std::string logLine;  // one line for the log page, empty when none
 };
 
-// The monitor's check at first show: GET "updateurl" (time-outs as given, no redirects,
-// UTF-8) and compare field 0 with "version". The updater is due only when field 0 differs and
-// fields 1 and 2 exist; a manifest short of them is reported in `logLine`. Throws HttpError
-// when the manifest cannot be fetched.
-UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts = {});
+// The monitor's check at first show. Without a publisher key (see effectiveUpdateKey) updates
+// are off: nothing is fetched and `logLine` says so. Otherwise GET "updateurl" (time-outs as
+// given, no redirects, UTF-8) and compare field 0 with "version". The updater is due only when
+// field 0 differs and the manifest passes verifyManifest and verifyNewer, checked here so that
+// a refused release never makes the monitor end; a refusal or a manifest short of fields 1
+// and 2 is reported in `logLine`. Throws HttpError when the manifest cannot be fetched.
+UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts = {},
+                              const std::atomic<bool>* abort = nullptr);
 
 // File name of the updater in the installation folder.
 const char* updaterProgramName();

@@ -8,6 +8,7 @@
 #include "core/updater/manifest.h"
 #include "core/updater/program_start.h"
 #include "core/updater/release_verify.h"
+#include "core/updater/update_lock.h"
 #include "core/updater/update_log.h"
 
 namespace vantrell {
@@ -15,13 +16,20 @@ namespace fs = std::filesystem;
 namespace {
 
 void writeFileAtomic(const fs::path& file, const std::string& data) {
-    const fs::path tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (!out) throw std::runtime_error("无法写入 " + file.filename().string());
+    const fs::path tmp = uniqueTempName(file);
+    try {
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            out.write(data.data(), static_cast<std::streamsize>(data.size()));
+            if (!out) throw std::runtime_error("无法写入 " + file.filename().string());
+        }
+        syncToDisk(tmp);
+        fs::rename(tmp, file);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        throw;
     }
-    fs::rename(tmp, file);
 }
 
 struct Aborted {};
@@ -54,26 +62,36 @@ UpdateResult UpdateJob::run() {
 
 UpdateOutcome UpdateJob::steps() {
     const fs::path& dir = options_.installDir;
+    fs::create_directories(updateFolder(dir));
+    const UpdateLock lock(updateFolder(dir));
     SettingsStore config(dir / "config.ini");
     const std::string localversion = config.get("version");
-    const Manifest manifest = fetchManifest(config.get("updateurl"), options_.manifest);
+    const std::string key = effectiveUpdateKey(config.get("updatekey"));
+    if (key.empty()) throw std::runtime_error(kUpdatesOffText);
+    const Manifest manifest = fetchManifest(config.get("updateurl"), options_.manifest, abort_);
+    if (abort_ && abort_->load()) throw Aborted{};
     if (manifest.empty()) throw std::runtime_error("升级清单为空");
+    if (!manifest.complete()) throw std::runtime_error("升级清单不完整");
+    // Nothing a manifest names is used before its signature is checked.
+    verifyManifest(manifest, key);
     if (manifest.version() == localversion) {
-        if (manifest.list.size() >= 3) start(manifest.program());
+        start(manifest.program());
         return UpdateOutcome::Current;
     }
-    if (!manifest.complete()) throw std::runtime_error("升级清单不完整");
-    checkProgramName(manifest.program());
+    verifyNewer(manifest, localversion);
 
-    fs::create_directories(updateFolder(dir));
     const std::string archive = download(manifest.archiveUrl());
     if (abort_ && abort_->load()) throw Aborted{};
     // Verified in memory: a refused archive never reaches the disk.
-    if (verifyRelease(manifest, archive, config.get("updatekey")) == Verification::Unverified)
-        appendUpdateLog(dir, "升级文件未经校验 (版本 " + manifest.version() + ")");
+    verifyArchive(manifest, archive);
     const fs::path zip = updateFolder(dir) / "update.zip";
     writeFileAtomic(zip, archive);
-    extractArchive(zip, dir, updateFolder(dir) / "extract.tmp", options_.limits, abort_);
+    InstallOptions install;
+    install.program = manifest.program();
+    install.beforePlace = options_.beforePlace;
+    extractArchive(zip, dir, uniqueTempName(updateFolder(dir) / "extract"), options_.limits, abort_,
+                   install);
+    // The files are on the disk (extractArchive flushed them): only now the version changes.
     config.set("version", manifest.version());
     start(manifest.program());
     return UpdateOutcome::Updated;
@@ -86,6 +104,7 @@ std::string UpdateJob::download(const std::string& url) {
     req.userAgent = kUserAgent;
     req.followRedirects = false;
     req.timeouts = options_.download;
+    req.maxBodyBytes = static_cast<std::int64_t>(options_.limits.maxTotalBytes);
     req.abort = abort_;
     bool begun = false;
     req.onProgress = [&](std::int64_t received, std::int64_t total) {

@@ -15,8 +15,12 @@ struct UpdateJobOptions {
     std::filesystem::path installDir;  // holds config.ini, the programs and the updater's folder
     Timeouts manifest;
     // The archive download has no idle time-out of its own: the user can end it at any time.
-    Timeouts download{.idle = Timeouts::kNoLimit};
+    // The whole transfer still ends after an hour, and the archive is held in memory only up
+    // to the extraction's total limit.
+    Timeouts download{.idle = Timeouts::kNoLimit, .total = std::chrono::hours(1)};
     ExtractLimits limits;
+    // Called before each file moves into place (tests inject a failure part-way).
+    std::function<void(std::size_t placed)> beforePlace;
 };
 
 // The download's notifications and the program start, supplied by the window (or a test).
@@ -40,11 +44,12 @@ struct UpdateResult {
     std::string reason;  // for Failed
 };
 
-// The updater's work, in order: read `localversion` and "updateurl" from config.ini, fetch
-// the manifest; the same version starts field 2; otherwise create the updater's folder, download
-// the trimmed field 1, verify it, write "update.zip" there, extract it over the installation,
-// record field 0 as "version", start field 2. Every failure is caught, written to
-// "update.log" there and returned.
+// The updater's work, in order: take the updater's lock, read `localversion`, "updateurl" and
+// the publisher key (see effectiveUpdateKey; none: updates are off), fetch the manifest and
+// verify its signature; the same version starts field 2; a version not newer is refused;
+// otherwise download the trimmed field 1, check its SHA-256, write "update.zip", install it
+// over the installation all or nothing, record field 0 as "version" once the files are on the
+// disk, start field 2. Every failure is caught, written to "update.log" and returned.
 class UpdateJob {
   public:
     static constexpr const char* kAccept =

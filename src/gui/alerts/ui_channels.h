@@ -20,6 +20,7 @@ class UiSmsSender : public SmsSender {
     UiSmsSender(SettingsStore& settings, Logger& logger, Timeouts timeouts);
 
     bool send(const std::string& text) override;
+    void abortTransfers() override { gateway_.abortTransfers(); }
     std::string lastFailure() const override { return gateway_.lastFailure(); }
     // Phone setting and signature live here (setPhone when the user applies the SMS settings).
     SmsGateway& gateway() { return gateway_; }
@@ -35,6 +36,7 @@ class UiIpLookup : public IpLookup {
     UiIpLookup(SettingsStore& settings, IpLocationService::Options options);
 
     std::string getIpAddress(const std::string& ip) override;
+    void abortTransfers() override { service_.abortTransfers(); }
 
   private:
     IpLocationService service_;

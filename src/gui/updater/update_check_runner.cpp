@@ -10,19 +10,25 @@
 #include <QProcess>
 #include <QThread>
 
+#include "core/net/http_client.h"
 #include "core/updater/update_check.h"
 
 namespace vantrell {
 
 bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
                     const std::function<void(const QString&)>& errorBox,
-                    const std::function<void(const QString&)>& log, Timeouts timeouts) {
+                    const std::function<void(const QString&)>& log, Timeouts timeouts,
+                    const std::atomic<bool>* abort) {
     std::optional<UpdateDecision> decision;
     std::string error;
+    bool aborted = false;
     QEventLoop loop;
     QThread* t = QThread::create([&] {
         try {
-            decision = checkForUpdate(settings, timeouts);
+            decision = checkForUpdate(settings, timeouts, abort);
+        } catch (const HttpError& e) {
+            aborted = e.kind() == HttpError::Kind::Aborted;
+            error = e.what();
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -34,7 +40,7 @@ bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
     delete t;
 
     if (!decision) {
-        if (errorBox) errorBox(QString::fromStdString(error));
+        if (errorBox && !aborted) errorBox(QString::fromStdString(error));
         return false;
     }
     if (!decision->logLine.empty() && log) log(QString::fromStdString(decision->logLine));

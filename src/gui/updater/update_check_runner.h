@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 #include <QString>
@@ -14,9 +15,11 @@ class SettingsStore;
 // thread keeps processing events. When an update is due it starts the updater from
 // `installDir` (no shell) and queues the application's end, returning true. A manifest that
 // cannot be fetched, or an updater that cannot be started, goes to `errorBox` once and the
-// monitor carries on; a note about an incomplete manifest goes to `log`.
+// monitor carries on; a note about an incomplete manifest goes to `log`. `abort`, when set
+// (the monitor's close), ends the manifest request at once and quietly.
 bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
                     const std::function<void(const QString&)>& errorBox,
-                    const std::function<void(const QString&)>& log, Timeouts timeouts = {});
+                    const std::function<void(const QString&)>& log, Timeouts timeouts = {},
+                    const std::atomic<bool>* abort = nullptr);
 
 }  // namespace vantrell

@@ -67,7 +67,8 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
             runUpdateCheck(
                 settings, QString::fromStdString(options_.installDir.string()),
                 [this](const QString& text) { MessageDialog::error(form_.get(), text); },
-                [this](const QString& line) { form_->log(line.toStdString()); }, options_.ui);
+                [this](const QString& line) { form_->log(line.toStdString()); }, options_.ui,
+                runtime_->closingFlag());
         };
     }
     form.onFormClose = [this] {

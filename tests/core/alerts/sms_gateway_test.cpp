@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,14 @@ class SmsGatewayTest : public ::testing::Test {
                 released_.wait_for(lock, std::chrono::seconds(10), [this] { return release_; });
             }
             res.status = status_;
-            res.set_content(answer_, "text/xml; charset=utf-8");
+            if (!trickle_) return res.set_content(answer_, "text/xml; charset=utf-8");
+            // One byte every 20 ms until the test ends: never idle for the read time-out.
+            res.set_chunked_content_provider(
+                "text/xml", [this](std::size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    std::lock_guard lock(mutex_);
+                    return !release_ && sink.write("<", 1);
+                });
         });
         server_.start();
         settings_.store().set("smshost", server_.hostPort());
@@ -54,10 +62,16 @@ class SmsGatewayTest : public ::testing::Test {
         server_.stop();
     }
 
-    SmsGateway gateway(long readMs = 5000) {
+    SmsGateway gateway(long readMs = 5000, long totalMs = 60000) {
         return SmsGateway(
             settings_.store(), logger_,
-            Timeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(readMs)});
+            Timeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(readMs),
+                     std::chrono::milliseconds(totalMs)});
+    }
+
+    int requests() {
+        std::lock_guard lock(mutex_);
+        return requests_;
     }
 
     void expectNoSecretInLog() {
@@ -75,6 +89,7 @@ class SmsGatewayTest : public ::testing::Test {
     std::condition_variable released_;
     bool release_ = false;
     std::atomic<bool> hang_{false};
+    std::atomic<bool> trickle_{false};
     std::atomic<bool> redirect_{false};
     int requests_ = 0;
     std::string target_, connection_, message_;
@@ -187,6 +202,71 @@ TEST_F(SmsGatewayTest, HangingGatewayEndsWithTheReadTimeout) {
     EXPECT_FALSE(gateway(300).send("x"));
     ASSERT_EQ(logger_.lines().size(), 1u);
     EXPECT_NE(logger_.lines()[0].find("超时"), std::string::npos) << logger_.lines()[0];
+    expectNoSecretInLog();
+}
+
+// An answer past 64 KiB, or one that trickles past the whole-transfer limit, fails the send
+// with one log line.
+TEST_F(SmsGatewayTest, OversizeAndTricklingAnswersFail) {
+    const std::size_t cap = SmsGateway::kMaxAnswerBytes;
+    const struct {
+        const char* name;
+        std::string answer;
+        bool trickle;
+        std::string logged;  // part of the one log line; empty: sent
+    } cases[] = {
+        {"64 KiB", kSuccess + std::string(cap - std::string(kSuccess).size(), ' '), false, ""},
+        {"one byte over 64 KiB",
+         kSuccess + std::string(cap + 1 - std::string(kSuccess).size(), ' '), false,
+         "短信网关应答过长"},
+        {"trickling", "", true, "短信网关超时"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer_ = c.answer;
+        trickle_ = c.trickle;
+        const auto before = logger_.lines().size();
+        EXPECT_EQ(gateway(5000, 300).send("x"), c.logged.empty());
+        const auto lines = logger_.lines();
+        if (c.logged.empty()) {
+            EXPECT_EQ(lines.size(), before);
+        } else {
+            ASSERT_EQ(lines.size(), before + 1);
+            EXPECT_NE(lines.back().find(c.logged), std::string::npos) << lines.back();
+        }
+    }
+    expectNoSecretInLog();
+}
+
+// The close ends a send in flight at once, whether the gateway is silent or trickling, and
+// every later send fails without a request.
+TEST_F(SmsGatewayTest, CloseEndsASendInFlight) {
+    for (const bool trickle : {false, true}) {
+        SCOPED_TRACE(trickle ? "trickling" : "silent");
+        hang_ = !trickle;
+        trickle_ = trickle;
+        auto sms = gateway(60000, 60000);
+        std::atomic<bool> done{false};
+        bool sent = true;
+        std::thread sender([&] {
+            sent = sms.send("x");
+            done = true;
+        });
+        while (requests() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(done);
+        const auto closed = std::chrono::steady_clock::now();
+        sms.abortTransfers();
+        sender.join();
+        // Far below the minute of the time-outs: the close did it.
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
+        EXPECT_FALSE(sent);
+        EXPECT_NE(logger_.lines().back().find("发送被中止"), std::string::npos);
+
+        const int before = requests();
+        EXPECT_FALSE(sms.send("y"));
+        EXPECT_EQ(requests(), before);
+    }
     expectNoSecretInLog();
 }
 

@@ -202,13 +202,37 @@ TEST(CollectEngine, PollsAndHandlersNeverOverlap) {
 }
 
 TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
-    enum class Fault { Refused, Status500, ReadTimeout };
-    for (const Fault fault : {Fault::Refused, Fault::Status500, Fault::ReadTimeout}) {
-        SCOPED_TRACE(static_cast<int>(fault));
+    enum class Fault { Refused, Status500, ReadTimeout, Oversize, Trickle };
+    const struct {
+        const char* name;
+        Fault fault;
+        std::string error;  // part of the reason the observer is told
+    } cases[] = {
+        {"refused", Fault::Refused, ""},
+        {"status 500", Fault::Status500, "500"},
+        {"silent server", Fault::ReadTimeout, "timed out"},
+        {"page over the cap", Fault::Oversize, "answer larger than 1000 bytes"},
+        {"trickling server", Fault::Trickle, "timed out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fault fault = c.fault;
+        std::atomic<bool> release{false};
         testing::LoopbackServer srv;
         srv.server().Post("/p", [&](const httplib::Request&, httplib::Response& res) {
             if (fault == Fault::ReadTimeout) std::this_thread::sleep_for(400ms);
-            res.status = 500;
+            if (fault == Fault::Oversize) {
+                res.set_content(std::string(5000, 'x'), "text/plain");
+            } else if (fault == Fault::Trickle) {
+                // One byte every 20 ms: never idle for the read time-out.
+                res.set_chunked_content_provider("text/plain",
+                                                 [&](std::size_t, httplib::DataSink& sink) {
+                                                     std::this_thread::sleep_for(20ms);
+                                                     return !release && sink.write("x", 1);
+                                                 });
+            } else {
+                res.status = 500;
+            }
         });
         srv.start();
         std::string url = srv.url("/p");
@@ -222,7 +246,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         CollectEngine engine(
             tasks, queue,
             [&](int i, std::unique_ptr<PollRecord> r) { handler.handle(i, std::move(r)); },
-            Timeouts{1000ms, 100ms});
+            Timeouts{1000ms, 100ms, 300ms}, 1000);
         engine.setPollObserver([&](int, const std::string& e) {
             std::lock_guard lock(m);
             errors.push_back(e);
@@ -234,6 +258,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
             return tasks.pollStarts.size() >= 3;
         });
         EXPECT_TRUE(engine.shutdown(3s));
+        release = true;
         EXPECT_EQ(tasks.parsed.load(), 0);
         EXPECT_TRUE(logger.lines.empty());
         std::lock_guard lock(tasks.mutex);
@@ -243,6 +268,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         std::lock_guard lock2(m);
         ASSERT_FALSE(errors.empty());
         EXPECT_FALSE(errors.front().empty());
+        EXPECT_NE(errors.front().find(c.error), std::string::npos) << errors.front();
     }
 }
 

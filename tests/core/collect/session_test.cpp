@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/base/text_codec.h"
+#include "core/collect/cookie_text.h"
 #include "core/collect/task_catalogue.h"
 #include "support/loopback_server.h"
 

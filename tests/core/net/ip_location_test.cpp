@@ -1,6 +1,7 @@
 #include "core/net/ip_location.h"
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,25 +23,35 @@ struct Answer {
     std::string body;
     std::string contentType;
     int status = 200;
+    enum class Pace { Whole, Trickle, Hang } pace = Pace::Whole;
 };
 
 class IpLocationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        server_.server().Get("/api.php",
-                             [this](const httplib::Request& req, httplib::Response& res) {
-                                 std::lock_guard lock(mutex_);
-                                 ++requests_;
-                                 target_ = req.target;
-                                 connection_ = req.get_header_value("Connection");
-                                 const auto it = answers_.find(req.get_param_value("query"));
-                                 if (it == answers_.end()) {
-                                     res.status = 404;
-                                     return;
-                                 }
-                                 res.status = it->second.status;
-                                 res.set_content(it->second.body, it->second.contentType);
-                             });
+        server_.server().Get(
+            "/api.php", [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(mutex_);
+                ++requests_;
+                target_ = req.target;
+                connection_ = req.get_header_value("Connection");
+                const auto it = answers_.find(req.get_param_value("query"));
+                if (it == answers_.end()) {
+                    res.status = 404;
+                    return;
+                }
+                res.status = it->second.status;
+                if (it->second.pace == Answer::Pace::Whole)
+                    return res.set_content(it->second.body, it->second.contentType);
+                // One byte every 20 ms, or nothing at all, until released.
+                const bool trickle = it->second.pace == Answer::Pace::Trickle;
+                res.set_chunked_content_provider(
+                    it->second.contentType, [this, trickle](std::size_t, httplib::DataSink& sink) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        if (released_) return false;
+                        return !trickle || sink.write("x", 1);
+                    });
+            });
         server_.start();
         settings_.store().set("iphost", server_.hostPort());
     }
@@ -54,6 +65,9 @@ class IpLocationTest : public ::testing::Test {
         return requests_;
     }
 
+    void TearDown() override { released_ = true; }
+
+    std::atomic<bool> released_{false};
     testing::TempSettings settings_;
     testing::LoopbackServer server_;
     std::mutex mutex_;
@@ -185,6 +199,80 @@ TEST_F(IpLocationTest, OldestEntriesLeaveAFullCache) {
     EXPECT_EQ(requests(), 3);
     EXPECT_EQ(lookup.getIpAddress("5.0.0.1"), "5.0.0.1");
     EXPECT_EQ(requests(), 4);
+}
+
+// An answer past 64 KiB, or one that trickles past the whole-transfer limit, fails the lookup
+// and is not kept; an answer of exactly 64 KiB is read.
+TEST_F(IpLocationTest, OversizeAndTricklingAnswersFail) {
+    const std::string member = R"({"location":"济南"})";
+    const std::size_t cap = IpLocationService::kMaxAnswerBytes;
+    const struct {
+        const char* name;
+        Answer answer;
+        std::string error;  // part of the failure; empty: the lookup succeeds
+    } cases[] = {
+        {"64 KiB", {member + std::string(cap - member.size(), ' '), "application/json"}, ""},
+        {"one byte over 64 KiB",
+         {member + std::string(cap + 1 - member.size(), ' '), "application/json"},
+         "answer larger than 65536 bytes"},
+        {"trickling", {"", "application/json", 200, Answer::Pace::Trickle}, "timed out"},
+    };
+    using std::chrono::milliseconds;
+    IpLocationService lookup(settings_.store(),
+                             {Timeouts{milliseconds(5000), milliseconds(5000), milliseconds(300)}});
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string ip = "7.7.7." + std::to_string(++n);
+        answer(ip, c.answer);
+        if (c.error.empty()) {
+            EXPECT_EQ(lookup.getIpAddress(ip), "济南");
+            continue;
+        }
+        try {
+            lookup.getIpAddress(ip);
+            ADD_FAILURE() << "no failure";
+        } catch (const HttpError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(lookup.cachedLocation(ip));
+    }
+}
+
+// The close ends a lookup in flight at once, whether the service is silent or trickling; a
+// later uncached lookup fails without a request, a cached one still answers.
+TEST_F(IpLocationTest, CloseEndsALookupInFlight) {
+    answer("8.8.8.8", {R"({"location":"杭州"})", "application/json"});
+    answer("8.8.8.1", {"", "application/json", 200, Answer::Pace::Hang});
+    answer("8.8.8.2", {"", "application/json", 200, Answer::Pace::Trickle});
+    for (const char* ip : {"8.8.8.1", "8.8.8.2"}) {
+        SCOPED_TRACE(ip);
+        IpLocationService lookup(settings_.store(), {Timeouts::both(std::chrono::seconds(60))});
+        EXPECT_EQ(lookup.getIpAddress("8.8.8.8"), "杭州");
+        std::atomic<bool> done{false};
+        HttpError::Kind kind = HttpError::Kind::Other;
+        std::thread asker([&] {
+            try {
+                lookup.getIpAddress(ip);
+            } catch (const HttpError& e) {
+                kind = e.kind();
+            }
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(done);
+        const auto closed = std::chrono::steady_clock::now();
+        lookup.abortTransfers();
+        asker.join();
+        // Far below the minute of the time-outs: the close did it.
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(2));
+        EXPECT_EQ(kind, HttpError::Kind::Aborted);
+
+        const int before = requests();
+        EXPECT_THROW(lookup.getIpAddress("8.8.8.9"), HttpError);
+        EXPECT_EQ(lookup.getIpAddress("8.8.8.8"), "杭州");
+        EXPECT_EQ(requests(), before);
+    }
 }
 
 TEST_F(IpLocationTest, AddressIsPercentEncodedIntoTheQuery) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,6 +84,18 @@ TEST_F(SettingsStoreTest, WritesSurviveReopenAndKeepOtherKeys) {
     EXPECT_TRUE(isValidUtf8(bytes));
     EXPECT_NE(bytes.find("ipyujing=济南"), std::string::npos) << bytes;
     EXPECT_FALSE(fs::exists(dir_ / "config.ini.tmp"));
+}
+
+// A line break would start a key of its own: such a value is refused and the file unchanged.
+TEST_F(SettingsStoreTest, ValueWithALineBreakIsRefused) {
+    writeBytes("[config]\r\nversion=1\r\nsmssign=a\r\n");
+    const std::string before = fileBytes();
+    for (const char* value : {"x\r\nupdatekey=AAAA", "x\nversion=9", "x\r[web]"}) {
+        SettingsStore store(file_);
+        EXPECT_THROW(store.set("smssign", value), std::invalid_argument) << value;
+        EXPECT_EQ(fileBytes(), before) << value;
+        EXPECT_EQ(store.get("smssign"), "a");
+    }
 }
 
 // The file may be edited by hand while the monitor runs: a change writes one key onto the

@@ -14,13 +14,7 @@ using testing::shellQuote;
 using testing::TempDir;
 using testing::writeFile;
 
-std::string output(const std::string& commandLine) {
-    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(commandLine.c_str(), "r"), pclose);
-    std::string out;
-    char buf[256];
-    while (p && fgets(buf, sizeof buf, p.get())) out += buf;
-    return out;
-}
+std::string output(const std::string& commandLine) { return testing::commandOutput(commandLine); }
 
 // The tool's key and manifest line are what the updater accepts.
 TEST(SignRelease, KeygenAndSignMakeAManifestTheUpdaterAccepts) {
@@ -43,8 +37,16 @@ TEST(SignRelease, KeygenAndSignMakeAManifestTheUpdaterAccepts) {
     EXPECT_EQ(m.version(), "2");
     EXPECT_EQ(m.archiveUrl(), "http://h/r.zip");
     EXPECT_EQ(m.program(), "Vantrell");
-    EXPECT_EQ(verifyRelease(m, archive, updatekey), Verification::Signed);
-    EXPECT_THROW(verifyRelease(m, archive + "x", updatekey), VerifyError);
+    EXPECT_NO_THROW(verifyRelease(m, archive, updatekey, "1"));
+    EXPECT_THROW(verifyRelease(m, archive + "x", updatekey, "1"), VerifyError);
+    EXPECT_THROW(verifyRelease(m, archive, updatekey, "2"), VerifyError);
+    // A field that would break the manifest line is refused.
+    EXPECT_NE(std::system((tool + " sign " + shellQuote(keyDir + "/release-key.pem") + " " +
+                           shellQuote("2\nupdatekey=x") + " " +
+                           shellQuote((tmp.path() / "r.zip").string()) +
+                           " http://h/r.zip Vantrell >/dev/null 2>&1")
+                              .c_str()),
+              0);
 }
 
 }  // namespace

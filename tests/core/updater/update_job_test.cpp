@@ -12,8 +12,10 @@
 
 #include "core/net/http_client.h"
 #include "core/settings/settings_store.h"
+#include "core/updater/manifest.h"
 #include "core/updater/release_crypto.h"
 #include "core/updater/update_check.h"
+#include "core/updater/update_lock.h"
 #include "core/updater/update_log.h"
 #include "support/loopback_server.h"
 #include "support/updater_test_util.h"
@@ -67,8 +69,26 @@ class UpdateJobTest : public ::testing::Test {
             userAgent = req.get_header_value("User-Agent");
             res.set_content(archive, "application/zip");
         });
+        // Answers with the headers, then never a byte: ends only when the test does.
+        s.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/zip", [this](std::size_t, httplib::DataSink&) {
+                    while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    return false;
+                });
+        });
+        // One byte every 20 ms, for ever: never idle long enough for the read time-out.
+        s.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/zip", [this](std::size_t, httplib::DataSink& sink) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    return !released && sink.write("P", 1);
+                });
+        });
         server.start();
     }
+
+    void TearDown() override { released = true; }
 
     void configure(const std::string& updatekey) {
         std::string ini = "[config]\r\nversion=1\r\nupdateurl=" + server.url("/update/up.inf") +
@@ -77,10 +97,16 @@ class UpdateJobTest : public ::testing::Test {
         writeFile(install / "config.ini", ini);
     }
 
-    std::string signedManifest(const TestKey& signer, const std::string& program = "Vantrell") {
-        const std::string hash = sha256Hex(archive);
-        return "2# " + server.url("/release/r.zip") + "\r\n#" + program + "#" + hash + "#" +
-               signer.sign(signedText("2", hash));
+    // A manifest line signed by `signer` over its first four fields.
+    std::string signedLine(const TestKey& signer, const std::string& version,
+                           const std::string& url, const std::string& program,
+                           const std::string& hash) const {
+        return version + "#" + url + "#" + program + "#" + hash + "#" +
+               signer.sign(signedText(version, url, program, hash));
+    }
+    std::string signedManifest(const TestKey& signer, const std::string& program = "Vantrell",
+                               const std::string& path = "/release/r.zip") {
+        return signedLine(signer, "2", server.url(path), program, sha256Hex(archive));
     }
 
     void setManifest(std::string m) {
@@ -106,6 +132,7 @@ class UpdateJobTest : public ::testing::Test {
     std::string manifest;
     int downloads = 0;
     std::string accept, userAgent;
+    std::atomic<bool> released{false};
 };
 
 TEST_F(UpdateJobTest, NewSignedVersionIsInstalledRecordedAndStarted) {
@@ -132,25 +159,44 @@ TEST_F(UpdateJobTest, NewSignedVersionIsInstalledRecordedAndStarted) {
     EXPECT_TRUE(ended);
 }
 
-TEST_F(UpdateJobTest, RefusedReleasesLeaveTheInstallationAsItWas) {
+// Hostile and broken releases: each is refused and leaves the installation byte for byte as
+// it was, "version" included, with the reason in update.log and nothing started.
+TEST_F(UpdateJobTest, HostileReleasesLeaveTheInstallationAsItWas) {
     const TestKey stranger;
     const std::string hash = sha256Hex(archive);
+    const std::string url = server.url("/release/r.zip");
+    const std::string good = signedManifest(key);
+    const auto swap = [](std::string from, const std::string& a, const std::string& b) {
+        return from.replace(from.find(a), a.size(), b);
+    };
     const struct {
         const char* name;
         std::string updatekey;
         std::string manifest;
         const char* logged;
+        std::uint64_t maxBytes = 512ull * 1024 * 1024;
     } cases[] = {
+        {"no key anywhere: updates off", "", good, "自动升级已关闭"},
+        {"unsigned", key.publicB64(), "2#" + url + "#Vantrell#" + hash, "缺少"},
+        {"unsigned, three fields", key.publicB64(), "2#" + url + "#Vantrell", "缺少"},
         {"signed by another key", key.publicB64(), signedManifest(stranger), "签名无效"},
-        {"no signature", key.publicB64(), "2#" + server.url("/release/r.zip") + "#Vantrell#" + hash,
-         "缺少"},
-        {"hash of another archive, no key", "",
-         "2#" + server.url("/release/r.zip") + "#Vantrell#" + sha256Hex("other"), "校验值不符"},
+        {"address swapped after signing", key.publicB64(),
+         swap(good, url, server.url("/release/none.zip")), "签名无效"},
+        {"program swapped after signing", key.publicB64(), swap(good, "#Vantrell#", "#update#"),
+         "签名无效"},
+        {"older version", key.publicB64(), signedLine(key, "0.9", url, "Vantrell", hash), "不比"},
+        {"file address", key.publicB64(),
+         signedLine(key, "2", "file://" + (tmp.path() / "r.zip").string(), "Vantrell", hash),
+         "http://"},
+        {"CR/LF version", key.publicB64(),
+         signedLine(key, "2\r\nupdatekey=x", url, "Vantrell", hash), "控制字符"},
         {"program outside the folder", key.publicB64(), signedManifest(key, "../Vantrell"),
          "启动程序名无效"},
-        {"incomplete manifest", "", "2#" + server.url("/release/r.zip"), "不完整"},
-        {"empty manifest", "", "", "为空"},
-        {"archive missing", "", "2#" + server.url("/release/none.zip") + "#Vantrell", "404"},
+        {"oversize archive", key.publicB64(), good, "larger than", 100},
+        {"archive missing", key.publicB64(), signedManifest(key, "Vantrell", "/release/none.zip"),
+         "404"},
+        {"incomplete manifest", key.publicB64(), "2#" + url, "不完整"},
+        {"empty manifest", key.publicB64(), "", "为空"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +207,10 @@ TEST_F(UpdateJobTest, RefusedReleasesLeaveTheInstallationAsItWas) {
         bool started = false;
         UpdateJobHooks hooks;
         hooks.startProgram = [&](const fs::path&) { started = true; };
+        UpdateJobOptions o = options();
+        o.limits.maxTotalBytes = c.maxBytes;
 
-        const UpdateResult r = UpdateJob(options(), hooks).run();
+        const UpdateResult r = UpdateJob(o, hooks).run();
 
         EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
         EXPECT_NE(r.reason.find(c.logged), std::string::npos) << r.reason;
@@ -173,55 +221,225 @@ TEST_F(UpdateJobTest, RefusedReleasesLeaveTheInstallationAsItWas) {
     }
 }
 
+// A trickling archive server is cut off by the whole-transfer limit, a silent one by the idle
+// time-out; neither changes the installation.
+TEST_F(UpdateJobTest, SlowArchiveServersAreCutOff) {
+    for (const char* path : {"/trickle", "/hang"}) {
+        SCOPED_TRACE(path);
+        configure(key.publicB64());
+        setManifest(signedManifest(key, "Vantrell", path));
+        const auto before = snapshot(install, updateFolderName());
+        UpdateJobOptions o = options();
+        o.download.idle = std::chrono::milliseconds(300);
+        o.download.total = std::chrono::milliseconds(600);
+        bool started = false;
+        UpdateJobHooks hooks;
+        hooks.startProgram = [&](const fs::path&) { started = true; };
+
+        const UpdateResult r = UpdateJob(o, hooks).run();
+
+        EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
+        EXPECT_NE(r.reason.find("timed out"), std::string::npos) << r.reason;
+        EXPECT_EQ(snapshot(install, updateFolderName()), before);
+        EXPECT_EQ(version(), "1");
+        EXPECT_FALSE(started);
+    }
+}
+
+// Closing the updater ends the manifest request and the archive download at once, whether
+// the server is silent or trickling (each well before any time-out of the transfer).
+TEST_F(UpdateJobTest, AbortEndsManifestAndArchiveTransfers) {
+    const struct {
+        const char* name;
+        std::string updateurl;
+        std::string manifest;
+    } cases[] = {
+        {"manifest, silent server", server.url("/hang"), ""},
+        {"manifest, trickling server", server.url("/trickle"), ""},
+        {"archive, silent server", server.url("/update/up.inf"),
+         signedManifest(key, "Vantrell", "/hang")},
+        {"archive, trickling server", server.url("/update/up.inf"),
+         signedManifest(key, "Vantrell", "/trickle")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(install / "config.ini", "[config]\nversion=1\nupdateurl=" + c.updateurl +
+                                              "\nupdatekey=" + key.publicB64() + "\n");
+        setManifest(c.manifest);
+        std::atomic<bool> abort{false};
+        UpdateJobOptions o = options();
+        o.manifest = Timeouts::both(std::chrono::seconds(60));
+        std::atomic<bool> done{false};
+        UpdateResult r;
+        std::thread job([&] {
+            r = UpdateJob(o, {}, &abort).run();
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(done);
+        const auto closed = std::chrono::steady_clock::now();
+        abort = true;
+        job.join();
+        // Far below the minute of the time-outs: the close did it.
+        EXPECT_LT(std::chrono::steady_clock::now() - closed, std::chrono::seconds(5));
+        EXPECT_EQ(r.outcome, UpdateOutcome::Aborted) << r.reason;
+        EXPECT_EQ(version(), "1");
+    }
+}
+
+// A failure after some of the files are in place puts every one of them back.
+TEST_F(UpdateJobTest, FailurePartWayThroughTheInstallRestoresEveryFile) {
+    // A release of several files, some replacing old ones, some new, one in a new folder.
+    const fs::path src = tmp.path() / "release4";
+    writeFile(src / "Vantrell", "#!/bin/sh\n");
+    writeFile(src / "sound" / "a.wav", "new sound");
+    writeFile(src / "sound" / "b.wav", "another new sound");
+    writeFile(src / "docs" / "new" / "c.txt", "new doc");
+    writeFile(src / "update", "new updater");
+    run("cd " + shellQuote(src.string()) + " && zip -q -r " +
+        shellQuote((tmp.path() / "r4.zip").string()) + " .");
+    archive = readFile(tmp.path() / "r4.zip");
+    for (const std::size_t failAt : {std::size_t{0}, std::size_t{2}, std::size_t{4}}) {
+        SCOPED_TRACE(failAt);
+        configure(key.publicB64());
+        setManifest(signedManifest(key));
+        const auto before = snapshot(install, updateFolderName());
+        UpdateJobOptions o = options();
+        o.beforePlace = [failAt](std::size_t placed) {
+            if (placed == failAt) throw std::runtime_error("disk full (test)");
+        };
+        bool started = false;
+        UpdateJobHooks hooks;
+        hooks.startProgram = [&](const fs::path&) { started = true; };
+
+        const UpdateResult r = UpdateJob(o, hooks).run();
+
+        EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
+        EXPECT_NE(r.reason.find("disk full (test)"), std::string::npos) << r.reason;
+        EXPECT_EQ(snapshot(install, updateFolderName()), before);
+        EXPECT_EQ(version(), "1");
+        EXPECT_FALSE(started);
+        // Nothing of the attempt is left in the updater's folder but the archive, log and lock.
+        for (const auto& e : fs::directory_iterator(updateFolder(install))) {
+            const auto name = e.path().filename();
+            EXPECT_TRUE(name == "update.zip" || name == "update.log" || name == "update.lock")
+                << e.path();
+        }
+    }
+}
+
+// An archive made without Unix modes (as on Windows): the program to start and every file
+// that was executable before stay executable, so the new version starts.
+TEST_F(UpdateJobTest, ReleaseWithoutUnixModesInstallsAndStarts) {
+    writeFile(install / "tool.sh", "old tool");
+    fs::permissions(install / "tool.sh", fs::perms::owner_all);
+    fs::permissions(install / "Vantrell", fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path script = tmp.path() / "dos_zip.py";
+    writeFile(script,
+              "import sys, zipfile\n"
+              "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+              "start = '#!/bin/sh\\necho started > \"$(dirname \"$0\")/marker\"\\n'\n"
+              "for name, data in [('Vantrell', start), ('tool.sh', 'new tool'),"
+              " ('notes.txt', 'plain')]:\n"
+              "    i = zipfile.ZipInfo(name)\n"
+              "    i.create_system = 0\n"
+              "    i.external_attr = 0x20\n"
+              "    z.writestr(i, data)\n"
+              "z.close()\n");
+    const fs::path zip = tmp.path() / "dos.zip";
+    run("python3 " + shellQuote(script.string()) + " " + shellQuote(zip.string()));
+    archive = readFile(zip);
+    configure(key.publicB64());
+    setManifest(signedManifest(key));
+
+    const UpdateResult r = UpdateJob(options(), {}).run();  // the real program start
+
+    ASSERT_EQ(r.outcome, UpdateOutcome::Updated) << r.reason;
+    const auto exec = [](const fs::path& p) {
+        return (fs::status(p).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    };
+    EXPECT_TRUE(exec(install / "Vantrell"));
+    EXPECT_TRUE(exec(install / "tool.sh"));
+    EXPECT_FALSE(exec(install / "notes.txt"));
+    EXPECT_EQ(readFile(install / "tool.sh"), "new tool");
+    ASSERT_TRUE(waitFor(install / "marker"));
+    EXPECT_EQ(version(), "2");
+}
+
+// A second updater on the same installation says so and changes nothing.
+TEST_F(UpdateJobTest, OneUpdaterAtATime) {
+    configure(key.publicB64());
+    setManifest(signedManifest(key));
+    fs::create_directories(updateFolder(install));
+    const auto before = snapshot(install, updateFolderName());
+    UpdateJobHooks hooks;
+    hooks.startProgram = [](const fs::path&) {};
+    {
+        const UpdateLock first(updateFolder(install));
+        const UpdateResult r = UpdateJob(options(), hooks).run();
+        EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
+        EXPECT_NE(r.reason.find("另一个升级程序正在运行"), std::string::npos) << r.reason;
+        EXPECT_EQ(snapshot(install, updateFolderName()), before);
+    }
+    EXPECT_EQ(UpdateJob(options(), hooks).run().outcome, UpdateOutcome::Updated);
+}
+
 TEST_F(UpdateJobTest, SameVersionOnlyStartsTheProgram) {
-    configure("");
-    setManifest("1#" + server.url("/release/r.zip") + "#Vantrell");
+    configure(key.publicB64());
+    setManifest(signedLine(key, "1", server.url("/release/r.zip"), "Vantrell", sha256Hex(archive)));
     fs::path started;
     UpdateJobHooks hooks;
     hooks.startProgram = [&](const fs::path& p) { started = p; };
-    const auto before = snapshot(install);
+    const auto before = snapshot(install, updateFolderName());
 
     EXPECT_EQ(UpdateJob(options(), hooks).run().outcome, UpdateOutcome::Current);
     EXPECT_EQ(started, install / "Vantrell");
     EXPECT_EQ(downloads, 0);
-    EXPECT_EQ(snapshot(install), before);
+    EXPECT_EQ(snapshot(install, updateFolderName()), before);
 }
 
-TEST_F(UpdateJobTest, UnsignedReleaseWithoutKeyIsInstalledAndLoggedAsUnverified) {
-    configure("");
-    setManifest("2#" + server.url("/release/r.zip") + "#Vantrell");
-    UpdateJobHooks hooks;
-    hooks.startProgram = [](const fs::path&) {};
-    EXPECT_EQ(UpdateJob(options(), hooks).run().outcome, UpdateOutcome::Updated);
-    EXPECT_EQ(version(), "2");
-    EXPECT_NE(readFile(updateLogPath(install)).find("未经校验"), std::string::npos);
-}
-
-TEST_F(UpdateJobTest, MonitorCheckDecidesFromFieldZeroAndCompleteness) {
+// The monitor hands over only a signed manifest of a newer version; anything else is one line
+// in its log page, and without a key nothing is even fetched.
+TEST_F(UpdateJobTest, MonitorCheckHandsOverOnlyAVerifiedNewerRelease) {
+    const TestKey stranger;
+    const std::string url = server.url("/release/r.zip");
+    const std::string hash = sha256Hex(archive);
     const struct {
-        const char* manifest;
+        const char* name;
+        std::string updatekey;
+        std::string manifest;
         bool start;
-        bool logged;
+        const char* logged;  // nullptr: nothing logged
     } cases[] = {
-        {"1#u#Vantrell", false, false},
-        {"2#u#Vantrell", true, false},
-        {"1 #u#Vantrell", true, false},
-        {"", false, false},
-        {"1", false, false},
-        {"2#u", false, true},
-        {"2", false, true},
+        {"newer, signed", key.publicB64(), signedLine(key, "2", url, "Vantrell", hash), true,
+         nullptr},
+        {"same version", key.publicB64(), signedLine(key, "1", url, "Vantrell", hash), false,
+         nullptr},
+        {"empty", key.publicB64(), "", false, nullptr},
+        {"no key", "", signedLine(key, "2", url, "Vantrell", hash), false, "自动升级已关闭"},
+        {"incomplete", key.publicB64(), "2#u", false, "不完整"},
+        {"unsigned", key.publicB64(), "2#" + url + "#Vantrell", false, "缺少"},
+        {"other key", key.publicB64(), signedLine(stranger, "2", url, "Vantrell", hash), false,
+         "签名无效"},
+        {"older", key.publicB64(), signedLine(key, "0.5", url, "Vantrell", hash), false, "不比"},
+        {"version with a blank", key.publicB64(), signedLine(key, "1 ", url, "Vantrell", hash),
+         false, "版本号无效"},
     };
-    configure("");
-    const SettingsStore settings(install / "config.ini");
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        configure(c.updatekey);
         setManifest(c.manifest);
+        const SettingsStore settings(install / "config.ini");
         const UpdateDecision d = checkForUpdate(settings, kFiveSeconds);
-        EXPECT_EQ(d.startUpdater, c.start) << c.manifest;
-        EXPECT_EQ(!d.logLine.empty(), c.logged) << c.manifest;
+        EXPECT_EQ(d.startUpdater, c.start);
+        if (c.logged)
+            EXPECT_NE(d.logLine.find(c.logged), std::string::npos) << d.logLine;
+        else
+            EXPECT_EQ(d.logLine, "");
     }
 }
 
-TEST(UpdateCheck, UnreachableOrRedirectedManifestThrows) {
+TEST(UpdateCheck, UnreachableRedirectedOrOversizeManifestThrows) {
     testing::LoopbackServer server;
     server.server().Get("/moved", [](const httplib::Request&, httplib::Response& res) {
         res.set_redirect("/update/up.inf");
@@ -229,18 +447,25 @@ TEST(UpdateCheck, UnreachableOrRedirectedManifestThrows) {
     server.server().Get("/update/up.inf", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("2#u#p", "text/plain");
     });
+    server.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kManifestMaxBytes + 1, 'x'), "text/plain");
+    });
     server.start();
     TempDir tmp;
     const int port = server.port();
-    for (const std::string& url : {server.url("/moved"), server.url("/missing")}) {
-        writeFile(tmp.path() / "config.ini", "[config]\nupdateurl=" + url + "\n");
+    const TestKey key;
+    for (const std::string& url : {server.url("/moved"), server.url("/missing"), server.url("/big"),
+                                   std::string("file:///etc/hostname")}) {
+        writeFile(tmp.path() / "config.ini",
+                  "[config]\nupdateurl=" + url + "\nupdatekey=" + key.publicB64() + "\n");
         EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds),
                      HttpError)
             << url;
     }
     server.stop();
     writeFile(tmp.path() / "config.ini",
-              "[config]\nupdateurl=http://127.0.0.1:" + std::to_string(port) + "/up.inf\n");
+              "[config]\nupdateurl=http://127.0.0.1:" + std::to_string(port) +
+                  "/up.inf\nupdatekey=" + key.publicB64() + "\n");
     EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds), HttpError);
 }
 

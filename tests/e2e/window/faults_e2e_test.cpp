@@ -240,7 +240,8 @@ class FaultsE2E : public QObject {
         }
         QTemporaryDir dir;
         const auto ini = std::filesystem::path(dir.path().toStdString()) / "config.ini";
-        std::ofstream(ini) << "[config]\nversion=1\nupdateurl=" << url << "\n";
+        std::ofstream(ini) << "[config]\nversion=1\nupdateurl=" << url
+                           << "\nupdatekey=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n";
         const SettingsStore settings(ini);
 
         std::vector<QString> boxes;

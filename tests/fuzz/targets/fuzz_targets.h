@@ -16,9 +16,23 @@ int runAnswerParser(const std::uint8_t* data, std::size_t size);
 int runTextOps(const std::uint8_t* data, std::size_t size);
 int runIp2Int(const std::uint8_t* data, std::size_t size);
 int runManifest(const std::uint8_t* data, std::size_t size);
-// The input as config.ini, loaded and read back.
+// The input up to its first NUL as config.ini, the rest as a value written to it: the value
+// never adds or changes another key, and reads back as written.
 int runSettings(const std::uint8_t* data, std::size_t size);
 int runEntryName(const std::uint8_t* data, std::size_t size);
 int runSizeText(const std::uint8_t* data, std::size_t size);
+// The input as a release archive, extracted over a small installation: nothing outside it
+// changes, and a refused archive leaves it as it was.
+int runExtract(const std::uint8_t* data, std::size_t size);
+// base64 decoding, and the input as a manifest, which no outside bytes get signed.
+int runReleaseVerify(const std::uint8_t* data, std::size_t size);
+// First byte: the Content-Type's charset; the rest: an IP-location answer, decoded to UTF-8
+// and its place name taken.
+int runIpLocation(const std::uint8_t* data, std::size_t size);
+// An SMS gateway answer: success only with the success text; the log reason echoes nothing
+// but the error number.
+int runSmsAnswer(const std::uint8_t* data, std::size_t size);
+// The cookie text: the session test and the masked text for the log, which shows no value.
+int runCookie(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vantrell::fuzz

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -32,12 +33,22 @@ class UpdateWindowTest : public QObject {
 
   private:
     void configure(const fs::path& dir, const std::string& url) {
-        writeFile(dir / "config.ini", "[config]\nversion=1\nupdateurl=" + url + "\n");
+        writeFile(dir / "config.ini", "[config]\nversion=1\nupdateurl=" + url +
+                                          "\nupdatekey=" + key_.publicB64() + "\n");
+    }
+    // The manifest line of release 2, signed with the test's key.
+    std::string signedManifest(const std::string& url, const std::string& archive,
+                               const testing::TestKey& signer) const {
+        const std::string hash = sha256Hex(archive);
+        return "2#" + url + "#Vantrell#" + hash + "#" +
+               signer.sign(signedText("2", url, "Vantrell", hash));
     }
     // A server whose archive of 1 MiB trickles out in 1 KiB pieces.
     void slowServer(testing::LoopbackServer& server) {
-        server.server().Get("/up.inf", [&server](const httplib::Request&, httplib::Response& res) {
-            res.set_content("2#" + server.url("/r.zip") + "#Vantrell", "text/plain");
+        server.server().Get("/up.inf", [this, &server](const httplib::Request&,
+                                                       httplib::Response& res) {
+            res.set_content(signedManifest(server.url("/r.zip"), std::string(1 << 20, 'z'), key_),
+                            "text/plain");
         });
         server.server().Get("/r.zip", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(1 << 20, "application/zip",
@@ -49,6 +60,22 @@ class UpdateWindowTest : public QObject {
         });
         server.start();
     }
+
+    // Clicks the close picture: the program ends and the update thread stops as aborted.
+    static void clickCloseAndExpectAborted(UpdateWindow& form) {
+        QTimer::singleShot(0, &form,
+                           [&] { QTest::mouseClick(form.progressFrame1->Image4, Qt::LeftButton); });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(10000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(form.updateFinished(), 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(form.outcome(), UpdateOutcome::Aborted);
+    }
+
+    testing::TestKey key_;
 
   private slots:
     void windowAndPanelStandInPlace() {
@@ -124,16 +151,8 @@ class UpdateWindowTest : public QObject {
                                   QStringLiteral("文件共:1.00 MB"), 5000);
         QVERIFY(!form.updateFinished());
 
-        QTimer::singleShot(0, &form,
-                           [&] { QTest::mouseClick(form.progressFrame1->Image4, Qt::LeftButton); });
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        watchdog.start(10000);
-        QCOMPARE(QCoreApplication::exec(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(form.updateFinished(), 5000);
-        QCoreApplication::processEvents();
-        QCOMPARE(form.outcome(), UpdateOutcome::Aborted);
+        clickCloseAndExpectAborted(form);
+        if (QTest::currentTestFailed()) return;
         QVERIFY(!started);
         QVERIFY(!fs::exists(updateFolder(tmp.path()) / "update.zip"));
         QCOMPARE(SettingsStore(tmp.path() / "config.ini").get("version"), std::string("1"));
@@ -161,9 +180,11 @@ class UpdateWindowTest : public QObject {
             res.set_content(archive, "application/zip");
         });
         const std::string hash = sha256Hex(archive);
-        const std::string signature = key.sign(signedText("2", hash));
+        // Signed when asked: the address holds the port, known once the server runs.
         server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
-            res.set_content("2#" + server.url("/r.zip") + "#Vantrell#" + hash + "#" + signature,
+            const std::string url = server.url("/r.zip");
+            res.set_content("2#" + url + "#Vantrell#" + hash + "#" +
+                                key.sign(signedText("2", url, "Vantrell", hash)),
                             "text/plain");
         });
         server.start();
@@ -202,10 +223,106 @@ class UpdateWindowTest : public QObject {
         QVERIFY(!text.isEmpty());
     }
 
+    // A release the monitor cannot verify is one line in its log page: it neither starts the
+    // updater nor ends.
+    void monitorCheckKeepsRunningOnARefusedRelease() {
+        const testing::TestKey stranger;
+        for (const std::string& manifest :
+             {std::string("2#http://127.0.0.1:1/r.zip#Vantrell"),
+              signedManifest("http://127.0.0.1:1/r.zip", "zip", stranger)}) {
+            testing::LoopbackServer server;
+            server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
+                res.set_content(manifest, "text/plain");
+            });
+            server.start();
+            TempDir tmp;
+            configure(tmp.path(), server.url("/up.inf"));
+            writeFile(tmp.path() / "update",
+                      "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-ran\"\n");
+            fs::permissions(tmp.path() / "update", fs::perms::owner_exec, fs::perm_options::add);
+            int boxes = 0;
+            QStringList logged;
+            const bool quitting = runUpdateCheck(
+                SettingsStore(tmp.path() / "config.ini"),
+                QString::fromStdString(tmp.path().string()), [&](const QString&) { ++boxes; },
+                [&](const QString& line) { logged << line; },
+                Timeouts::both(std::chrono::seconds(5)));
+            QVERIFY(!quitting);
+            QCOMPARE(boxes, 0);
+            QCOMPARE(logged.size(), 1);
+            QVERIFY2(logged[0].startsWith("升级被拒绝"), qPrintable(logged[0]));
+            QTest::qWait(200);
+            QVERIFY(!fs::exists(tmp.path() / "updater-ran"));
+        }
+    }
+
+    // The updater's close picture also ends a manifest request the server never answers.
+    void image4EndsTheProgramWhileTheManifestHangs() {
+        std::atomic<bool> released{false};
+        testing::LoopbackServer server;
+        server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [&](size_t, httplib::DataSink&) {
+                while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                return false;
+            });
+        });
+        server.start();
+        TempDir tmp;
+        configure(tmp.path(), server.url("/up.inf"));
+        UpdateJobOptions o;
+        o.installDir = tmp.path();
+        o.manifest = Timeouts::both(std::chrono::seconds(60));
+        UpdateWindow form(o, [](const fs::path&) {});
+        form.show();
+        QTest::qWait(300);
+        QVERIFY(!form.updateFinished());
+        // Far below the minute of the time-out: the close ended the request.
+        clickCloseAndExpectAborted(form);
+        released = true;
+    }
+
+    // The monitor's close ends its manifest request at once, silent or trickling server,
+    // without an error box.
+    void monitorCheckEndsQuietlyAtClose() {
+        for (const bool trickle : {false, true}) {
+            std::atomic<bool> released{false};
+            testing::LoopbackServer server;
+            server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
+                res.set_chunked_content_provider(
+                    "text/plain", [&, trickle](size_t, httplib::DataSink& sink) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                        return !released && (!trickle || sink.write("2", 1));
+                    });
+            });
+            server.start();
+            TempDir tmp;
+            configure(tmp.path(), server.url("/up.inf"));
+            std::atomic<bool> closing{false};
+            std::thread closer([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                closing = true;
+            });
+            int boxes = 0;
+            QElapsedTimer timer;
+            timer.start();
+            const bool quitting = runUpdateCheck(
+                SettingsStore(tmp.path() / "config.ini"),
+                QString::fromStdString(tmp.path().string()), [&](const QString&) { ++boxes; }, {},
+                Timeouts::both(std::chrono::seconds(60)), &closing);
+            closer.join();
+            // Far below the minute of the time-out: the close ended the request.
+            QVERIFY2(timer.elapsed() < 2300, trickle ? "trickling" : "silent");
+            QVERIFY(!quitting);
+            QCOMPARE(boxes, 0);
+            released = true;
+        }
+    }
+
     void monitorCheckStartsTheUpdaterWhenDue() {
         testing::LoopbackServer server;
-        server.server().Get("/up.inf", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("2#http://127.0.0.1:1/r.zip#Vantrell", "text/plain");
+        const std::string manifest = signedManifest("http://127.0.0.1:1/r.zip", "zip", key_);
+        server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_content(manifest, "text/plain");
         });
         server.start();
         TempDir tmp;
