@@ -33,10 +33,12 @@ using testing::TempDir;
 using testing::TestKey;
 using testing::writeFile;
 
+// The started program's shell creates the marker before it writes the line: wait for the line.
 bool waitFor(const fs::path& p) {
-    for (int i = 0; i < 500 && !fs::exists(p); ++i)
+    const auto written = [&] { return fs::exists(p) && fs::file_size(p) > 0; };
+    for (int i = 0; i < 500 && !written(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return fs::exists(p);
+    return written();
 }
 
 // An installation at version 1 and an update server for release 2, whose program (field 2)
