@@ -22,6 +22,11 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn) {
          "ALTER TABLE alarms ADD COLUMN count INTEGER NOT NULL DEFAULT 1"},
         // 3: the monitor that raised the alarm, for desks sharing one journal.
         {"ALTER TABLE alarms ADD COLUMN station TEXT NOT NULL DEFAULT ''"},
+        // 4: the figures of the monitoring page, one row a minute.
+        {"CREATE TABLE samples (at TEXT PRIMARY KEY, price DOUBLE PRECISION, "
+         "high DOUBLE PRECISION, low DOUBLE PRECISION, zero_level DOUBLE PRECISION, "
+         "point_value DOUBLE PRECISION, total_pl DOUBLE PRECISION, "
+         "floating_pl DOUBLE PRECISION, online DOUBLE PRECISION, funds DOUBLE PRECISION)"},
     };
 }
 

@@ -28,6 +28,25 @@ inline constexpr const char* kAcknowledge =
     "UPDATE alarms SET acknowledged_at = ?1, acknowledged_by = ?2 "
     "WHERE id = ?3 AND acknowledged_at = ''";
 inline constexpr const char* kPrune = "DELETE FROM alarms WHERE at < ?1";
+inline constexpr const char* kPruneSamples = "DELETE FROM samples WHERE at < ?1";
+
+// One sample a minute: a second write of the same minute (a restart) fills in the figures it
+// knows and keeps the others.
+inline constexpr const char* kPutSample =
+    "INSERT INTO samples (at, price, high, low, zero_level, point_value, total_pl, floating_pl, "
+    "online, funds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT (at) DO UPDATE "
+    "SET price = coalesce(excluded.price, samples.price), "
+    "high = coalesce(excluded.high, samples.high), low = coalesce(excluded.low, samples.low), "
+    "zero_level = coalesce(excluded.zero_level, samples.zero_level), "
+    "point_value = coalesce(excluded.point_value, samples.point_value), "
+    "total_pl = coalesce(excluded.total_pl, samples.total_pl), "
+    "floating_pl = coalesce(excluded.floating_pl, samples.floating_pl), "
+    "online = coalesce(excluded.online, samples.online), "
+    "funds = coalesce(excluded.funds, samples.funds)";
+// The samples of one day, oldest first: ?1 the day, ?2 the next day.
+inline constexpr const char* kSamplesOn =
+    "SELECT at, price, high, low, zero_level, point_value, total_pl, floating_pl, online, funds "
+    "FROM samples WHERE at >= ?1 AND at < ?2 ORDER BY at";
 inline constexpr const char* kUnacknowledgedOn =
     "SELECT count(*) FROM alarms WHERE at >= ?1 AND at < ?2 AND acknowledged_at = ''";
 inline constexpr const char* kChangeStamp =
