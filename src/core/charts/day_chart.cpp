@@ -5,6 +5,35 @@
 
 namespace vantrell {
 
+std::optional<double> lineFigure(const SampleRow& s, ChartLine line,
+                                 std::optional<double> distance) {
+    switch (line) {
+        case ChartLine::Price:
+            return s.price;
+        case ChartLine::High:
+            return s.high;
+        case ChartLine::Low:
+            return s.low;
+        case ChartLine::HighAlarm:
+            return s.high && distance ? std::optional<double>(*s.high - *distance) : std::nullopt;
+        case ChartLine::LowAlarm:
+            return s.low && distance ? std::optional<double>(*s.low + *distance) : std::nullopt;
+        case ChartLine::PointValue:
+            return s.pointValue;
+        case ChartLine::ZeroLevel:
+            return s.zeroLevel;
+        case ChartLine::TotalPl:
+            return s.totalPl;
+        case ChartLine::FloatingPl:
+            return s.floatingPl;
+        case ChartLine::Online:
+            return s.online;
+        case ChartLine::Funds:
+            return s.funds;
+    }
+    return std::nullopt;
+}
+
 DayChart::DayChart(std::string day, std::optional<double> alarmDistance)
     : day_(std::move(day)), alarmDistance_(alarmDistance) {}
 
@@ -19,14 +48,21 @@ void DayChart::load(const std::vector<SampleRow>& samples, const std::vector<Jou
     samples_.clear();
     xs_.clear();
     for (auto& l : lines_) l.clear();
-    alarms_.clear();
     samples_.reserve(samples.size());
     xs_.reserve(samples.size());
     for (auto& l : lines_) l.reserve(samples.size());
     for (const auto& s : samples) append(s);
-    for (const auto& a : alarms) addAlarm(a);
-    std::sort(alarms_.begin(), alarms_.end(),
-              [](const AlarmMark& a, const AlarmMark& b) { return a.x < b.x; });
+    setAlarms(alarms);
+}
+
+void DayChart::setAlarms(const std::vector<JournalRow>& alarms) {
+    alarms_.clear();
+    for (const auto& a : alarms) {
+        if (!a.at.starts_with(day_)) continue;
+        if (const auto x = secondsOfDay(a.at)) alarms_.push_back({*x, a.at, a.text});
+    }
+    std::stable_sort(alarms_.begin(), alarms_.end(),
+                     [](const AlarmMark& a, const AlarmMark& b) { return a.x < b.x; });
 }
 
 bool DayChart::append(const SampleRow& sample) {
@@ -37,30 +73,12 @@ bool DayChart::append(const SampleRow& sample) {
     return true;
 }
 
-void DayChart::addAlarm(const JournalRow& alarm) {
-    if (!alarm.at.starts_with(day_)) return;
-    if (const auto x = secondsOfDay(alarm.at)) alarms_.push_back({*x, alarm.at, alarm.text});
-}
-
 void DayChart::add(const SampleRow& s, double x) {
     samples_.push_back(s);
     xs_.push_back(x);
-    auto put = [&](ChartLine which, const std::optional<double>& v) {
-        if (v) lines_[static_cast<std::size_t>(which)].push_back({x, *v});
-    };
-    put(ChartLine::Price, s.price);
-    put(ChartLine::High, s.high);
-    put(ChartLine::Low, s.low);
-    if (alarmDistance_) {
-        if (s.high) put(ChartLine::HighAlarm, *s.high - *alarmDistance_);
-        if (s.low) put(ChartLine::LowAlarm, *s.low + *alarmDistance_);
-    }
-    put(ChartLine::PointValue, s.pointValue);
-    put(ChartLine::ZeroLevel, s.zeroLevel);
-    put(ChartLine::TotalPl, s.totalPl);
-    put(ChartLine::FloatingPl, s.floatingPl);
-    put(ChartLine::Online, s.online);
-    put(ChartLine::Funds, s.funds);
+    for (std::size_t l = 0; l < kChartLines; ++l)
+        if (const auto v = lineFigure(s, static_cast<ChartLine>(l), alarmDistance_))
+            lines_[l].push_back({x, *v});
 }
 
 const SampleRow* DayChart::sampleAt(double x) const {

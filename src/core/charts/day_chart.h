@@ -28,6 +28,10 @@ enum class ChartLine : std::size_t {
 };
 inline constexpr std::size_t kChartLines = 11;
 
+// The figure a sample gives the line; the alarm levels need the alarm distance.
+std::optional<double> lineFigure(const SampleRow& sample, ChartLine line,
+                                 std::optional<double> alarmDistance);
+
 // An alarm of the journal on the time axis.
 struct AlarmMark {
     double x = 0;  // seconds since the day's midnight
@@ -46,7 +50,9 @@ class DayChart {
     void load(const std::vector<SampleRow>& samples, const std::vector<JournalRow>& alarms);
     // Adds a sample of the day later than the last; false (and nothing added) otherwise.
     bool append(const SampleRow& sample);
-    void addAlarm(const JournalRow& alarm);
+    // The marks of these alarms (those of the day) in place of the ones shown.
+    void setAlarms(const std::vector<JournalRow>& alarms);
+    std::optional<double> alarmDistance() const { return alarmDistance_; }
 
     const std::vector<ChartPoint>& line(ChartLine which) const {
         return lines_[static_cast<std::size_t>(which)];
