@@ -140,7 +140,7 @@ void ChartsTab::buildCharts() {
             s->setName(QString::fromUtf8(look.name));
             QPen pen(look.color);
             pen.setStyle(look.style);
-            pen.setWidthF(1.5);
+            pen.setWidth(1);  // a thin pen takes the raster engine's fast path
             s->setPen(pen);
             chart->addSeries(s);
             s->attachAxis(time);
@@ -254,7 +254,11 @@ void ChartsTab::fitTimeAxis() {
     const double to = std::min(86400.0, std::max(from + 3600, std::ceil((last + 1) / 3600) * 3600));
     const QDateTime a = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msOf(from)));
     const QDateTime b = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msOf(to)));
-    for (auto* axis : timeAxes_) axis->setRange(a, b);
+    const int hours = static_cast<int>((to - from) / 3600);
+    for (auto* axis : timeAxes_) {
+        axis->setRange(a, b);
+        axis->setTickCount(hours <= 12 ? hours + 1 : hours / 2 + 1);
+    }
 }
 
 void ChartsTab::appendSample(const SampleRow& sample) {
