@@ -12,6 +12,7 @@
 #include "core/charts/day_chart.h"
 #include "core/charts/decimate.h"
 #include "core/journal/sqlite_store.h"
+#include "test_day.h"
 
 namespace {
 
@@ -20,35 +21,12 @@ using namespace vantrell;
 constexpr int kSeconds = 86400;
 constexpr int kColumns = 1600;  // a maximised chart on a wide screen
 
-std::string stamp(int second) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "2024-03-01 %02d:%02d:%02d", second / 3600, second / 60 % 60,
-                  second % 60);
-    return buf;
-}
-
 std::filesystem::path dayFile() {
     static const auto file = [] {
         const auto dir = std::filesystem::temp_directory_path() /
                          ("vantrell-charts-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
-        SqliteStore s(dir / "journal.sqlite");
-        s.transaction([&] {
-            for (int i = 0; i < kSeconds; ++i) {
-                SampleRow r;
-                r.at = stamp(i);
-                r.price = 3900 + 40 * std::sin(i / 3000.0) + (i % 7);
-                r.high = 3950;
-                r.low = 3850;
-                r.zeroLevel = 3700 + i % 13;
-                r.pointValue = 150 + i % 50;
-                r.totalPl = -12000 + i % 997;
-                r.floatingPl = 8000 - i % 991;
-                r.online = 100 + i % 40;
-                r.funds = 5e6 + i;
-                s.putSample(r);
-            }
-        });
+        bench::writeTestDay(dir / "journal.sqlite");
         return dir / "journal.sqlite";
     }();
     return file;
