@@ -51,6 +51,23 @@ void BM_OpenDay(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDay)->Unit(benchmark::kMillisecond);
 
+void BM_ReadDay(benchmark::State& state) {
+    SqliteStore store(dayFile());
+    for (auto _ : state) benchmark::DoNotOptimize(store.samples("2024-03-01").size());
+}
+BENCHMARK(BM_ReadDay)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDay(benchmark::State& state) {
+    SqliteStore store(dayFile());
+    const auto samples = store.samples("2024-03-01");
+    for (auto _ : state) {
+        DayChart chart("2024-03-01", 5);
+        chart.load(samples, {});
+        benchmark::DoNotOptimize(chart.line(ChartLine::Price).size());
+    }
+}
+BENCHMARK(BM_LoadDay)->Unit(benchmark::kMillisecond);
+
 void BM_DecimateDay(benchmark::State& state) {
     SqliteStore store(dayFile());
     DayChart chart("2024-03-01", 5);

@@ -1,7 +1,6 @@
 #include "core/charts/day_chart.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vantrell {
 
@@ -38,9 +37,15 @@ DayChart::DayChart(std::string day, std::optional<double> alarmDistance)
     : day_(std::move(day)), alarmDistance_(alarmDistance) {}
 
 std::optional<double> DayChart::secondsOfDay(const std::string& at) {
-    int h = 0, m = 0, s = 0;
-    if (at.size() < 19 || std::sscanf(at.c_str() + 11, "%2d:%2d:%2d", &h, &m, &s) != 3)
-        return std::nullopt;
+    // Read by hand: a day of samples a second parses 86400 of these on opening.
+    if (at.size() < 19 || at[13] != ':' || at[16] != ':') return std::nullopt;
+    auto two = [&at](std::size_t i) -> int {
+        const char a = at[i], b = at[i + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+        return (a - '0') * 10 + (b - '0');
+    };
+    const int h = two(11), m = two(14), s = two(17);
+    if (h < 0 || m < 0 || s < 0) return std::nullopt;
     return h * 3600.0 + m * 60.0 + s;
 }
 

@@ -8,7 +8,8 @@
 
 namespace vantrell::journal_sql {
 
-std::vector<std::vector<std::string>> migrations(const std::string& idColumn) {
+std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
+                                                 const std::string& keyedTable) {
     return {
         // 1: the alarms as first kept.
         {"CREATE TABLE alarms (id " + idColumn +
@@ -26,7 +27,8 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn) {
         {"CREATE TABLE samples (at TEXT PRIMARY KEY, price DOUBLE PRECISION, "
          "high DOUBLE PRECISION, low DOUBLE PRECISION, zero_level DOUBLE PRECISION, "
          "point_value DOUBLE PRECISION, total_pl DOUBLE PRECISION, "
-         "floating_pl DOUBLE PRECISION, online DOUBLE PRECISION, funds DOUBLE PRECISION)"},
+         "floating_pl DOUBLE PRECISION, online DOUBLE PRECISION, funds DOUBLE PRECISION)" +
+         keyedTable},
     };
 }
 

@@ -12,8 +12,11 @@ namespace vantrell {
 namespace journal_sql {
 
 // Statements of each schema version after the first, in order: migrations[v - 1] takes the
-// schema from version v - 1 to v. idColumn is the backend's auto-increment key definition.
-std::vector<std::vector<std::string>> migrations(const std::string& idColumn);
+// schema from version v - 1 to v. idColumn is the backend's auto-increment key definition;
+// keyedTable ends the definition of a table stored in the order of its text key (SQLite's
+// " WITHOUT ROWID", which reads a day of samples without a lookup per row).
+std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
+                                                 const std::string& keyedTable = "");
 
 inline constexpr const char* kColumns =
     "id, at, kind, text, customer, sms, sms_result, acknowledged_at, acknowledged_by, "

@@ -147,7 +147,8 @@ void SqliteStore::migrate() {
     transaction([this] {
         exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         const int from = schemaVersion();
-        const auto steps = journal_sql::migrations("INTEGER PRIMARY KEY AUTOINCREMENT");
+        const auto steps =
+            journal_sql::migrations("INTEGER PRIMARY KEY AUTOINCREMENT", " WITHOUT ROWID");
         for (int v = from; v < static_cast<int>(steps.size()); ++v)
             for (const auto& sql : steps[static_cast<std::size_t>(v)]) exec(sql);
         if (from < kJournalSchemaVersion) {
