@@ -220,8 +220,15 @@ void SqliteStore::putSample(const SampleRow& r) {
 }
 
 std::vector<SampleRow> SqliteStore::samples(const std::string& day) {
-    auto& s = prepared(journal_sql::kSamplesOn).bind(1, day).bind(2, journal_sql::nextDay(day));
+    const std::string next = journal_sql::nextDay(day);
     std::vector<SampleRow> out;
+    {
+        // Sized once: a day of samples a second would otherwise be moved a dozen times.
+        auto& c = prepared(journal_sql::kSamplesCountOn).bind(1, day).bind(2, next);
+        if (c.step()) out.reserve(static_cast<std::size_t>(sqlite3_column_int64(c.get(), 0)));
+        c.reset();
+    }
+    auto& s = prepared(journal_sql::kSamplesOn).bind(1, day).bind(2, next);
     try {
         while (s.step()) {
             auto* st = s.get();
