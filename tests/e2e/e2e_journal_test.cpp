@@ -90,6 +90,12 @@ TEST(E2eJournal, EveryScriptedAlarmIsOneRowWithItsText) {
     EXPECT_EQ(scripted["churujin"].sms.rfind("储户入金50000.00元,盈亏:", 0), 0u);
     EXPECT_EQ(scripted["churujin"].smsResult, "sent");
 
+    // The headless monitor keeps a sample of the figures for each minute it ran.
+    const auto samples = store.samples(localNow().substr(0, 10));
+    ASSERT_FALSE(samples.empty());
+    EXPECT_TRUE(samples.back().at.ends_with(":00")) << samples.back().at;
+    EXPECT_TRUE(samples.back().price.has_value());
+
 #ifdef VANTRELL_SCREENSHOT_DIR
     // The day's journal, kept for the screenshot of its tab.
     std::filesystem::create_directories(VANTRELL_SCREENSHOT_DIR);

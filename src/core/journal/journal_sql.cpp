@@ -9,7 +9,8 @@
 
 namespace vantrell::journal_sql {
 
-std::vector<std::vector<std::string>> migrations(const std::string& idColumn) {
+std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
+                                                 const std::string& keyedTable) {
     return {
         // 1: the alarms as first kept.
         {"CREATE TABLE alarms (id " + idColumn +
@@ -23,6 +24,12 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn) {
          "ALTER TABLE alarms ADD COLUMN count INTEGER NOT NULL DEFAULT 1"},
         // 3: the monitor that raised the alarm, for desks sharing one journal.
         {"ALTER TABLE alarms ADD COLUMN station TEXT NOT NULL DEFAULT ''"},
+        // 4: the figures of the monitoring page, one row a minute.
+        {"CREATE TABLE samples (at TEXT PRIMARY KEY, price DOUBLE PRECISION, "
+         "high DOUBLE PRECISION, low DOUBLE PRECISION, zero_level DOUBLE PRECISION, "
+         "point_value DOUBLE PRECISION, total_pl DOUBLE PRECISION, "
+         "floating_pl DOUBLE PRECISION, online DOUBLE PRECISION, funds DOUBLE PRECISION)" +
+         keyedTable},
     };
 }
 
@@ -57,8 +64,8 @@ std::string addDays(const std::string& day, int days) {
 }
 
 void migrate(const std::function<void(const std::string&)>& exec, int from,
-             const std::string& idColumn) {
-    const auto steps = migrations(idColumn);
+             const std::string& idColumn, const std::string& keyedTable) {
+    const auto steps = migrations(idColumn, keyedTable);
     for (int v = from; v < static_cast<int>(steps.size()); ++v)
         for (const auto& sql : steps[static_cast<std::size_t>(v)]) exec(sql);
     if (from < kJournalSchemaVersion) {

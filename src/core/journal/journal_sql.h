@@ -13,12 +13,15 @@ namespace vantrell {
 namespace journal_sql {
 
 // Statements of each schema version after the first, in order: migrations[v - 1] takes the
-// schema from version v - 1 to v. idColumn is the backend's auto-increment key definition.
-std::vector<std::vector<std::string>> migrations(const std::string& idColumn);
+// schema from version v - 1 to v. idColumn is the backend's auto-increment key definition;
+// keyedTable ends the definition of a table stored in the order of its text key (SQLite's
+// " WITHOUT ROWID", which reads a day of samples without a lookup per row).
+std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
+                                                 const std::string& keyedTable = "");
 // Brings a schema at version `from` to the current one through `exec`, inside the caller's
 // transaction, and records the new version.
 void migrate(const std::function<void(const std::string&)>& exec, int from,
-             const std::string& idColumn);
+             const std::string& idColumn, const std::string& keyedTable = "");
 
 inline constexpr const char* kColumns =
     "id, at, kind, text, customer, sms, sms_result, acknowledged_at, acknowledged_by, "
@@ -33,6 +36,27 @@ inline constexpr const char* kAcknowledge =
     "UPDATE alarms SET acknowledged_at = ?1, acknowledged_by = ?2 "
     "WHERE id = ?3 AND acknowledged_at = ''";
 inline constexpr const char* kPrune = "DELETE FROM alarms WHERE at < ?1";
+inline constexpr const char* kPruneSamples = "DELETE FROM samples WHERE at < ?1";
+
+// One sample a minute: a second write of the same minute (a restart) fills in the figures it
+// knows and keeps the others.
+inline constexpr const char* kPutSample =
+    "INSERT INTO samples (at, price, high, low, zero_level, point_value, total_pl, floating_pl, "
+    "online, funds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) ON CONFLICT (at) DO UPDATE "
+    "SET price = coalesce(excluded.price, samples.price), "
+    "high = coalesce(excluded.high, samples.high), low = coalesce(excluded.low, samples.low), "
+    "zero_level = coalesce(excluded.zero_level, samples.zero_level), "
+    "point_value = coalesce(excluded.point_value, samples.point_value), "
+    "total_pl = coalesce(excluded.total_pl, samples.total_pl), "
+    "floating_pl = coalesce(excluded.floating_pl, samples.floating_pl), "
+    "online = coalesce(excluded.online, samples.online), "
+    "funds = coalesce(excluded.funds, samples.funds)";
+inline constexpr const char* kSamplesCountOn =
+    "SELECT count(*) FROM samples WHERE at >= ?1 AND at < ?2";
+// The samples of one day, oldest first: ?1 the day, ?2 the next day.
+inline constexpr const char* kSamplesOn =
+    "SELECT at, price, high, low, zero_level, point_value, total_pl, floating_pl, online, funds "
+    "FROM samples WHERE at >= ?1 AND at < ?2 ORDER BY at";
 inline constexpr const char* kUnacknowledgedOn =
     "SELECT count(*) FROM alarms WHERE at >= ?1 AND at < ?2 AND acknowledged_at = ''";
 inline constexpr const char* kChangeStamp =

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/journal/journal_row.h"
+#include "core/journal/sample_row.h"
 
 namespace vantrell {
 
@@ -31,8 +32,14 @@ class JournalStore {
     // Marks the rows acknowledged unless they already are; returns how many changed.
     virtual long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                                   const std::string& by) = 0;
-    // Deletes the rows raised before the day ("yyyy-mm-dd"); returns how many.
+    // Deletes the rows raised and the samples taken before the day ("yyyy-mm-dd"); returns
+    // how many alarm rows.
     virtual long long prune(const std::string& beforeDay) = 0;
+    // Stores the sample of its minute; a second one of the same minute fills in what the first
+    // lacked and replaces the rest.
+    virtual void putSample(const SampleRow& sample) = 0;
+    // The samples of the day ("yyyy-mm-dd"), oldest first.
+    virtual std::vector<SampleRow> samples(const std::string& day) = 0;
 
     virtual std::vector<JournalRow> rows(const JournalFilter& filter) = 0;
     // Unacknowledged rows raised on the day ("yyyy-mm-dd").
@@ -44,6 +51,6 @@ class JournalStore {
 };
 
 // The schema version this release writes.
-inline constexpr int kJournalSchemaVersion = 3;
+inline constexpr int kJournalSchemaVersion = 4;
 
 }  // namespace vantrell

@@ -61,6 +61,17 @@ void JournalWriter::raise(const AlarmEvent& event) {
     wake_.notify_one();
 }
 
+void JournalWriter::sample(SampleRow row) {
+    {
+        std::lock_guard lock(mutex_);
+        Pending p;
+        p.seq = nextSeq_;
+        p.sample = std::move(row);
+        push(std::move(p));
+    }
+    wake_.notify_one();
+}
+
 void JournalWriter::conditionEnded(const std::string& kind) {
     std::lock_guard lock(mutex_);
     openEpisodes_.erase(kind);
@@ -161,6 +172,10 @@ void JournalWriter::writeBatch(std::deque<Pending>& batch) {
     store_->transaction([&] {
         started.clear();
         for (const auto& p : batch) {
+            if (p.sample) {
+                store_->putSample(*p.sample);
+                continue;
+            }
             if (p.repeatOnly) {
                 long long id = 0;
                 for (const auto& [episode, row] : started)

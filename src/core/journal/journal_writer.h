@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -44,6 +45,8 @@ class JournalWriter : public AlarmSink {
 
     void raise(const AlarmEvent& event) override;
     void conditionEnded(const std::string& kind) override;
+    // Queues one minute's sample for the same thread and the same retries as the alarms.
+    void sample(SampleRow row);
 
     // Waits until everything queued before the call is written; false on time-out.
     bool flush(std::chrono::milliseconds timeout);
@@ -51,10 +54,11 @@ class JournalWriter : public AlarmSink {
 
   private:
     struct Pending {
-        std::uint64_t seq = 0;      // this entry's number
-        bool repeatOnly = false;    // adds repeats to an episode written earlier
-        std::uint64_t episode = 0;  // seq of the episode's first entry (0: not an episode)
-        JournalRow row;             // for repeatOnly: lastAt and count (the repeats added)
+        std::uint64_t seq = 0;            // this entry's number
+        bool repeatOnly = false;          // adds repeats to an episode written earlier
+        std::uint64_t episode = 0;        // seq of the episode's first entry (0: not an episode)
+        JournalRow row;                   // for repeatOnly: lastAt and count (the repeats added)
+        std::optional<SampleRow> sample;  // a sample instead of an alarm
     };
 
     void run();

@@ -1,6 +1,9 @@
 #include "core/journal/pg_store.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include <libpq-fe.h>
 
@@ -16,6 +19,14 @@ constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(5318008)";
 std::string pgSql(std::string sql) {
     for (std::size_t i = 0; (i = sql.find('?', i)) != std::string::npos; ++i) sql[i] = '$';
     return sql;
+}
+
+// A figure as a parameter: every digit kept, NULL when unknown.
+std::optional<std::string> figureText(const std::optional<double>& v) {
+    if (!v) return std::nullopt;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", *v);
+    return std::string(buf);
 }
 
 std::string trimmed(const char* message) {
@@ -76,9 +87,14 @@ PgStore::~PgStore() {
 }
 
 PgStore::Result PgStore::run(const std::string& sql, const std::vector<std::string>& params) {
+    return runNullable(sql, std::vector<std::optional<std::string>>(params.begin(), params.end()));
+}
+
+PgStore::Result PgStore::runNullable(const std::string& sql,
+                                     const std::vector<std::optional<std::string>>& params) {
     std::vector<const char*> values;
     values.reserve(params.size());
-    for (const auto& p : params) values.push_back(p.c_str());
+    for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
     Result res;
     res.r.reset(PQexecParams(conn_, pgSql(sql).c_str(), static_cast<int>(values.size()), nullptr,
                              values.data(), nullptr, nullptr, 0));
@@ -145,7 +161,30 @@ long long PgStore::acknowledge(const std::vector<long long>& ids, const std::str
 }
 
 long long PgStore::prune(const std::string& beforeDay) {
-    return run(journal_sql::kPrune, {beforeDay}).changed();
+    const long long pruned = run(journal_sql::kPrune, {beforeDay}).changed();
+    run(journal_sql::kPruneSamples, {beforeDay});
+    return pruned;
+}
+
+void PgStore::putSample(const SampleRow& r) {
+    runNullable(journal_sql::kPutSample,
+                {r.at, figureText(r.price), figureText(r.high), figureText(r.low),
+                 figureText(r.zeroLevel), figureText(r.pointValue), figureText(r.totalPl),
+                 figureText(r.floatingPl), figureText(r.online), figureText(r.funds)});
+}
+
+std::vector<SampleRow> PgStore::samples(const std::string& day) {
+    const auto r = run(journal_sql::kSamplesOn, {day, journal_sql::nextDay(day)});
+    auto figure = [&r](int row, int col) -> std::optional<double> {
+        if (PQgetisnull(r.r.get(), row, col)) return std::nullopt;
+        return std::strtod(PQgetvalue(r.r.get(), row, col), nullptr);
+    };
+    std::vector<SampleRow> out;
+    out.reserve(static_cast<std::size_t>(r.rows()));
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({r.text(i, 0), figure(i, 1), figure(i, 2), figure(i, 3), figure(i, 4),
+                       figure(i, 5), figure(i, 6), figure(i, 7), figure(i, 8), figure(i, 9)});
+    return out;
 }
 
 std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ class PgStore : public JournalStore {
     long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                           const std::string& by) override;
     long long prune(const std::string& beforeDay) override;
+    void putSample(const SampleRow& sample) override;
+    std::vector<SampleRow> samples(const std::string& day) override;
     std::vector<JournalRow> rows(const JournalFilter& filter) override;
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;
@@ -45,6 +48,9 @@ class PgStore : public JournalStore {
   private:
     struct Result;
     Result run(const std::string& sql, const std::vector<std::string>& params);
+    // As run, with NULL for the empty parameters.
+    Result runNullable(const std::string& sql,
+                       const std::vector<std::optional<std::string>>& params);
     void migrate();
 
     pg_conn* conn_ = nullptr;

@@ -1,5 +1,6 @@
 #include "core/journal/sqlite_store.h"
 
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 
@@ -23,6 +24,11 @@ std::string column(sqlite3_stmt* s, int i) {
     return p ? reinterpret_cast<const char*>(p) : std::string();
 }
 
+std::optional<double> figure(sqlite3_stmt* s, int i) {
+    if (sqlite3_column_type(s, i) == SQLITE_NULL) return std::nullopt;
+    return sqlite3_column_double(s, i);
+}
+
 }  // namespace
 
 class SqliteStore::Statement {
@@ -41,6 +47,10 @@ class SqliteStore::Statement {
     }
     Statement& bind(int i, long long v) {
         check(sqlite3_bind_int64(stmt_, i, v));
+        return *this;
+    }
+    Statement& bind(int i, const std::optional<double>& v) {
+        check(v ? sqlite3_bind_double(stmt_, i, *v) : sqlite3_bind_null(stmt_, i));
         return *this;
     }
     // True while a row is ready.
@@ -137,7 +147,7 @@ void SqliteStore::migrate() {
     transaction([this] {
         exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         journal_sql::migrate([this](const std::string& sql) { exec(sql); }, schemaVersion(),
-                             "INTEGER PRIMARY KEY AUTOINCREMENT");
+                             "INTEGER PRIMARY KEY AUTOINCREMENT", " WITHOUT ROWID");
     });
 }
 
@@ -181,7 +191,49 @@ long long SqliteStore::acknowledge(const std::vector<long long>& ids, const std:
 
 long long SqliteStore::prune(const std::string& beforeDay) {
     prepared(journal_sql::kPrune).bind(1, beforeDay).run();
-    return sqlite3_changes(db_);
+    const long long pruned = sqlite3_changes(db_);
+    prepared(journal_sql::kPruneSamples).bind(1, beforeDay).run();
+    return pruned;
+}
+
+void SqliteStore::putSample(const SampleRow& r) {
+    prepared(journal_sql::kPutSample)
+        .bind(1, r.at)
+        .bind(2, r.price)
+        .bind(3, r.high)
+        .bind(4, r.low)
+        .bind(5, r.zeroLevel)
+        .bind(6, r.pointValue)
+        .bind(7, r.totalPl)
+        .bind(8, r.floatingPl)
+        .bind(9, r.online)
+        .bind(10, r.funds)
+        .run();
+}
+
+std::vector<SampleRow> SqliteStore::samples(const std::string& day) {
+    const std::string next = journal_sql::nextDay(day);
+    std::vector<SampleRow> out;
+    {
+        // Sized once: a day of samples a second would otherwise be moved a dozen times.
+        auto& c = prepared(journal_sql::kSamplesCountOn).bind(1, day).bind(2, next);
+        if (c.step()) out.reserve(static_cast<std::size_t>(sqlite3_column_int64(c.get(), 0)));
+        c.reset();
+    }
+    auto& s = prepared(journal_sql::kSamplesOn).bind(1, day).bind(2, next);
+    try {
+        while (s.step()) {
+            auto* st = s.get();
+            out.push_back({column(st, 0), figure(st, 1), figure(st, 2), figure(st, 3),
+                           figure(st, 4), figure(st, 5), figure(st, 6), figure(st, 7),
+                           figure(st, 8), figure(st, 9)});
+        }
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+    return out;
 }
 
 std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {

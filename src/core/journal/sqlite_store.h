@@ -25,6 +25,8 @@ class SqliteStore : public JournalStore {
     long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                           const std::string& by) override;
     long long prune(const std::string& beforeDay) override;
+    void putSample(const SampleRow& sample) override;
+    std::vector<SampleRow> samples(const std::string& day) override;
     std::vector<JournalRow> rows(const JournalFilter& filter) override;
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;

@@ -26,6 +26,7 @@
 #include "core/net/ip_location.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
+#include "core/samples/sample_writer.h"
 #include "core/settings/config_location.h"
 #include "core/settings/settings_loader.h"
 #include "core/settings/store_settings_sink.h"
@@ -239,6 +240,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         }
     };
     SnapshotWriter snapshot(writeSnapshot);
+    std::optional<SampleWriter> sampler;
+    if (journal) sampler.emplace(model, [&journal](const SampleRow& r) { journal->sample(r); });
     runtime.setAfterResult([&] { snapshot.changed(); });
     runtime.setLoginUrl(settings.get("loginurl"));
 
@@ -257,6 +260,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     while (!stopRequested && std::chrono::steady_clock::now() < end) {
         queue.waitAndRunPending(std::chrono::milliseconds(50));
         snapshot.tick();
+        if (sampler && runtime.engine().running()) sampler->tick();
     }
 
     if (!runtime.shutdown(std::chrono::seconds(3)))

@@ -11,6 +11,7 @@
 #include "core/runtime/monitor_runtime.h"
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
+#include "gui/charts/charts_tab.h"
 #include "gui/embed/quote_embedder.h"
 #include "gui/journal/journal_tab.h"
 #include "gui/updater/update_check_runner.h"
@@ -30,6 +31,8 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     if (journal_) {
         alarms_.add(*journal_);
         installJournalTab(form.pageControl(), journalTabOptions(settings, form));
+        installChartsTab(form.pageControl(), chartsTabOptions(settings, form), model, *journal_,
+                         [this] { return runtime_ && runtime_->engine().running(); });
     }
     // The window is the context: a hand-off still queued when it goes is dropped with it.
     queue_ = std::make_unique<MainThreadQueue>([this] {

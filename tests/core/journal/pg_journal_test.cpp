@@ -81,6 +81,31 @@ TEST_F(PgJournal, TwoMonitorsShareRowsAndAcknowledgments) {
     EXPECT_TRUE(log1.lines().empty());
 }
 
+TEST_F(PgJournal, SamplesKeepNullsAndOneRowAMinute) {
+    LinesLogger log;
+    auto desk = writer("desk1", log);
+    SampleRow first;
+    first.at = "2024-03-01 10:15:00";
+    first.price = 3895.5;
+    first.funds = 5000000.25;
+    SampleRow again = first;  // a restart in the same minute, before the funds came back
+    again.price = 3901;
+    again.funds.reset();
+    again.online = 0;
+    desk->sample(first);
+    desk->sample(again);
+    ASSERT_TRUE(desk->flush(10s));
+
+    const auto stored = PgStore(location.target).samples("2024-03-01");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].price, 3901);
+    EXPECT_EQ(stored[0].funds, 5000000.25);
+    EXPECT_EQ(stored[0].online, 0);
+    EXPECT_EQ(stored[0].high, std::nullopt);
+    EXPECT_TRUE(PgStore(location.target).samples("2024-03-02").empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(PgJournal, AServerStoppedMidRunLosesNothing) {
     LinesLogger log;
     auto w = writer("desk1", log);
@@ -108,6 +133,7 @@ TEST_F(PgJournal, TheFirstSchemaIsMigratedKeepingRows) {
     {
         PgStore fresh(location.target);
         fresh.exec("DROP TABLE alarms");
+        fresh.exec("DROP TABLE samples");
         fresh.exec("DELETE FROM schema_version");
         fresh.exec("INSERT INTO schema_version VALUES (1)");
         fresh.exec(

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vantrell {
+
+// One minute of the monitoring page's figures, as kept in the journal's "samples" table.
+// A figure the page showed as "--" or had not yet received is empty (NULL), never 0.
+struct SampleRow {
+    std::string at;  // "yyyy-mm-dd hh:nn:00"
+    std::optional<double> price;
+    std::optional<double> high;
+    std::optional<double> low;
+    std::optional<double> zeroLevel;
+    std::optional<double> pointValue;
+    std::optional<double> totalPl;
+    std::optional<double> floatingPl;
+    std::optional<double> online;
+    std::optional<double> funds;
+
+    friend bool operator==(const SampleRow&, const SampleRow&) = default;
+};
+
+}  // namespace vantrell

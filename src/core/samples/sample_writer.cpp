@@ -1,0 +1,70 @@
+#include "core/samples/sample_writer.h"
+
+#include <string_view>
+
+#include "core/base/clock.h"
+#include "core/base/text_ops.h"
+#include "core/monitor/control_names.h"
+#include "core/monitor/monitor_model.h"
+
+namespace vantrell {
+namespace {
+
+// A label's number without the unit or prefix the page shows with it ("元", "人", "持").
+std::optional<double> figure(const MonitorModel& model, std::string_view name) {
+    std::string text = model.text(name);
+    for (const std::string_view cut : {"元", "人", "持"}) {
+        for (auto at = text.find(cut); at != std::string::npos; at = text.find(cut))
+            text.erase(at, cut.size());
+    }
+    return tryNumber(text);
+}
+
+// Quotes start at "0" before the first one arrives; no traded price is 0.
+std::optional<double> quote(const MonitorModel& model, std::string_view name) {
+    auto v = figure(model, name);
+    if (v && *v == 0) return std::nullopt;
+    return v;
+}
+
+bool anyKnown(const SampleRow& r) {
+    return r.price || r.high || r.low || r.zeroLevel || r.pointValue || r.totalPl || r.floatingPl ||
+           r.online || r.funds;
+}
+
+}  // namespace
+
+SampleRow takeSample(const MonitorModel& model, std::string at) {
+    SampleRow r;
+    r.at = std::move(at);
+    r.price = quote(model, control::kPriceLabel);
+    r.high = quote(model, "zuigao");
+    r.low = quote(model, "zuidi");
+    r.zeroLevel = figure(model, "guilingdianwei");
+    // The page shows the magnitude and tells a short position by its green colour.
+    r.pointValue = figure(model, control::kPointValueLabel);
+    if (r.pointValue && model.label(control::kPointValueLabel).color == colors::green)
+        r.pointValue = -*r.pointValue;
+    r.totalPl = figure(model, control::kTotalProfitLabel);
+    r.floatingPl = figure(model, "chicangyingkui");
+    r.online = figure(model, "zaixianrenshu");
+    r.funds = figure(model, control::kCustomerFundsLabel);
+    return r;
+}
+
+SampleWriter::SampleWriter(const MonitorModel& model, Sink sink)
+    : model_(model), sink_(std::move(sink)) {}
+
+void SampleWriter::tick() {
+    LocalDateTime t = Clock::instance().now();
+    t.second = 0;
+    t.millisecond = 0;
+    std::string minute = formatDateTime(t);
+    if (minute == lastMinute_) return;
+    SampleRow row = takeSample(model_, minute);
+    if (!anyKnown(row)) return;  // nothing to chart yet; try again at the next tick
+    lastMinute_ = std::move(minute);
+    sink_(row);
+}
+
+}  // namespace vantrell

@@ -1,0 +1,363 @@
+#include "gui/charts/charts_tab.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include <QChart>
+#include <QChartView>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include "core/base/clock.h"
+#include "core/base/text_ops.h"
+#include "core/journal/journal_start.h"
+#include "core/journal/journal_writer.h"
+#include "core/samples/sample_writer.h"
+#include "core/settings/settings_store.h"
+
+namespace vantrell {
+namespace {
+
+struct LineLook {
+    ChartLine line;
+    const char* name;
+    int chart;
+    bool rightAxis;
+    QColor color;
+    Qt::PenStyle style;
+};
+
+// Which chart and axis each line goes on, its legend name and pen.
+const LineLook kLooks[kChartLines] = {
+    {ChartLine::Price, "价格", 0, false, QColor(200, 0, 0), Qt::SolidLine},
+    {ChartLine::High, "最高", 0, false, QColor(120, 120, 120), Qt::SolidLine},
+    {ChartLine::Low, "最低", 0, false, QColor(120, 120, 120), Qt::SolidLine},
+    {ChartLine::HighAlarm, "高点报警位", 0, false, QColor(255, 140, 0), Qt::DashLine},
+    {ChartLine::LowAlarm, "低点报警位", 0, false, QColor(0, 150, 200), Qt::DashLine},
+    {ChartLine::PointValue, "每点价值", 1, false, QColor(200, 0, 0), Qt::SolidLine},
+    {ChartLine::ZeroLevel, "归零点位", 1, true, QColor(0, 0, 200), Qt::SolidLine},
+    {ChartLine::TotalPl, "总盈亏", 2, false, QColor(200, 0, 0), Qt::SolidLine},
+    {ChartLine::FloatingPl, "客户浮动盈亏", 2, false, QColor(0, 128, 0), Qt::SolidLine},
+    {ChartLine::Online, "在线人数", 3, false, QColor(0, 0, 200), Qt::SolidLine},
+    {ChartLine::Funds, "客户资金", 3, true, QColor(160, 0, 160), Qt::SolidLine},
+};
+constexpr const char* kTitles[4] = {"价格", "每点价值与归零点位", "盈亏", "客户"};
+// An alarm mark answers the hover this many pixels either side.
+constexpr double kMarkReach = 5;
+
+QString figureText(const std::optional<double>& v) {
+    return v ? QString::fromStdString(formatGeneral(std::round(*v * 100) / 100))
+             : QStringLiteral("--");
+}
+
+QValueAxis* valueAxisOf(QLineSeries* s) {
+    for (auto* a : s->attachedAxes())
+        if (auto* v = qobject_cast<QValueAxis*>(a)) return v;
+    return nullptr;
+}
+
+// Fits each value axis of the chart to its lines, with a margin; a flat line gets a band.
+void fitValueAxes(QChart* chart) {
+    for (auto* axis : chart->axes(Qt::Vertical)) {
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        for (auto* s : chart->series()) {
+            auto* line = qobject_cast<QLineSeries*>(s);
+            if (!line || qobject_cast<QScatterSeries*>(s) || valueAxisOf(line) != axis) continue;
+            for (const QPointF& p : line->points())
+                lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
+        }
+        if (lo > hi) lo = 0, hi = 1;
+        const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::fabs(hi) * 0.01);
+        static_cast<QValueAxis*>(axis)->setRange(lo - pad, hi + pad);
+    }
+}
+
+}  // namespace
+
+ChartsTab::ChartsTab(Options options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)) {
+    setObjectName("charts");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(QStringLiteral("日期:")));
+    dayEdit_ = new QDateEdit;
+    dayEdit_->setObjectName("chartsDay");
+    dayEdit_->setCalendarPopup(true);
+    dayEdit_->setDisplayFormat("yyyy-MM-dd");
+    bar->addWidget(dayEdit_);
+    status_ = new QLabel;
+    status_->setObjectName("chartsStatus");
+    bar->addWidget(status_, 1);
+    layout->addLayout(bar);
+    buildCharts();
+    for (auto* v : views_) layout->addWidget(v, 1);
+
+    const LocalDateTime now = Clock::instance().now();
+    const QDate today(now.year, now.month, now.day);
+    chart_ = std::make_unique<DayChart>(today.toString("yyyy-MM-dd").toStdString(), std::nullopt);
+    dayEdit_->setDate(today);
+    connect(dayEdit_, &QDateEdit::dateChanged, this, &ChartsTab::showDay);
+    // Shown once the event loop runs, so that opening the window waits for no database.
+    QTimer::singleShot(0, this, [this] { showDay(dayEdit_->date()); });
+}
+
+ChartsTab::~ChartsTab() = default;
+
+void ChartsTab::buildCharts() {
+    for (int i = 0; i < 4; ++i) {
+        auto* chart = new QChart;
+        chart->setTitle(QString::fromUtf8(kTitles[i]));
+        chart->setMargins(QMargins(4, 2, 4, 2));
+        chart->legend()->setAlignment(Qt::AlignRight);
+        auto* time = new QDateTimeAxis;
+        time->setFormat("hh:mm");
+        time->setTickCount(13);
+        time->setLabelsVisible(i == 3);  // one shared axis: labelled under the last chart
+        chart->addAxis(time, Qt::AlignBottom);
+        timeAxes_[i] = time;
+        auto* left = new QValueAxis;
+        left->setLabelFormat("%.0f");
+        chart->addAxis(left, Qt::AlignLeft);
+        QValueAxis* right = nullptr;
+        for (const auto& look : kLooks) {
+            if (look.chart != i) continue;
+            auto* s = new QLineSeries;
+            s->setName(QString::fromUtf8(look.name));
+            QPen pen(look.color);
+            pen.setStyle(look.style);
+            pen.setWidth(1);  // a thin pen takes the raster engine's fast path
+            s->setPen(pen);
+            chart->addSeries(s);
+            s->attachAxis(time);
+            if (look.rightAxis && !right) {
+                right = new QValueAxis;
+                right->setLabelFormat("%.0f");
+                chart->addAxis(right, Qt::AlignRight);
+            }
+            s->attachAxis(look.rightAxis ? right : left);
+            series_[static_cast<std::size_t>(look.line)] = s;
+        }
+        auto* view = new QChartView(chart);
+        view->setObjectName(QString("chart%1").arg(i));
+        view->setRenderHint(QPainter::Antialiasing, false);
+        view->setMinimumHeight(120);
+        view->viewport()->installEventFilter(this);
+        views_[i] = view;
+    }
+    marks_ = new QScatterSeries;
+    marks_->setName(QStringLiteral("报警"));
+    marks_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    marks_->setMarkerSize(8);
+    marks_->setColor(QColor(255, 0, 0));
+    marks_->setBorderColor(QColor(120, 0, 0));
+    QChart* price = views_[0]->chart();
+    price->addSeries(marks_);
+    marks_->attachAxis(timeAxes_[0]);
+    marks_->attachAxis(valueAxisOf(series(ChartLine::Price)));
+    connect(price, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+        // Redecimate when the width changes noticeably, not for every pixel of axis labels.
+        const int columns = static_cast<int>(area.width());
+        if (columns > 0 && std::abs(columns - columns_) > std::max(8, columns_ / 10)) {
+            columns_ = columns;
+            redrawLines();
+        }
+    });
+}
+
+QDate ChartsTab::day() const { return dayEdit_->date(); }
+
+double ChartsTab::msOf(double seconds) const { return dayStartMs_ + seconds * 1000; }
+
+JournalStore* ChartsTab::store() {
+    if (!store_) store_ = options_.connect();
+    return store_.get();
+}
+
+void ChartsTab::showDay(const QDate& day) {
+    if (dayEdit_->date() != day) {
+        dayEdit_->setDate(day);  // comes back here through dateChanged
+        return;
+    }
+    const std::string dayText = day.toString("yyyy-MM-dd").toStdString();
+    chart_ = std::make_unique<DayChart>(
+        dayText, options_.alarmDistance ? options_.alarmDistance() : std::nullopt);
+    dayStartMs_ = static_cast<double>(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch());
+    try {
+        JournalFilter f;
+        f.day = dayText;
+        JournalStore* s = store();
+        chart_->load(s->samples(dayText), s->rows(f));
+        status_->setText(QStringLiteral("%1个采样,%2条报警")
+                             .arg(chart_->samples().size())
+                             .arg(chart_->alarms().size()));
+    } catch (const std::exception& e) {
+        store_.reset();
+        status_->setText(QStringLiteral("无法读取报警记录:") + QString::fromStdString(e.what()));
+    }
+    redrawLines();
+    redrawMarks();
+}
+
+void ChartsTab::redrawLines() {
+    const double to = chart_->samples().empty()
+                          ? 86400
+                          : *DayChart::secondsOfDay(chart_->samples().back().at) + 60;
+    const int columns = columns_ > 0 ? columns_ : 1000;
+    for (std::size_t l = 0; l < kChartLines; ++l) {
+        const auto kept = decimate(chart_->line(static_cast<ChartLine>(l)), 0, to, columns);
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(kept.size()));
+        for (const auto& p : kept) points.append(QPointF(msOf(p.x), p.y));
+        series_[l]->replace(points);
+    }
+    for (auto* v : views_) fitValueAxes(v->chart());
+    fitTimeAxis();
+}
+
+void ChartsTab::redrawMarks() {
+    QList<QPointF> points;
+    const auto& price = chart_->line(ChartLine::Price);
+    for (const auto& m : chart_->alarms()) {
+        const SampleRow* s = chart_->sampleAt(m.x);
+        double y = s && s->price ? *s->price : std::numeric_limits<double>::quiet_NaN();
+        if (std::isnan(y)) y = price.empty() ? 0 : price.front().y;
+        points.append(QPointF(msOf(m.x), y));
+    }
+    marks_->replace(points);
+}
+
+void ChartsTab::fitTimeAxis() {
+    // From the hour of the first sample or alarm to the hour after the last one.
+    double first = 86400, last = 0;
+    if (!chart_->samples().empty()) {
+        first = *DayChart::secondsOfDay(chart_->samples().front().at);
+        last = *DayChart::secondsOfDay(chart_->samples().back().at);
+    }
+    for (const auto& m : chart_->alarms()) first = std::min(first, m.x), last = std::max(last, m.x);
+    if (first > last) first = 0, last = 86400;
+    const double from = std::floor(first / 3600) * 3600;
+    const double to = std::min(86400.0, std::max(from + 3600, std::ceil((last + 1) / 3600) * 3600));
+    const QDateTime a = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msOf(from)));
+    const QDateTime b = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(msOf(to)));
+    const int hours = static_cast<int>((to - from) / 3600);
+    for (auto* axis : timeAxes_) {
+        axis->setRange(a, b);
+        axis->setTickCount(hours <= 12 ? hours + 1 : hours / 2 + 1);
+    }
+}
+
+void ChartsTab::appendSample(const SampleRow& sample) {
+    std::array<std::size_t, kChartLines> before{};
+    for (std::size_t l = 0; l < kChartLines; ++l)
+        before[l] = chart_->line(static_cast<ChartLine>(l)).size();
+    if (!chart_->append(sample)) return;
+    for (std::size_t l = 0; l < kChartLines; ++l) {
+        const auto& line = chart_->line(static_cast<ChartLine>(l));
+        if (line.size() > before[l]) series_[l]->append(msOf(line.back().x), line.back().y);
+    }
+    // The day's alarms so far, written by the journal's thread meanwhile.
+    try {
+        JournalFilter f;
+        f.day = chart_->day();
+        chart_->setAlarms(store()->rows(f));
+    } catch (const std::exception&) {
+        store_.reset();
+    }
+    redrawMarks();
+    for (auto* v : views_) fitValueAxes(v->chart());
+    fitTimeAxis();
+}
+
+QString ChartsTab::hoverText(int index, double seconds, double pixelSeconds) const {
+    QStringList alarms;
+    for (const auto& m : chart_->alarms())
+        if (std::fabs(m.x - seconds) <= kMarkReach * pixelSeconds)
+            alarms << QString::fromStdString(m.at.substr(11) + " " + m.text);
+    if (!alarms.isEmpty()) return alarms.join('\n');
+    const SampleRow* s = chart_->sampleAt(seconds);
+    if (!s) return {};
+    QStringList lines{QString::fromStdString(s->at.substr(11, 5))};
+    const auto distance = chart_->alarmDistance();
+    for (const auto& look : kLooks)
+        if (look.chart == index)
+            lines << QString::fromUtf8(look.name) + ": " +
+                         figureText(lineFigure(*s, look.line, distance));
+    return lines.join('\n');
+}
+
+bool ChartsTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::eventFilter(watched, event);
+    for (int i = 0; i < 4; ++i) {
+        QChartView* view = views_[static_cast<std::size_t>(i)];
+        if (view->viewport() != watched) continue;
+        auto* help = static_cast<QHelpEvent*>(event);
+        QChart* chart = view->chart();
+        const QPointF inChart = chart->mapFromScene(view->mapToScene(help->pos()));
+        if (!chart->plotArea().contains(inChart)) {
+            QToolTip::hideText();
+            return true;
+        }
+        auto* anchor = series_[static_cast<std::size_t>(kLooks[0].line)];
+        for (const auto& look : kLooks)
+            if (look.chart == i) {
+                anchor = series_[static_cast<std::size_t>(look.line)];
+                break;
+            }
+        const double ms = chart->mapToValue(inChart, anchor).x();
+        const auto* axis = timeAxes_[static_cast<std::size_t>(i)];
+        const double pixelSeconds =
+            (axis->max().toMSecsSinceEpoch() - axis->min().toMSecsSinceEpoch()) / 1000.0 /
+            std::max(1.0, chart->plotArea().width());
+        const QString text = hoverText(i, (ms - dayStartMs_) / 1000, pixelSeconds);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, view);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+ChartsTab::Options chartsTabOptions(const SettingsStore& settings, Logger& logger) {
+    ChartsTab::Options options;
+    options.connect = journalConnector(settings, std::nullopt, logger);
+    options.alarmDistance = [&settings] { return tryNumber(settings.get("dzbjingbao")); };
+    return options;
+}
+
+ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options, const MonitorModel& model,
+                            JournalWriter& journal, std::function<bool()> running) {
+    auto* tab = new ChartsTab(std::move(options));
+    int at = tabs->count();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("监控")) at = i + 1;
+    tabs->insertTab(at, tab, QStringLiteral("走势"));
+
+    auto sampler = std::make_shared<SampleWriter>(model, [tab, &journal](const SampleRow& r) {
+        journal.sample(r);
+        tab->appendSample(r);
+    });
+    auto* timer = new QTimer(tab);
+    QObject::connect(timer, &QTimer::timeout, tab, [sampler, running = std::move(running)] {
+        if (running()) sampler->tick();
+    });
+    timer->start(1000);
+    return tab;
+}
+
+}  // namespace vantrell

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QDate>
+#include <QWidget>
+
+#include "core/charts/day_chart.h"
+#include "core/journal/journal_watcher.h"
+
+class QChart;
+class QChartView;
+class QDateEdit;
+class QDateTimeAxis;
+class QLabel;
+class QLineSeries;
+class QScatterSeries;
+class QTabWidget;
+class QTimer;
+class QValueAxis;
+
+namespace vantrell {
+
+class JournalWriter;
+class Logger;
+class MonitorModel;
+class SampleWriter;
+class SettingsStore;
+
+// "走势": the chosen day's samples from the journal as four charts on one time axis (price with
+// the day's high, low and the two high/low alarm levels; point value and zero-point level;
+// total and customers' floating P&L; customers on line and their funds), the day's alarms as
+// marks on the price line. Hovering shows an alarm's text or the figures of that minute.
+// Each line is decimated to the chart's pixel width; live samples append one point.
+class ChartsTab : public QWidget {
+    Q_OBJECT
+  public:
+    struct Options {
+        JournalWatcher::Connect connect;
+        // The high/low alarm distance ("dzbjingbao"); empty draws no alarm levels.
+        std::function<std::optional<double>()> alarmDistance;
+    };
+    explicit ChartsTab(Options options, QWidget* parent = nullptr);
+    ~ChartsTab() override;
+
+    // Shows the day's samples and alarms from the journal.
+    void showDay(const QDate& day);
+    QDate day() const;
+    // A live sample: appended to the lines when it belongs to the day shown.
+    void appendSample(const SampleRow& sample);
+
+    const DayChart& chart() const { return *chart_; }
+    QLineSeries* series(ChartLine line) const { return series_[static_cast<std::size_t>(line)]; }
+    QScatterSeries* alarmMarks() const { return marks_; }
+    QChartView* view(int index) const { return views_[static_cast<std::size_t>(index)]; }
+    // The text the hover shows at x seconds since the day's midnight on chart `index`.
+    QString hoverText(int index, double seconds, double pixelSeconds) const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildCharts();
+    void redrawLines();
+    void redrawMarks();
+    void fitTimeAxis();
+    double msOf(double seconds) const;
+    JournalStore* store();
+
+    Options options_;
+    QDateEdit* dayEdit_ = nullptr;
+    QLabel* status_ = nullptr;
+    std::array<QChartView*, 4> views_{};
+    std::array<QDateTimeAxis*, 4> timeAxes_{};
+    std::array<QLineSeries*, kChartLines> series_{};
+    QScatterSeries* marks_ = nullptr;
+    std::unique_ptr<DayChart> chart_;
+    double dayStartMs_ = 0;
+    int columns_ = 0;
+    std::unique_ptr<JournalStore> store_;
+};
+
+// The tab's journal connection and the alarm distance from the settings.
+ChartsTab::Options chartsTabOptions(const SettingsStore& settings, Logger& logger);
+
+// Adds "走势" right after "监控" (at the end when there is none), and a sampler that, while
+// running() says monitoring runs, stores one sample a minute from the model in the journal and
+// appends it to the charts.
+ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options, const MonitorModel& model,
+                            JournalWriter& journal, std::function<bool()> running);
+
+}  // namespace vantrell

@@ -1,0 +1,189 @@
+#include "gui/charts/charts_tab.h"
+
+#include <chrono>
+#include <memory>
+
+#include <QChartView>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/base/clock.h"
+#include "core/base/logger.h"
+#include "core/journal/journal_writer.h"
+#include "core/journal/sqlite_store.h"
+#include "core/monitor/control_names.h"
+#include "core/monitor/monitor_model.h"
+#include "support/temp_dir.h"
+
+using namespace vantrell;
+
+namespace {
+
+class QuietLogger : public Logger {
+  public:
+    void log(const std::string&) override {}
+};
+
+SampleRow sample(const char* at, double price, double high, double low) {
+    SampleRow r;
+    r.at = at;
+    r.price = price;
+    r.high = high;
+    r.low = low;
+    r.online = 12;
+    return r;
+}
+
+JournalRow alarm(const char* at, const char* text) {
+    JournalRow r;
+    r.at = at;
+    r.lastAt = at;
+    r.kind = "gaodian";
+    r.text = text;
+    return r;
+}
+
+double msAt(const char* at) {
+    return static_cast<double>(
+        QDateTime::fromString(QString::fromUtf8(at), "yyyy-MM-dd hh:mm:ss").toMSecsSinceEpoch());
+}
+
+}  // namespace
+
+class ChartsTabTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void todaysSamplesAndAlarmsAreShown();
+    void hoverShowsTheMinutesFiguresOrTheAlarm_data();
+    void hoverShowsTheMinutesFiguresOrTheAlarm();
+    void liveSamplesOfTheShownDayAppendOnePoint();
+    void anotherDayIsReadFromTheJournal();
+    void installedAfterTheMonitorPageAndSamplingWhileRunning();
+
+  private:
+    ChartsTab::Options options() {
+        ChartsTab::Options o;
+        o.connect = [this]() -> std::unique_ptr<JournalStore> {
+            return std::make_unique<SqliteStore>(file_);
+        };
+        o.alarmDistance = [] { return std::optional<double>(5); };
+        return o;
+    }
+
+    FixedClock clock_{{2024, 3, 1, 9, 30, 0}};
+    std::unique_ptr<testing::TempDir> dir_;
+    std::filesystem::path file_;
+    std::unique_ptr<ChartsTab> tab_;
+};
+
+void ChartsTabTest::init() {
+    Clock::setInstance(&clock_);
+    dir_ = std::make_unique<testing::TempDir>("charts-tab");
+    file_ = dir_->path() / "journal.sqlite";
+    SqliteStore s(file_);
+    s.putSample(sample("2024-02-29 15:00:00", 3800, 3810, 3790));
+    s.putSample(sample("2024-03-01 09:00:00", 3895, 3910, 3870));
+    s.putSample(sample("2024-03-01 09:01:00", 3900, 3910, 3870));
+    s.putSample(sample("2024-03-01 09:02:00", 3906, 3910, 3870));
+    s.insert(alarm("2024-03-01 09:02:00", "接近最高价3910"));
+    s.insert(alarm("2024-02-29 15:00:00", "前一天的报警"));
+    tab_ = std::make_unique<ChartsTab>(options());
+    tab_->resize(1000, 800);
+    tab_->show();
+    QVERIFY(QTest::qWaitFor([&] { return !tab_->chart().samples().empty(); }, 3000));
+}
+
+void ChartsTabTest::cleanup() {
+    tab_.reset();
+    dir_.reset();
+    Clock::setInstance(nullptr);
+}
+
+void ChartsTabTest::todaysSamplesAndAlarmsAreShown() {
+    QCOMPARE(tab_->day(), QDate(2024, 3, 1));
+    QLineSeries* price = tab_->series(ChartLine::Price);
+    QCOMPARE(price->count(), 3);
+    QCOMPARE(price->at(0), QPointF(msAt("2024-03-01 09:00:00"), 3895));
+    QCOMPARE(price->at(2).y(), 3906.0);
+    QCOMPARE(tab_->series(ChartLine::HighAlarm)->at(0).y(), 3905.0);
+    QCOMPARE(tab_->series(ChartLine::LowAlarm)->at(0).y(), 3875.0);
+    QCOMPARE(tab_->series(ChartLine::Online)->count(), 3);
+    QCOMPARE(tab_->series(ChartLine::Funds)->count(), 0);  // never known that day
+
+    QScatterSeries* marks = tab_->alarmMarks();
+    QCOMPARE(marks->count(), 1);
+    QCOMPARE(marks->at(0), QPointF(msAt("2024-03-01 09:02:00"), 3906));
+    QCOMPARE(tab_->findChild<QLabel*>("chartsStatus")->text(), QStringLiteral("3个采样,1条报警"));
+}
+
+void ChartsTabTest::hoverShowsTheMinutesFiguresOrTheAlarm_data() {
+    QTest::addColumn<int>("chart");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("price chart mid-minute")
+        << 0 << 9 * 3600.0 + 90
+        << "09:01\n价格: 3900\n最高: 3910\n最低: 3870\n高点报警位: 3905\n低点报警位: 3875";
+    QTest::newRow("customers chart") << 3 << 9 * 3600.0 + 10 << "09:00\n在线人数: 12\n客户资金: --";
+    QTest::newRow("near the alarm mark") << 1 << 9 * 3600.0 + 120 + 3 << "09:02:00 接近最高价3910";
+    QTest::newRow("before the first sample") << 0 << 8 * 3600.0 << "";
+}
+
+void ChartsTabTest::hoverShowsTheMinutesFiguresOrTheAlarm() {
+    QFETCH(int, chart);
+    QFETCH(double, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(tab_->hoverText(chart, seconds, 1), text);
+}
+
+void ChartsTabTest::liveSamplesOfTheShownDayAppendOnePoint() {
+    tab_->appendSample(sample("2024-03-01 09:03:00", 3912, 3912, 3870));
+    tab_->appendSample(sample("2024-03-02 00:00:00", 1, 1, 1));  // not the day shown
+    QCOMPARE(tab_->series(ChartLine::Price)->count(), 4);
+    QCOMPARE(tab_->series(ChartLine::Price)->at(3), QPointF(msAt("2024-03-01 09:03:00"), 3912));
+    QCOMPARE(tab_->series(ChartLine::HighAlarm)->at(3).y(), 3907.0);
+}
+
+void ChartsTabTest::anotherDayIsReadFromTheJournal() {
+    tab_->findChild<QDateEdit*>("chartsDay")->setDate(QDate(2024, 2, 29));
+    QCOMPARE(tab_->series(ChartLine::Price)->count(), 1);
+    QCOMPARE(tab_->series(ChartLine::Price)->at(0).y(), 3800.0);
+    QCOMPARE(tab_->alarmMarks()->count(), 1);
+}
+
+void ChartsTabTest::installedAfterTheMonitorPageAndSamplingWhileRunning() {
+    QuietLogger logger;
+    MonitorModel model;
+    model.setText(control::kPriceLabel, "3920");
+    bool running = false;
+    {
+        JournalWriter journal([this] { return std::make_unique<SqliteStore>(file_); }, logger, {});
+        QTabWidget tabs;
+        for (const char* caption : {"登陆设置", "设置", "监控", "日志"})
+            tabs.addTab(new QWidget, QString::fromUtf8(caption));
+        ChartsTab* tab =
+            installChartsTab(&tabs, options(), model, journal, [&running] { return running; });
+        QCOMPARE(tabs.tabText(3), QStringLiteral("走势"));
+        QVERIFY(QTest::qWaitFor([&] { return tab->chart().samples().size() == 3; }, 3000));
+        clock_.set({2024, 3, 1, 9, 5, 20});
+        QTest::qWait(1500);
+        QCOMPARE(tab->series(ChartLine::Price)->count(), 3);  // not running: no sample
+        running = true;
+        QVERIFY(QTest::qWaitFor([&] { return tab->series(ChartLine::Price)->count() == 4; }, 3000));
+        QCOMPARE(tab->series(ChartLine::Price)->at(3).y(), 3920.0);
+        QVERIFY(journal.flush(std::chrono::seconds(10)));
+    }
+    const auto stored = SqliteStore(file_).samples("2024-03-01");
+    QCOMPARE(stored.size(), std::size_t(4));
+    QCOMPARE(stored.back().at, std::string("2024-03-01 09:05:00"));
+}
+
+QTEST_MAIN(ChartsTabTest)
+#include "charts_tab_test.moc"
