@@ -1,11 +1,11 @@
 #include "core/alerts/webhook_message.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-
-#include <algorithm>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "core/alerts/url_encode.h"
 #include "core/updater/release_crypto.h"

@@ -19,8 +19,8 @@ std::vector<std::string> splitList(const std::string& text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const auto comma = text.find(',', start);
-        const std::string item =
-            trim(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        const std::string item = trim(
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (!item.empty()) out.push_back(item);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -44,17 +44,21 @@ bool WebhookConfig::sends(const std::string& alarmKind) const {
 
 std::string webhookKindName(WebhookKind kind) {
     switch (kind) {
-        case WebhookKind::WeCom: return "wecom";
-        case WebhookKind::DingTalk: return "dingtalk";
-        case WebhookKind::Feishu: return "feishu";
-        case WebhookKind::Json: break;
+        case WebhookKind::WeCom:
+            return "wecom";
+        case WebhookKind::DingTalk:
+            return "dingtalk";
+        case WebhookKind::Feishu:
+            return "feishu";
+        case WebhookKind::Json:
+            break;
     }
     return "json";
 }
 
 WebhookKind parseWebhookKind(const std::string& name) {
-    for (WebhookKind k : {WebhookKind::WeCom, WebhookKind::DingTalk, WebhookKind::Feishu,
-                          WebhookKind::Json})
+    for (WebhookKind k :
+         {WebhookKind::WeCom, WebhookKind::DingTalk, WebhookKind::Feishu, WebhookKind::Json})
         if (webhookKindName(k) == trim(name)) return k;
     throw std::invalid_argument("unknown webhook kind \"" + name + "\"");
 }

@@ -30,7 +30,8 @@ std::string scrub(std::string reason, const WebhookConfig& c) {
             auto end = c.url.find('&', start);
             if (end == std::string::npos) end = c.url.size();
             const auto eq = c.url.find('=', start);
-            if (eq != std::string::npos && eq < end) hidden.push_back(c.url.substr(eq + 1, end - eq - 1));
+            if (eq != std::string::npos && eq < end)
+                hidden.push_back(c.url.substr(eq + 1, end - eq - 1));
             start = end + 1;
         }
     }
@@ -43,11 +44,16 @@ std::string scrub(std::string reason, const WebhookConfig& c) {
 
 std::string httpFault(const HttpError& e) {
     switch (e.kind()) {
-        case HttpError::Kind::Connect: return std::string("连接失败 ") + e.what();
-        case HttpError::Kind::Timeout: return "应答超时";
-        case HttpError::Kind::Status: return "HTTP " + std::to_string(e.status());
-        case HttpError::Kind::Aborted: return "发送中止";
-        case HttpError::Kind::Other: break;
+        case HttpError::Kind::Connect:
+            return std::string("连接失败 ") + e.what();
+        case HttpError::Kind::Timeout:
+            return "应答超时";
+        case HttpError::Kind::Status:
+            return "HTTP " + std::to_string(e.status());
+        case HttpError::Kind::Aborted:
+            return "发送中止";
+        case HttpError::Kind::Other:
+            break;
     }
     return e.what();
 }
@@ -178,7 +184,8 @@ void WebhookSink::run() {
     for (auto& channel : channels_) {
         for (const auto& q : channel.queue)
             for (const auto& e : q.message.events)
-                unsent.push_back("群通知未发送:" + name(channel.config) + " " + e.at + " " + e.text);
+                unsent.push_back("群通知未发送:" + name(channel.config) + " " + e.at + " " +
+                                 e.text);
         channel.queue.clear();
     }
     idle_.notify_all();

@@ -31,6 +31,8 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         alarms_.add(*journal_);
         installJournalTab(form.pageControl(), journalTabOptions(settings, form));
     }
+    webhooks_ = startWebhooks(settings, form, options_.ui);
+    if (webhooks_) alarms_.add(*webhooks_);
     // The window is the context: a hand-off still queued when it goes is dropped with it.
     queue_ = std::make_unique<MainThreadQueue>([this] {
         QMetaObject::invokeMethod(
@@ -72,6 +74,7 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     }
     form.onFormClose = [this] {
         runtime_->shutdown(options_.closeBound);
+        if (webhooks_) webhooks_->close();
         embedder_->shutdown();
     };
 }
@@ -88,6 +91,7 @@ void MonitorApp::show() {
 
 bool MonitorApp::shutdown() {
     const bool ended = runtime_->shutdown(options_.closeBound);
+    if (webhooks_) webhooks_->close();
     queue_->close();
     return ended;
 }

@@ -1,6 +1,3 @@
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include "core/alerts/webhook_sink.h"
 #include "support/case_name.h"
@@ -63,26 +62,26 @@ struct Received {
 class Robot {
   public:
     Robot() {
-        server_.server().Post(R"(/robot/(\w+))", [this](const httplib::Request& req,
-                                                        httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            received_.push_back({req.target, req.get_header_value("Content-Type"), req.body,
-                                 Clock::now()});
-            arrived_.notify_all();
-            if (hang_) released_.wait_for(lock, 20s, [this] { return !hang_; });
-            const std::string kind = req.matches[1];
-            if (!fail_.empty()) {
-                const auto [status, answer] = fail_.front();
-                fail_.erase(fail_.begin());
-                res.status = status;
-                res.set_content(answer, "application/json");
-                return;
-            }
-            if (kind == "feishu")
-                res.set_content(R"({"code":0,"msg":"success"})", "application/json");
-            else if (kind != "json")
-                res.set_content(R"({"errcode":0,"errmsg":"ok"})", "application/json");
-        });
+        server_.server().Post(
+            R"(/robot/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+                std::unique_lock lock(mutex_);
+                received_.push_back(
+                    {req.target, req.get_header_value("Content-Type"), req.body, Clock::now()});
+                arrived_.notify_all();
+                if (hang_) released_.wait_for(lock, 20s, [this] { return !hang_; });
+                const std::string kind = req.matches[1];
+                if (!fail_.empty()) {
+                    const auto [status, answer] = fail_.front();
+                    fail_.erase(fail_.begin());
+                    res.status = status;
+                    res.set_content(answer, "application/json");
+                    return;
+                }
+                if (kind == "feishu")
+                    res.set_content(R"({"code":0,"msg":"success"})", "application/json");
+                else if (kind != "json")
+                    res.set_content(R"({"errcode":0,"errmsg":"ok"})", "application/json");
+            });
         server_.start();
     }
     ~Robot() {
@@ -162,22 +161,40 @@ struct BodyCase {
 const std::string kText = "2026-03-02 09:31:05 客户10086入金100万";
 
 const BodyCase kBodyCases[] = {
-    {"wecom", WebhookKind::WeCom, "", {"13800000000", "13900000000"},
+    {"wecom",
+     WebhookKind::WeCom,
+     "",
+     {"13800000000", "13900000000"},
      {{"msgtype", "text"},
       {"text", {{"content", kText}, {"mentioned_mobile_list", {"13800000000", "13900000000"}}}}}},
-    {"dingtalk without secret", WebhookKind::DingTalk, "", {"13800000000"},
+    {"dingtalk without secret",
+     WebhookKind::DingTalk,
+     "",
+     {"13800000000"},
      {{"msgtype", "text"},
       {"text", {{"content", kText}}},
       {"at", {{"atMobiles", {"13800000000"}}, {"isAtAll", false}}}}},
-    {"dingtalk with secret", WebhookKind::DingTalk, kSecret, {},
+    {"dingtalk with secret",
+     WebhookKind::DingTalk,
+     kSecret,
+     {},
      {{"msgtype", "text"},
       {"text", {{"content", kText}}},
       {"at", {{"atMobiles", json::array()}, {"isAtAll", false}}}}},
-    {"feishu without secret", WebhookKind::Feishu, "", {},
+    {"feishu without secret",
+     WebhookKind::Feishu,
+     "",
+     {},
      {{"msg_type", "text"}, {"content", {{"text", kText}}}}},
-    {"feishu with secret", WebhookKind::Feishu, kSecret, {},
+    {"feishu with secret",
+     WebhookKind::Feishu,
+     kSecret,
+     {},
      {{"msg_type", "text"}, {"content", {{"text", kText}}}}},
-    {"json", WebhookKind::Json, "", {},
+    {"json",
+     WebhookKind::Json,
+     "",
+     {},
      {{"at", "2026-03-02 09:31:05"},
       {"kind", "churujin"},
       {"text", "客户10086入金100万"},
@@ -268,9 +285,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, WebhookFault, ::testing::ValuesIn(kFaultCases)
 
 TEST(WebhookFaultReason, NeverHoldsTheTokenOrSecret) {
     Robot robot;
-    robot.failNext(1, 200,
-                   std::string(R"({"errcode":1,"errmsg":"bad key )") + kToken + " " + kSecret +
-                       R"("})");
+    robot.failNext(
+        1, 200,
+        std::string(R"({"errcode":1,"errmsg":"bad key )") + kToken + " " + kSecret + R"("})");
     const WebhookConfig conf = config(WebhookKind::DingTalk, robot.url("dingtalk"), kSecret);
     const std::string reason =
         sendWebhookMessage(conf, WebhookMessage{{event("x")}, ""}, Timeouts::both(5s));
@@ -293,8 +310,7 @@ TEST(WebhookSink, RetriesAfterEachDelayThenLogsOneFailureAndOneRecovery) {
     Robot robot;
     testing::MemoryLogger log;
     robot.failNext(8, 500, "");  // all four tries of two alarms
-    WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"), kSecret)}, log,
-                     fastOptions());
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"), kSecret)}, log, fastOptions());
     sink.raise(event("第一条"));
     sink.raise(event("第二条"));
     ASSERT_TRUE(sink.waitIdle(10s));
@@ -364,9 +380,9 @@ TEST(WebhookSink, MergesTheAlarmsOfTheWindowPastTheRateLimit) {
     for (int i = 0; i < 7; ++i) sink.raise(event("报警" + std::to_string(i)));
     ASSERT_TRUE(sink.waitIdle(10s));
     const std::string p = "2026-03-02 09:31:05 报警";
-    EXPECT_EQ(robot.texts(), (std::vector<std::string>{
-                                 p + "0", p + "1", p + "2",
-                                 p + "3\n" + p + "4\n" + p + "5\n" + p + "6"}));
+    EXPECT_EQ(robot.texts(),
+              (std::vector<std::string>{p + "0", p + "1", p + "2",
+                                        p + "3\n" + p + "4\n" + p + "5\n" + p + "6"}));
 }
 
 TEST(WebhookSink, SendsARepeatingAlarmOncePerEpisodeAndOnlyTheKindsAsked) {
@@ -407,9 +423,9 @@ TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
     const auto start = Clock::now();
     sink->close();
     EXPECT_LT(Clock::now() - start, 2s) << "the robot hangs for 20 s";
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "群通知未发送:webhook3 2026-03-02 09:31:05 一",
-                               "群通知未发送:webhook3 2026-03-02 09:31:05 二"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"群通知未发送:webhook3 2026-03-02 09:31:05 一",
+                                        "群通知未发送:webhook3 2026-03-02 09:31:05 二"}));
     sink->raise(event("三"));
     sink.reset();
     EXPECT_EQ(log.lines().size(), 2u);
