@@ -14,6 +14,7 @@
 #include "core/settings/settings_store.h"
 #include "gui/alerts/qt_sound_player.h"
 #include "gui/base/message_box.h"
+#include "gui/window/main_window.h"
 #include "gui/window/monitor_app.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/base/logger.h"
-#include "core/journal/journal_location.h"
 
 namespace vantrell {
 namespace {
@@ -230,14 +229,14 @@ bool WebhookSink::waitIdle(std::chrono::milliseconds timeout) {
 }
 
 std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger& logger,
-                                           Timeouts timeouts) {
+                                           Timeouts timeouts, std::string station) {
     std::vector<std::string> skipped;
     std::vector<WebhookConfig> webhooks = readWebhooks(settings, &skipped);
     for (const auto& s : skipped) logger.log("群通知设置无效:" + s);
     if (std::none_of(webhooks.begin(), webhooks.end(), [](const auto& w) { return w.on; }))
         return nullptr;
     WebhookSink::Options options;
-    options.station = readJournalSettings(settings).station;
+    options.station = std::move(station);
     options.timeouts = timeouts;
     return std::make_unique<WebhookSink>(std::move(webhooks), logger, options);
 }

@@ -93,8 +93,9 @@ class WebhookSink : public AlarmSink {
     std::thread thread_;
 };
 
-// The sink for the webhooks of config.ini that are on; null when none is.
+// The sink for the webhooks of config.ini that are on; null when none is. station names this
+// monitor in json messages.
 std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger& logger,
-                                           Timeouts timeouts);
+                                           Timeouts timeouts, std::string station);
 
 }  // namespace vantrell

@@ -19,6 +19,7 @@
 #include "core/base/atomic_file.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
+#include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
 #include "core/journal/journal_writer.h"
 #include "core/monitor/large_funds_captions.h"
@@ -214,7 +215,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::unique_ptr<JournalWriter> journal = startJournal(settings, opt.journal, logger);
     if (journal) alarms.add(*journal);
     const Timeouts timeouts = networkTimeouts();
-    std::unique_ptr<WebhookSink> webhooks = startWebhooks(settings, logger, timeouts);
+    std::unique_ptr<WebhookSink> webhooks =
+        startWebhooks(settings, logger, timeouts, readJournalSettings(settings).station);
     if (webhooks) alarms.add(*webhooks);
 
     RecordedSound sound(activity, keepActivity, exeDir, logger);

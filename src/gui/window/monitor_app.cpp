@@ -6,6 +6,7 @@
 
 #include "core/collect/main_thread_queue.h"
 #include "core/embed/window_host.h"
+#include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
@@ -31,7 +32,7 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         alarms_.add(*journal_);
         installJournalTab(form.pageControl(), journalTabOptions(settings, form));
     }
-    webhooks_ = startWebhooks(settings, form, options_.ui);
+    webhooks_ = startWebhooks(settings, form, options_.ui, readJournalSettings(settings).station);
     if (webhooks_) alarms_.add(*webhooks_);
     // The window is the context: a hand-off still queued when it goes is dropped with it.
     queue_ = std::make_unique<MainThreadQueue>([this] {
