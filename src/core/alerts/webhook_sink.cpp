@@ -237,7 +237,10 @@ std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger
         return nullptr;
     WebhookSink::Options options;
     options.station = std::move(station);
-    options.timeouts = timeouts;
+    // One thread serves every webhook: a robot that does not answer holds the others up for
+    // at most this long per try.
+    constexpr std::chrono::milliseconds kLongest = std::chrono::seconds(10);
+    options.timeouts = {std::min(timeouts.connect, kLongest), std::min(timeouts.idle, kLongest)};
     return std::make_unique<WebhookSink>(std::move(webhooks), logger, options);
 }
 
