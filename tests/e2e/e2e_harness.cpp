@@ -241,6 +241,7 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
     std::ofstream ini(dir / "config.ini");
     ini << "[config]\n";
     for (const auto& [k, v] : keys) ini << k << "=" << v << "\n";
+    ini << options_.sections;
     ini.close();
 
     options_.runFor *= slowdown();

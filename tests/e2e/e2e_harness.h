@@ -99,7 +99,8 @@ struct MonitorOptions {
     std::map<std::string, std::string> settings;  // extra [config] keys
     // The program (in the build's bin folder, or an absolute path) and its first arguments.
     std::vector<std::string> program = {"vantrell-headless"};
-    std::string journal;  // --journal PATH|URL; empty: not given
+    std::string journal;   // --journal PATH|URL; empty: not given
+    std::string sections;  // more of config.ini after [config], as written
 };
 
 // One headless monitor run: config.ini, cookie file and snapshot in a folder of its own.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/alerts/webhook_sink.h"
 #include "core/base/text_codec.h"
 #include "sim_fixture.h"
 
@@ -158,6 +159,37 @@ TEST_F(SimServerTest, SmsGatewayConfirmsOnlyTheConfiguredAccount) {
     EXPECT_EQ(sms[0]["message"], "大资金 a~%");
     EXPECT_EQ(sms[1]["phone"], "13800000000,13900000000");
     EXPECT_EQ(sms[0].dump().find("qTranbZoPe"), std::string::npos) << "the password is not kept";
+}
+
+TEST_F(SimServerTest, RobotsAnswerLikeTheirServicesAndRecordWhatTheyReceived) {
+    AlarmEvent deposit;
+    deposit.at = "2026-03-02 09:31:05";
+    deposit.kind = "churujin";
+    deposit.text = "客户入金";
+    const WebhookMessage message{{deposit}, "desk"};
+    for (const auto kind :
+         {WebhookKind::WeCom, WebhookKind::DingTalk, WebhookKind::Feishu, WebhookKind::Json}) {
+        WebhookConfig c;
+        c.number = 1;
+        c.kind = kind;
+        c.url = server->baseUrl() + "/robot/" + webhookKindName(kind) + "?key=k1";
+        c.secret = kind == WebhookKind::DingTalk ? "SECx" : "";
+        EXPECT_EQ(sendWebhookMessage(c, message, Timeouts::both(std::chrono::seconds(5))), "")
+            << webhookKindName(kind);
+        control("/sim/robot/fail?kind=" + webhookKindName(kind) + "&count=1");
+        EXPECT_NE(sendWebhookMessage(c, message, Timeouts::both(std::chrono::seconds(5))), "")
+            << webhookKindName(kind) << " refuses on command";
+    }
+    const auto received = nlohmann::json::parse(get("/sim/webhooks")->body);
+    ASSERT_EQ(received.size(), 8u);
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        const std::string kind = received[i]["kind"];
+        EXPECT_EQ(received[i]["text"], kind == "json" ? "客户入金" : "2026-03-02 09:31:05 客户入金")
+            << kind;
+        EXPECT_EQ(received[i]["ok"], i % 2 == 0) << kind;
+    }
+    EXPECT_EQ(received[2]["signed"], true) << "dingtalk with its secret";
+    EXPECT_EQ(received[4]["signed"], false);
 }
 
 TEST_F(SimServerTest, IpLocationIsFixedPerAddressAndFindsTheWatchedPlace) {

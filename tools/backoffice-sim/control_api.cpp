@@ -23,6 +23,10 @@ void reply(httplib::Response& res, int status, const nlohmann::json& body) {
 //   GET  /sim/requests[?path=P&since=SEQ]  recent requests, as received
 //   POST /sim/requests/clear               forget them
 //   GET  /sim/sms                          SMS received, decoded
+//   GET  /sim/webhooks                     messages the robots (/robot/KIND) received
+//   POST /sim/webhooks/clear               forget them
+//   POST /sim/robot/fail?kind=K[&count=N]  the next N answers of robot K (-1: all, 0: none)
+//                                          refuse the message as the service does
 //   GET  /sim/state                        the simulator's own figures
 //   POST /sim/fault?endpoint=P&mode=M[&count=N][&seconds=S]   spoil answers of path P ("*": all)
 //   POST /sim/event                        JSON {"event": ...}: a scripted change
@@ -44,6 +48,20 @@ void SimServer::control(const httplib::Request& req, httplib::Response& res) {
         if (path == "/sim/sms" && req.method == "GET") {
             std::lock_guard lock(mutex_);
             return reply(res, 200, sms_);
+        }
+        if (path == "/sim/webhooks" && req.method == "GET") {
+            std::lock_guard lock(mutex_);
+            return reply(res, 200, webhooks_);
+        }
+        if (path == "/sim/webhooks/clear" && req.method == "POST") {
+            std::lock_guard lock(mutex_);
+            webhooks_.clear();
+            return reply(res, 200, {{"cleared", true}});
+        }
+        if (path == "/sim/robot/fail" && req.method == "POST") {
+            std::lock_guard lock(mutex_);
+            robotFailures_[query.get("kind", "json")] = query.getInt("count", 1);
+            return reply(res, 200, {{"failing", robotFailures_}});
         }
         if (path == "/sim/state" && req.method == "GET") {
             auto totals = stateTotals(model_.snapshot(), clock_.now());

@@ -1,3 +1,5 @@
+#include <httplib.h>
+
 #include "ip_places.h"
 #include "sim_server.h"
 
@@ -57,6 +59,65 @@ SimAnswer SimServer::smsAnswer(const FormParams& query) {
         a.body =
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<response><error>-1</error><message>序列号或密码错误</message></response>";
+    }
+    return a;
+}
+
+namespace {
+
+// The text of a robot message: wecom and dingtalk text.content, feishu content.text, the
+// desk's own json text.
+std::string robotText(const std::string& kind, const nlohmann::json& body) {
+    if (!body.is_object()) return {};
+    if (kind == "feishu")
+        return body.value(nlohmann::json::json_pointer("/content/text"), std::string());
+    if (kind == "json") return body.value("text", std::string());
+    return body.value(nlohmann::json::json_pointer("/text/content"), std::string());
+}
+
+}  // namespace
+
+// The group-chat robots: POST /robot/wecom, /robot/dingtalk, /robot/feishu, /robot/json.
+// Each answers as its service does; POST /sim/robot/fail makes the next answers refusals.
+SimAnswer SimServer::robotAnswer(const std::string& kind, const httplib::Request& req) {
+    SimAnswer a;
+    a.contentType = "application/json;charset=UTF-8";
+    if (kind != "wecom" && kind != "dingtalk" && kind != "feishu" && kind != "json") {
+        a.status = 404;
+        a.body = R"({"errcode":404,"errmsg":"no such robot"})";
+        return a;
+    }
+    const auto body = nlohmann::json::parse(req.body, nullptr, false);
+    bool refused = false;
+    {
+        std::lock_guard lock(mutex_);
+        auto left = robotFailures_.find(kind);
+        if (left != robotFailures_.end() && left->second != 0) {
+            refused = true;
+            if (left->second > 0) --left->second;
+        }
+        const auto q = req.target.find('?');
+        const FormParams query(q == std::string::npos ? std::string() : req.target.substr(q + 1));
+        webhooks_.push_back(
+            {{"time", formatDateTime(clock_.now())},
+             {"kind", kind},
+             {"text", robotText(kind, body)},
+             {"body", body.is_discarded() ? nlohmann::json(req.body) : body},
+             {"contentType", req.get_header_value("Content-Type")},
+             {"signed", query.has("sign") || (body.is_object() && body.contains("sign"))},
+             {"ok", !refused && !body.is_discarded()}});
+    }
+    if (kind == "json") {
+        a.status = refused || body.is_discarded() ? 500 : 200;
+        a.body = a.status == 200 ? R"({"ok":true})" : R"({"ok":false})";
+    } else if (kind == "feishu") {
+        a.body =
+            refused
+                ? R"({"code":19021,"msg":"sign match fail or timestamp is not within one hour from current time"})"
+                : R"({"code":0,"msg":"success","data":{}})";
+    } else {
+        a.body = refused ? R"({"errcode":310000,"errmsg":"sign not match"})"
+                         : R"({"errcode":0,"errmsg":"ok"})";
     }
     return a;
 }

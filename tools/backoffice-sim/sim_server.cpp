@@ -267,6 +267,8 @@ SimAnswer SimServer::route(const httplib::Request& req, const FormParams& params
     if (path == "/api.php") return ipLocationAnswer(FormParams(rawQuery(req)));
     if (path == "/sdkproxy/sendsms.action") return smsAnswer(FormParams(rawQuery(req)));
     if (path.rfind("/update/", 0) == 0) return updateAnswer(path);
+    if (path.rfind("/robot/", 0) == 0 && req.method == "POST")
+        return robotAnswer(path.substr(std::string("/robot/").size()), req);
     if (path == "/calendar" || path == "/calendar/" || path == "/calendar/index.html") {
         SimAnswer a;
         a.body = renderCalendar(clock_.now());

@@ -102,6 +102,7 @@ class SimServer {
     SimAnswer ipLocationAnswer(const FormParams& query);
     SimAnswer smsAnswer(const FormParams& query);
     SimAnswer updateAnswer(const std::string& path);
+    SimAnswer robotAnswer(const std::string& kind, const httplib::Request& req);
 
     // Inspection and control (control_api.cpp)
     void control(const httplib::Request& req, httplib::Response& res);
@@ -127,6 +128,8 @@ class SimServer {
     std::deque<nlohmann::json> requests_;
     std::uint64_t requestSeq_ = 0;
     std::vector<nlohmann::json> sms_;
+    std::vector<nlohmann::json> webhooks_;      // messages the robots received
+    std::map<std::string, int> robotFailures_;  // by robot kind: answers left to refuse
 };
 
 }  // namespace vantrell::sim

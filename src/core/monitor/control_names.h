@@ -33,6 +33,7 @@ inline constexpr const char* kLoginUrlEdit = "Edit_loginurl";
 inline constexpr const char* kStartButton = "Button1";
 inline constexpr const char* kChooseQuoteProgram1Button = "Button4";
 inline constexpr const char* kApplyPhoneButton = "Button5";
+inline constexpr const char* kWebhooksButton = "Button_webhooks";
 inline constexpr const char* kChooseQuoteProgram2Button = "Button6";
 inline constexpr const char* kEmbedQuoteProgram1Button = "Button7";
 inline constexpr const char* kEmbedQuoteProgram2Button = "Button8";

@@ -15,11 +15,13 @@
 #include "core/alerts/alarm_fanout.h"
 #include "core/alerts/sms_gateway.h"
 #include "core/alerts/sound_path.h"
+#include "core/alerts/webhook_sink.h"
 #include "core/base/atomic_file.h"
 #include "core/base/single_instance.h"
 #include "core/base/text_ops.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
+#include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
 #include "core/journal/journal_writer.h"
 #include "core/monitor/large_funds_captions.h"
@@ -222,9 +224,12 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     AlarmFanout alarms;
     std::unique_ptr<JournalWriter> journal = startJournal(settings, opt.journal, logger);
     if (journal) alarms.add(*journal);
+    const Timeouts timeouts = networkTimeouts();
+    std::unique_ptr<WebhookSink> webhooks =
+        startWebhooks(settings, logger, timeouts, readJournalSettings(settings).station);
+    if (webhooks) alarms.add(*webhooks);
 
     RecordedSound sound(activity, keepActivity, exeDir, logger);
-    const Timeouts timeouts = networkTimeouts();
     SmsGateway gateway(settings, logger, timeouts);
     RecordedSms sms(gateway, activity, keepActivity);
     IpLocationService ip(settings, IpLocationService::Options{timeouts});
@@ -265,6 +270,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
 
     if (!runtime.shutdown(std::chrono::seconds(3)))
         std::cerr << "a worker did not end within 3 s of the close" << std::endl;
+    if (webhooks) webhooks->close();
     queue.runPending();
     snapshot.flush();
     return status;

@@ -6,6 +6,7 @@
 
 #include "core/collect/main_thread_queue.h"
 #include "core/embed/window_host.h"
+#include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
@@ -34,6 +35,8 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         installChartsTab(form.pageControl(), chartsTabOptions(settings, form), model, *journal_,
                          [this] { return runtime_ && runtime_->engine().running(); });
     }
+    webhooks_ = startWebhooks(settings, form, options_.ui, readJournalSettings(settings).station);
+    if (webhooks_) alarms_.add(*webhooks_);
     // The window is the context: a hand-off still queued when it goes is dropped with it.
     queue_ = std::make_unique<MainThreadQueue>([this] {
         QMetaObject::invokeMethod(
@@ -76,6 +79,7 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     }
     form.onFormClose = [this] {
         runtime_->shutdown(options_.closeBound);
+        if (webhooks_) webhooks_->close();
         embedder_->shutdown();
     };
 }
@@ -92,6 +96,7 @@ void MonitorApp::show() {
 
 bool MonitorApp::shutdown() {
     const bool ended = runtime_->shutdown(options_.closeBound);
+    if (webhooks_) webhooks_->close();
     queue_->close();
     return ended;
 }

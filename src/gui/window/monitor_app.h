@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/alerts/alarm_fanout.h"
+#include "core/alerts/webhook_sink.h"
 #include "core/collect/collect_engine.h"
 #include "core/journal/journal_writer.h"
 #include "core/monitor/monitor_model.h"
@@ -60,6 +61,7 @@ class MonitorApp {
     std::unique_ptr<UiIpLookup> ip_;
     AlarmFanout alarms_;
     std::unique_ptr<JournalWriter> journal_;
+    std::unique_ptr<WebhookSink> webhooks_;
     std::unique_ptr<MainThreadQueue> queue_;
     std::unique_ptr<MonitorRuntime> runtime_;
     std::unique_ptr<SessionController> session_;

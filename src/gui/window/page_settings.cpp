@@ -119,6 +119,7 @@ void buildSmsBox(QWidget* page) {
     addEdit(g, control::kPhone2Edit, {62, 47, 187, 21});
     addLabel(g, "Label23", 6, 78, "短信签名:");
     addEdit(g, control::kSmsSignatureEdit, {62, 75, 187, 21}, "【Brellmont】");
+    addButton(g, control::kWebhooksButton, {93, 105, 75, 25}, "群通知");
     addButton(g, control::kApplyPhoneButton, {174, 105, 75, 25}, "设置生效");
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/monitor/control_names.h"
 #include "core/monitor/large_funds_captions.h"
+#include "gui/alerts/webhook_dialog.h"
 #include "gui/base/file_chooser.h"
 
 namespace vantrell {
@@ -87,6 +88,11 @@ SettingsTab::SettingsTab(QWidget* form, SettingsStore& settings, MonitorModel& m
             this, &SettingsTab::chooseQuoteProgram2);
     connect(need<QPushButton>(form_, control::kApplyPhoneButton), &QPushButton::clicked, this,
             &SettingsTab::applyPhoneSettings);
+    connect(need<QPushButton>(form_, control::kWebhooksButton), &QPushButton::clicked, this,
+            [this] {
+                WebhookDialog dialog(settings_, Timeouts::both(std::chrono::seconds(10)), form_);
+                dialog.exec();
+            });
 }
 
 QLineEdit* SettingsTab::edit(const char* name) const { return need<QLineEdit>(form_, name); }

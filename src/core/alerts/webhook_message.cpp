@@ -1,0 +1,114 @@
+#include "core/alerts/webhook_message.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include "core/alerts/url_encode.h"
+#include "core/updater/release_crypto.h"
+
+namespace vantrell {
+namespace {
+
+using nlohmann::json;
+
+json mobiles(const WebhookConfig& c) {
+    json list = json::array();
+    for (const auto& m : c.mention) list.push_back(m);
+    return list;
+}
+
+// The distinct values of one field of the events, comma-separated.
+std::string distinct(const WebhookMessage& m, std::string AlarmEvent::*field) {
+    std::vector<std::string> seen;
+    for (const auto& e : m.events) {
+        const std::string& v = e.*field;
+        if (v.empty() || std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+        seen.push_back(v);
+    }
+    std::string out;
+    for (const auto& v : seen) out += (out.empty() ? "" : ",") + v;
+    return out;
+}
+
+json jsonBody(const WebhookMessage& m) {
+    const AlarmEvent& first = m.events.front();
+    const bool one = m.events.size() == 1;
+    return json{{"at", first.at},
+                {"kind", distinct(m, &AlarmEvent::kind)},
+                {"text", one ? first.text : m.text()},
+                {"customer", distinct(m, &AlarmEvent::customer)},
+                {"station", m.station}};
+}
+
+}  // namespace
+
+std::string WebhookMessage::text() const {
+    std::string out;
+    for (const auto& e : events) out += (out.empty() ? "" : "\n") + e.at + " " + e.text;
+    return out;
+}
+
+std::string hmacSha256Base64(const std::string& key, const std::string& data) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(data.data()), data.size(), md, &len))
+        throw std::runtime_error("HMAC-SHA256 failed");
+    return base64Encode(std::string(reinterpret_cast<const char*>(md), len));
+}
+
+WebhookPost webhookPost(const WebhookConfig& c, const WebhookMessage& m, std::int64_t epochMs) {
+    const std::string text = m.text();
+    WebhookPost post{c.url, {}};
+    json body;
+    switch (c.kind) {
+        case WebhookKind::WeCom:
+            body = {{"msgtype", "text"},
+                    {"text", {{"content", text}, {"mentioned_mobile_list", mobiles(c)}}}};
+            break;
+        case WebhookKind::DingTalk:
+            body = {{"msgtype", "text"},
+                    {"text", {{"content", text}}},
+                    {"at", {{"atMobiles", mobiles(c)}, {"isAtAll", false}}}};
+            if (!c.secret.empty()) {
+                const std::string t = std::to_string(epochMs);
+                post.url += "&timestamp=" + t +
+                            "&sign=" + urlEncode(hmacSha256Base64(c.secret, t + "\n" + c.secret));
+            }
+            break;
+        case WebhookKind::Feishu:
+            body = {{"msg_type", "text"}, {"content", {{"text", text}}}};
+            if (!c.secret.empty()) {
+                const std::string t = std::to_string(epochMs / 1000);
+                body["timestamp"] = t;
+                body["sign"] = hmacSha256Base64(t + "\n" + c.secret, "");
+            }
+            break;
+        case WebhookKind::Json:
+            body = jsonBody(m);
+            break;
+    }
+    post.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
+    return post;
+}
+
+std::string webhookAnswerFault(WebhookKind kind, const std::string& answer) {
+    if (kind == WebhookKind::Json) return {};
+    const char* codeKey = kind == WebhookKind::Feishu ? "code" : "errcode";
+    const char* msgKey = kind == WebhookKind::Feishu ? "msg" : "errmsg";
+    const json j = json::parse(answer, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return "应答不是JSON";
+    const auto code = j.find(codeKey);
+    if (code == j.end()) return std::string("应答没有") + codeKey;
+    if (code->is_number_integer() && code->get<long long>() == 0) return {};
+    std::string reason = std::string(codeKey) + "=" + code->dump();
+    const auto msg = j.find(msgKey);
+    if (msg != j.end() && msg->is_string()) reason += " " + msg->get<std::string>();
+    return reason;
+}
+
+}  // namespace vantrell

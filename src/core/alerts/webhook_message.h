@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/alerts/alarm_event.h"
+#include "core/alerts/webhook_settings.h"
+
+namespace vantrell {
+
+// What one webhook message carries: one alarm, or the alarms merged past the rate limit.
+struct WebhookMessage {
+    std::vector<AlarmEvent> events;
+    std::string station;
+
+    // "yyyy-mm-dd hh:nn:ss" + " " + alarm text, one line per alarm.
+    std::string text() const;
+};
+
+// The POST that delivers a message: the address (with the signature query for a signed
+// dingtalk robot) and the JSON body.
+struct WebhookPost {
+    std::string url;
+    std::string body;
+};
+
+// epochMs is the signing time in milliseconds since 1970 (dingtalk uses it as is, feishu in
+// seconds).
+WebhookPost webhookPost(const WebhookConfig& config, const WebhookMessage& message,
+                        std::int64_t epochMs);
+
+// Base64 of HMAC-SHA256 of data keyed with key.
+std::string hmacSha256Base64(const std::string& key, const std::string& data);
+
+// Empty when the answer carries the robot's success mark (wecom, dingtalk: "errcode":0;
+// feishu: "code":0; json: any 2xx, checked by the caller), else the reason, with the service's
+// own code and message.
+std::string webhookAnswerFault(WebhookKind kind, const std::string& answer);
+
+}  // namespace vantrell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantrell {
+
+class SettingsStore;
+
+// The group-chat robots an alarm can go to.
+enum class WebhookKind { WeCom, DingTalk, Feishu, Json };
+
+// One [webhookN] section of config.ini.
+struct WebhookConfig {
+    int number = 0;  // N of [webhookN], 1..9
+    std::string url;
+    WebhookKind kind = WebhookKind::Json;
+    std::string secret;                // signing secret (dingtalk, feishu); never logged
+    std::vector<std::string> kinds;    // alarm kinds to send; empty sends all
+    std::vector<std::string> mention;  // mobile numbers to @-mention (wecom, dingtalk)
+    bool on = false;
+
+    bool sends(const std::string& alarmKind) const;
+};
+
+constexpr int kMaxWebhooks = 9;
+
+// "wecom", "dingtalk", "feishu", "json"; parse throws std::invalid_argument for anything else.
+std::string webhookKindName(WebhookKind kind);
+WebhookKind parseWebhookKind(const std::string& name);
+
+// Every [webhook1]..[webhook9] section with a url, in number order. A section with an unknown
+// kind is skipped; the reason goes to skipped when given.
+std::vector<WebhookConfig> readWebhooks(const SettingsStore& settings,
+                                        std::vector<std::string>* skipped = nullptr);
+// Writes the section of config.number; removeWebhook empties it (a section without url is none).
+void writeWebhook(SettingsStore& settings, const WebhookConfig& config);
+void removeWebhook(SettingsStore& settings, int number);
+
+}  // namespace vantrell

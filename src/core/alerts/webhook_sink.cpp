@@ -1,0 +1,247 @@
+#include "core/alerts/webhook_sink.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "core/base/logger.h"
+
+namespace vantrell {
+namespace {
+
+std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
+    if (what.empty()) return text;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+// The reason without anything that would let a reader post to the robot: the secret, the
+// address, its query values and its last path segment (the token of wecom, feishu).
+std::string scrub(std::string reason, const WebhookConfig& c) {
+    std::vector<std::string> hidden{c.secret, c.url};
+    const auto query = c.url.find('?');
+    const std::string path = c.url.substr(0, query);
+    hidden.push_back(path.substr(path.rfind('/') + 1));
+    if (query != std::string::npos) {
+        std::size_t start = query + 1;
+        while (start < c.url.size()) {
+            auto end = c.url.find('&', start);
+            if (end == std::string::npos) end = c.url.size();
+            const auto eq = c.url.find('=', start);
+            if (eq != std::string::npos && eq < end)
+                hidden.push_back(c.url.substr(eq + 1, end - eq - 1));
+            start = end + 1;
+        }
+    }
+    std::sort(hidden.begin(), hidden.end(),
+              [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    for (const auto& h : hidden)
+        if (h.size() >= 4) reason = replaceAll(reason, h, "***");
+    return reason;
+}
+
+std::string httpFault(const HttpError& e) {
+    switch (e.kind()) {
+        case HttpError::Kind::Connect:
+            return std::string("连接失败 ") + e.what();
+        case HttpError::Kind::Timeout:
+            return "应答超时";
+        case HttpError::Kind::Status:
+            return "HTTP " + std::to_string(e.status());
+        case HttpError::Kind::Aborted:
+            return "发送中止";
+        case HttpError::Kind::Other:
+            break;
+    }
+    return e.what();
+}
+
+std::string name(const WebhookConfig& c) { return "webhook" + std::to_string(c.number); }
+
+std::int64_t epochMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage& message,
+                               Timeouts timeouts, const std::atomic<bool>* abort) {
+    std::string fault;
+    try {
+        const WebhookPost post = webhookPost(config, message, epochMs());
+        HttpRequest request;
+        request.method = "POST";
+        request.url = post.url;
+        request.body = post.body;
+        request.contentType = "application/json; charset=utf-8";
+        request.timeouts = timeouts;
+        request.abort = abort;
+        const HttpResponse response = httpRequest(request);
+        if (response.status < 200 || response.status >= 300)
+            fault = "HTTP " + std::to_string(response.status);
+        else
+            fault = webhookAnswerFault(config.kind, response.body);
+    } catch (const HttpError& e) {
+        fault = httpFault(e);
+    } catch (const std::exception& e) {
+        fault = e.what();
+    }
+    return scrub(fault, config);
+}
+
+WebhookSink::WebhookSink(std::vector<WebhookConfig> webhooks, Logger& logger, Options options)
+    : logger_(logger), options_(std::move(options)) {
+    for (auto& w : webhooks)
+        if (w.on) {
+            Channel channel;
+            channel.config = std::move(w);
+            channels_.push_back(std::move(channel));
+        }
+    thread_ = std::thread([this] { run(); });
+}
+
+WebhookSink::~WebhookSink() { close(); }
+
+void WebhookSink::raise(const AlarmEvent& event) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stop_) return;
+        if (event.repeating && !openEpisodes_.insert(event.kind).second) return;
+        const Time now = std::chrono::steady_clock::now();
+        for (auto& channel : channels_)
+            if (channel.config.sends(event.kind)) queue(channel, event, now);
+    }
+    wake_.notify_one();
+}
+
+void WebhookSink::conditionEnded(const std::string& kind) {
+    std::lock_guard lock(mutex_);
+    openEpisodes_.erase(kind);
+}
+
+void WebhookSink::queue(Channel& channel, const AlarmEvent& event, Time now) {
+    while (!channel.recent.empty() && now - channel.recent.front() >= options_.ratePeriod)
+        channel.recent.pop_front();
+    if (now < channel.mergeUntil && !channel.queue.empty() && channel.queue.back().merged) {
+        channel.queue.back().message.events.push_back(event);
+        return;
+    }
+    Queued q{WebhookMessage{{event}, options_.station}, now};
+    if (channel.recent.size() >= options_.rateLimit) {
+        channel.mergeUntil = now + options_.mergeWindow;
+        q.notBefore = channel.mergeUntil;
+        q.merged = true;
+    }
+    channel.recent.push_back(now);
+    channel.queue.push_back(std::move(q));
+}
+
+WebhookSink::Channel* WebhookSink::due(Time now, Time& wake) {
+    wake = Time::max();
+    for (auto& channel : channels_) {
+        if (channel.queue.empty()) continue;
+        const Time at = std::max(channel.queue.front().notBefore, channel.nextTry);
+        if (at <= now) return &channel;
+        wake = std::min(wake, at);
+    }
+    return nullptr;
+}
+
+void WebhookSink::run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        Time wake;
+        Channel* channel = due(std::chrono::steady_clock::now(), wake);
+        if (!channel) {
+            idle_.notify_all();
+            if (wake == Time::max())
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock, wake);
+            continue;
+        }
+        channel->queue.front().merged = false;
+        const WebhookConfig config = channel->config;
+        const WebhookMessage message = channel->queue.front().message;
+        sending_ = true;
+        lock.unlock();
+        const std::string fault = sendWebhookMessage(config, message, options_.timeouts, &abort_);
+        lock.lock();
+        sending_ = false;
+        if (stop_ && !fault.empty()) break;  // aborted by close: the message stays queued
+        const std::string line = settle(*channel, fault, std::chrono::steady_clock::now());
+        if (!line.empty()) {
+            lock.unlock();
+            logger_.log(line);
+            lock.lock();
+        }
+    }
+    std::vector<std::string> unsent;
+    for (auto& channel : channels_) {
+        for (const auto& q : channel.queue)
+            for (const auto& e : q.message.events)
+                unsent.push_back("群通知未发送:" + name(channel.config) + " " + e.at + " " +
+                                 e.text);
+        channel.queue.clear();
+    }
+    idle_.notify_all();
+    lock.unlock();
+    for (const auto& line : unsent) logger_.log(line);
+}
+
+std::string WebhookSink::settle(Channel& channel, const std::string& fault, Time now) {
+    if (fault.empty()) {
+        channel.queue.pop_front();
+        channel.tries = 0;
+        if (!std::exchange(channel.failing, false)) return {};
+        return "群通知已恢复:" + name(channel.config);
+    }
+    if (channel.tries < options_.retryDelays.size()) {
+        channel.nextTry = now + options_.retryDelays[channel.tries++];
+        return {};
+    }
+    channel.queue.pop_front();
+    channel.tries = 0;
+    if (std::exchange(channel.failing, true)) return {};
+    return "群通知发送失败:" + name(channel.config) + " " + fault;
+}
+
+void WebhookSink::close() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    abort_ = true;
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool WebhookSink::waitIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, timeout, [&] {
+        if (sending_) return false;
+        return std::all_of(channels_.begin(), channels_.end(),
+                           [](const Channel& c) { return c.queue.empty(); });
+    });
+}
+
+std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger& logger,
+                                           Timeouts timeouts, std::string station) {
+    std::vector<std::string> skipped;
+    std::vector<WebhookConfig> webhooks = readWebhooks(settings, &skipped);
+    for (const auto& s : skipped) logger.log("群通知设置无效:" + s);
+    if (std::none_of(webhooks.begin(), webhooks.end(), [](const auto& w) { return w.on; }))
+        return nullptr;
+    WebhookSink::Options options;
+    options.station = std::move(station);
+    // One thread serves every webhook: a robot that does not answer holds the others up for
+    // at most this long per try.
+    constexpr std::chrono::milliseconds kLongest = std::chrono::seconds(10);
+    options.timeouts = {std::min(timeouts.connect, kLongest), std::min(timeouts.idle, kLongest)};
+    return std::make_unique<WebhookSink>(std::move(webhooks), logger, options);
+}
+
+}  // namespace vantrell

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/alerts/alarm_event.h"
+#include "core/alerts/webhook_message.h"
+#include "core/alerts/webhook_settings.h"
+#include "core/net/http_client.h"
+
+namespace vantrell {
+
+class Logger;
+class SettingsStore;
+
+// Sends one message now, blocking; empty when the robot took it, else the reason (never the
+// address's token or the secret).
+std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage& message,
+                               Timeouts timeouts, const std::atomic<bool>* abort = nullptr);
+
+// The alarm sink that posts alarms to group-chat robots. raise() only queues; one thread of
+// its own sends, in order per webhook. A failed send is tried again after each retry delay;
+// after the last one a log line names the failure (one per outage) and the next success logs
+// the recovery. Past rateLimit messages in ratePeriod, the alarms of the next mergeWindow go
+// out as one message, one line each. A repeating alarm sends once per episode.
+class WebhookSink : public AlarmSink {
+  public:
+    struct Options {
+        std::string station;
+        Timeouts timeouts = Timeouts::both(std::chrono::seconds(10));
+        std::vector<std::chrono::milliseconds> retryDelays{
+            std::chrono::seconds(1), std::chrono::seconds(5), std::chrono::seconds(30)};
+        std::size_t rateLimit = 20;
+        std::chrono::milliseconds ratePeriod = std::chrono::minutes(1);
+        std::chrono::milliseconds mergeWindow = std::chrono::seconds(10);
+    };
+
+    WebhookSink(std::vector<WebhookConfig> webhooks, Logger& logger, Options options);
+    ~WebhookSink() override;
+    WebhookSink(const WebhookSink&) = delete;
+    WebhookSink& operator=(const WebhookSink&) = delete;
+
+    void raise(const AlarmEvent& event) override;
+    void conditionEnded(const std::string& kind) override;
+
+    // Aborts the send in flight, stops the thread and logs each alarm still queued as not
+    // sent. Called by the destructor; later alarms are dropped.
+    void close();
+    // Waits until every queue is empty and no send is in flight; false on time-out.
+    bool waitIdle(std::chrono::milliseconds timeout);
+
+  private:
+    using Time = std::chrono::steady_clock::time_point;
+    struct Queued {
+        WebhookMessage message;
+        Time notBefore;       // a merged message waits for the end of its window
+        bool merged = false;  // still open to the alarms of its window
+    };
+    struct Channel {
+        WebhookConfig config;
+        std::deque<Queued> queue;
+        std::size_t tries = 0;  // failed tries of the front message
+        Time nextTry{};
+        bool failing = false;
+        std::deque<Time> recent;  // when each message of the last rate period was queued
+        Time mergeUntil{};
+    };
+
+    void queue(Channel& channel, const AlarmEvent& event, Time now);  // caller holds mutex_
+    void run();
+    Channel* due(Time now, Time& wake);  // caller holds mutex_
+    // Records the outcome of the front message's try; returns the log line to write, if any.
+    std::string settle(Channel& channel, const std::string& fault, Time now);
+
+    Logger& logger_;
+    const Options options_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::vector<Channel> channels_;
+    std::set<std::string> openEpisodes_;
+    bool sending_ = false;
+    bool stop_ = false;
+    std::atomic<bool> abort_{false};
+    std::thread thread_;
+};
+
+// The sink for the webhooks of config.ini that are on; null when none is. station names this
+// monitor in json messages.
+std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger& logger,
+                                           Timeouts timeouts, std::string station);
+
+}  // namespace vantrell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDialog>
+
+#include "core/alerts/webhook_settings.h"
+#include "core/net/http_client.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+namespace vantrell {
+
+class SettingsStore;
+
+// "群通知": lists the webhooks of config.ini; adds, edits ("保存"), tests and removes them.
+// A test sends one message now and shows the robot's answer. The secret edit shows dots.
+// The sink reads the sections at start: changes take effect from the next start.
+class WebhookDialog : public QDialog {
+    Q_OBJECT
+  public:
+    WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget* parent = nullptr);
+
+  private:
+    void reload(int selectNumber);
+    void showSelected();
+    WebhookConfig edited() const;
+    int selectedNumber() const;
+    void add();
+    void save();
+    void test();
+    void remove();
+
+    SettingsStore& settings_;
+    Timeouts timeouts_;
+    QListWidget* list_;
+    QLineEdit *url_, *secret_, *kinds_, *mention_;
+    QComboBox* kind_;
+    QCheckBox* on_;
+    QLabel* answer_;
+};
+
+}  // namespace vantrell

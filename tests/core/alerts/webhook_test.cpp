@@ -1,0 +1,472 @@
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include "core/alerts/webhook_sink.h"
+#include "support/case_name.h"
+#include "support/doubles.h"
+#include "support/loopback_server.h"
+
+namespace vantrell {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kSecret = "SECabc123secret";
+constexpr const char* kToken = "tok9f8e7d6c5b4a";
+
+// The signature as the robots compute it, written apart from the product's code.
+std::string hmacBase64(const std::string& key, const std::string& data) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(data.data()), data.size(), md, &len);
+    std::string out(4 * ((len + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), md, len);
+    out.resize(n);
+    return out;
+}
+
+std::string percentDecode(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i] == '+' ? ' ' : s[i];
+        }
+    }
+    return out;
+}
+
+struct Received {
+    std::string target;  // path and query
+    std::string contentType;
+    std::string body;
+    Clock::time_point at;
+};
+
+// A robot on the loopback: answers each kind's success, or the failures queued in `fail`.
+class Robot {
+  public:
+    Robot() {
+        server_.server().Post(
+            R"(/robot/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+                std::unique_lock lock(mutex_);
+                received_.push_back(
+                    {req.target, req.get_header_value("Content-Type"), req.body, Clock::now()});
+                arrived_.notify_all();
+                if (hang_) released_.wait_for(lock, 20s, [this] { return !hang_; });
+                const std::string kind = req.matches[1];
+                if (!fail_.empty()) {
+                    const auto [status, answer] = fail_.front();
+                    fail_.erase(fail_.begin());
+                    res.status = status;
+                    res.set_content(answer, "application/json");
+                    return;
+                }
+                if (kind == "feishu")
+                    res.set_content(R"({"code":0,"msg":"success"})", "application/json");
+                else if (kind != "json")
+                    res.set_content(R"({"errcode":0,"errmsg":"ok"})", "application/json");
+            });
+        server_.start();
+    }
+    ~Robot() {
+        release();
+        server_.stop();
+    }
+    std::string url(const std::string& kind) const {
+        return server_.url("/robot/" + kind + "?key=" + kToken);
+    }
+    void failNext(int times, int status, const std::string& answer) {
+        std::lock_guard lock(mutex_);
+        for (int i = 0; i < times; ++i) fail_.emplace_back(status, answer);
+    }
+    void hang() {
+        std::lock_guard lock(mutex_);
+        hang_ = true;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            hang_ = false;
+        }
+        released_.notify_all();
+    }
+    bool waitFor(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, 10s, [&] { return received_.size() >= count; });
+    }
+    std::vector<Received> received() const {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& r : received()) out.push_back(json::parse(r.body)["text"]["content"]);
+        return out;
+    }
+
+  private:
+    testing::LoopbackServer server_;
+    mutable std::mutex mutex_;
+    std::condition_variable arrived_, released_;
+    std::vector<Received> received_;
+    std::vector<std::pair<int, std::string>> fail_;
+    bool hang_ = false;
+};
+
+AlarmEvent event(const std::string& text, const std::string& kind = "churujin") {
+    AlarmEvent e;
+    e.at = "2026-03-02 09:31:05";
+    e.kind = kind;
+    e.text = text;
+    e.customer = "10086";
+    return e;
+}
+
+WebhookConfig config(WebhookKind kind, const std::string& url, const std::string& secret = {}) {
+    WebhookConfig c;
+    c.number = 3;
+    c.url = url;
+    c.kind = kind;
+    c.secret = secret;
+    c.on = true;
+    return c;
+}
+
+// ---- bodies and addresses ----
+
+struct BodyCase {
+    std::string what;
+    WebhookKind kind;
+    std::string secret;
+    std::vector<std::string> mention;
+    json expected;  // without timestamp and sign
+};
+
+const std::string kText = "2026-03-02 09:31:05 客户10086入金100万";
+
+const BodyCase kBodyCases[] = {
+    {"wecom",
+     WebhookKind::WeCom,
+     "",
+     {"13800000000", "13900000000"},
+     {{"msgtype", "text"},
+      {"text", {{"content", kText}, {"mentioned_mobile_list", {"13800000000", "13900000000"}}}}}},
+    {"dingtalk without secret",
+     WebhookKind::DingTalk,
+     "",
+     {"13800000000"},
+     {{"msgtype", "text"},
+      {"text", {{"content", kText}}},
+      {"at", {{"atMobiles", {"13800000000"}}, {"isAtAll", false}}}}},
+    {"dingtalk with secret",
+     WebhookKind::DingTalk,
+     kSecret,
+     {},
+     {{"msgtype", "text"},
+      {"text", {{"content", kText}}},
+      {"at", {{"atMobiles", json::array()}, {"isAtAll", false}}}}},
+    {"feishu without secret",
+     WebhookKind::Feishu,
+     "",
+     {},
+     {{"msg_type", "text"}, {"content", {{"text", kText}}}}},
+    {"feishu with secret",
+     WebhookKind::Feishu,
+     kSecret,
+     {},
+     {{"msg_type", "text"}, {"content", {{"text", kText}}}}},
+    {"json",
+     WebhookKind::Json,
+     "",
+     {},
+     {{"at", "2026-03-02 09:31:05"},
+      {"kind", "churujin"},
+      {"text", "客户10086入金100万"},
+      {"customer", "10086"},
+      {"station", "desk-7"}}},
+};
+
+class WebhookBody : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(WebhookBody, PostsTheServicesBodyToItsAddress) {
+    const BodyCase& c = GetParam();
+    Robot robot;
+    const std::string kindName = webhookKindName(c.kind);
+    WebhookConfig conf = config(c.kind, robot.url(kindName), c.secret);
+    conf.mention = c.mention;
+    const WebhookMessage message{{event("客户10086入金100万")}, "desk-7"};
+
+    EXPECT_EQ(sendWebhookMessage(conf, message, Timeouts::both(5s)), "");
+
+    ASSERT_EQ(robot.received().size(), 1u);
+    const Received r = robot.received()[0];
+    EXPECT_EQ(r.contentType, "application/json; charset=utf-8");
+    json body = json::parse(r.body);
+    const std::string base = "/robot/" + kindName + "?key=" + kToken;
+    if (c.kind == WebhookKind::DingTalk && !c.secret.empty()) {
+        const std::string prefix = base + "&timestamp=";
+        ASSERT_EQ(r.target.rfind(prefix, 0), 0u) << r.target;
+        const auto signAt = r.target.find("&sign=");
+        ASSERT_NE(signAt, std::string::npos);
+        const std::string t = r.target.substr(prefix.size(), signAt - prefix.size());
+        EXPECT_EQ(t.size(), 13u) << "milliseconds";
+        const std::string sign = r.target.substr(signAt + 6);
+        EXPECT_EQ(sign.find_first_of("+/="), std::string::npos) << "URL-encoded";
+        EXPECT_EQ(percentDecode(sign), hmacBase64(kSecret, t + "\n" + kSecret));
+    } else {
+        EXPECT_EQ(r.target, base);
+    }
+    if (c.kind == WebhookKind::Feishu && !c.secret.empty()) {
+        ASSERT_TRUE(body.contains("timestamp") && body["timestamp"].is_string());
+        const std::string t = body["timestamp"];
+        EXPECT_EQ(t.size(), 10u) << "seconds";
+        EXPECT_EQ(body["sign"], hmacBase64(t + "\n" + kSecret, ""));
+        body.erase("timestamp");
+        body.erase("sign");
+    }
+    EXPECT_EQ(body, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WebhookBody, ::testing::ValuesIn(kBodyCases),
+                         [](const auto& info) { return testing::caseName(info.param.what); });
+
+// ---- answers that are failures ----
+
+struct FaultCase {
+    std::string what;
+    WebhookKind kind;
+    int status;
+    std::string answer;
+    std::string reason;
+};
+
+const FaultCase kFaultCases[] = {
+    {"server error", WebhookKind::WeCom, 502, "", "HTTP 502"},
+    {"wecom errcode", WebhookKind::WeCom, 200,
+     R"({"errcode":93000,"errmsg":"invalid webhook url"})", "errcode=93000 invalid webhook url"},
+    {"dingtalk sign mismatch", WebhookKind::DingTalk, 200,
+     R"({"errcode":310000,"errmsg":"sign not match"})", "errcode=310000 sign not match"},
+    {"feishu code", WebhookKind::Feishu, 200, R"({"code":19021,"msg":"sign match fail"})",
+     "code=19021 sign match fail"},
+    {"answer without mark", WebhookKind::Feishu, 200, R"({"ok":true})", "应答没有code"},
+    {"answer not json", WebhookKind::DingTalk, 200, "<html>busy</html>", "应答不是JSON"},
+    {"json not 2xx", WebhookKind::Json, 404, "", "HTTP 404"},
+};
+
+class WebhookFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(WebhookFault, NamesTheReason) {
+    const FaultCase& c = GetParam();
+    Robot robot;
+    robot.failNext(1, c.status, c.answer);
+    const WebhookConfig conf = config(c.kind, robot.url(webhookKindName(c.kind)), kSecret);
+    EXPECT_EQ(sendWebhookMessage(conf, WebhookMessage{{event("x")}, ""}, Timeouts::both(5s)),
+              c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WebhookFault, ::testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return testing::caseName(info.param.what); });
+
+TEST(WebhookFaultReason, NeverHoldsTheTokenOrSecret) {
+    Robot robot;
+    robot.failNext(
+        1, 200,
+        std::string(R"({"errcode":1,"errmsg":"bad key )") + kToken + " " + kSecret + R"("})");
+    const WebhookConfig conf = config(WebhookKind::DingTalk, robot.url("dingtalk"), kSecret);
+    const std::string reason =
+        sendWebhookMessage(conf, WebhookMessage{{event("x")}, ""}, Timeouts::both(5s));
+    EXPECT_EQ(reason.find(kToken), std::string::npos) << reason;
+    EXPECT_EQ(reason.find(kSecret), std::string::npos) << reason;
+    EXPECT_NE(reason.find("errcode=1"), std::string::npos) << reason;
+}
+
+// ---- the sink: delivery ----
+
+WebhookSink::Options fastOptions() {
+    WebhookSink::Options o;
+    o.station = "desk-7";
+    o.timeouts = Timeouts::both(5s);
+    o.retryDelays = {50ms, 100ms, 200ms};
+    return o;
+}
+
+TEST(WebhookSink, RetriesAfterEachDelayThenLogsOneFailureAndOneRecovery) {
+    Robot robot;
+    testing::MemoryLogger log;
+    robot.failNext(8, 500, "");  // all four tries of two alarms
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"), kSecret)}, log, fastOptions());
+    sink.raise(event("第一条"));
+    sink.raise(event("第二条"));
+    ASSERT_TRUE(sink.waitIdle(10s));
+
+    const auto r = robot.received();
+    ASSERT_EQ(r.size(), 8u);
+    const std::chrono::milliseconds delays[] = {50ms, 100ms, 200ms};
+    for (int i = 0; i < 3; ++i) EXPECT_GE(r[i + 1].at - r[i].at, delays[i]) << "retry " << i;
+    EXPECT_EQ(json::parse(r[3].body)["text"]["content"], "2026-03-02 09:31:05 第一条");
+    EXPECT_EQ(json::parse(r[4].body)["text"]["content"], "2026-03-02 09:31:05 第二条");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"群通知发送失败:webhook3 HTTP 500"});
+
+    sink.raise(event("第三条"));
+    sink.raise(event("第四条"));
+    ASSERT_TRUE(sink.waitIdle(10s));
+    EXPECT_EQ(robot.received().size(), 10u);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"群通知发送失败:webhook3 HTTP 500",
+                                                     "群通知已恢复:webhook3"}));
+    for (const auto& line : log.lines()) {
+        EXPECT_EQ(line.find(kToken), std::string::npos);
+        EXPECT_EQ(line.find(kSecret), std::string::npos);
+    }
+}
+
+TEST(WebhookSink, RefusedConnectionIsRetriedAndLoggedOnce) {
+    std::string url;
+    {
+        Robot gone;
+        url = gone.url("json");
+    }
+    testing::MemoryLogger log;
+    WebhookSink sink({config(WebhookKind::Json, url)}, log, fastOptions());
+    sink.raise(event("a"));
+    sink.raise(event("b"));
+    ASSERT_TRUE(sink.waitIdle(10s));
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("群通知发送失败:webhook3 连接失败", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].find(kToken), std::string::npos);
+}
+
+TEST(WebhookSink, KeepsTheOrderPerWebhookThroughRetries) {
+    Robot robot;
+    testing::MemoryLogger log;
+    robot.failNext(2, 503, "");
+    WebhookSink sink({config(WebhookKind::DingTalk, robot.url("dingtalk"))}, log, fastOptions());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i) {
+        sink.raise(event("报警" + std::to_string(i)));
+        expected.push_back("2026-03-02 09:31:05 报警" + std::to_string(i));
+    }
+    ASSERT_TRUE(sink.waitIdle(10s));
+    auto texts = robot.texts();
+    ASSERT_EQ(texts.size(), 10u);
+    texts.erase(texts.begin(), texts.begin() + 2);  // the two failed tries of the first
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(WebhookSink, MergesTheAlarmsOfTheWindowPastTheRateLimit) {
+    Robot robot;
+    testing::MemoryLogger log;
+    WebhookSink::Options o = fastOptions();
+    o.rateLimit = 3;
+    o.mergeWindow = 300ms;
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"))}, log, o);
+    for (int i = 0; i < 7; ++i) sink.raise(event("报警" + std::to_string(i)));
+    ASSERT_TRUE(sink.waitIdle(10s));
+    const std::string p = "2026-03-02 09:31:05 报警";
+    EXPECT_EQ(robot.texts(),
+              (std::vector<std::string>{p + "0", p + "1", p + "2",
+                                        p + "3\n" + p + "4\n" + p + "5\n" + p + "6"}));
+}
+
+TEST(WebhookSink, SendsARepeatingAlarmOncePerEpisodeAndOnlyTheKindsAsked) {
+    Robot robot;
+    testing::MemoryLogger log;
+    WebhookConfig all = config(WebhookKind::WeCom, robot.url("wecom"));
+    WebhookConfig deposits = config(WebhookKind::Feishu, robot.url("feishu"));
+    deposits.kinds = {"churujin"};
+    WebhookConfig off = config(WebhookKind::Json, robot.url("json"));
+    off.on = false;
+    WebhookSink sink({all, deposits, off}, log, fastOptions());
+    AlarmEvent high = event("价格接近最高价", "zuigaojia");
+    high.repeating = true;
+    sink.raise(high);
+    sink.raise(high);
+    sink.raise(high);
+    sink.raise(event("入金"));
+    sink.conditionEnded("zuigaojia");
+    sink.raise(high);
+    ASSERT_TRUE(sink.waitIdle(10s));
+    std::vector<std::string> targets;
+    for (const auto& r : robot.received()) targets.push_back(r.target.substr(0, 14));
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"/robot/feishu?", "/robot/wecom?k",
+                                                 "/robot/wecom?k", "/robot/wecom?k"}));
+}
+
+TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
+    Robot robot;
+    testing::MemoryLogger log;
+    robot.hang();
+    auto sink = std::make_unique<WebhookSink>(
+        std::vector<WebhookConfig>{config(WebhookKind::Json, robot.url("json"))}, log,
+        fastOptions());
+    sink->raise(event("一"));
+    sink->raise(event("二"));
+    ASSERT_TRUE(robot.waitFor(1));
+    const auto start = Clock::now();
+    sink->close();
+    EXPECT_LT(Clock::now() - start, 2s) << "the robot hangs for 20 s";
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"群通知未发送:webhook3 2026-03-02 09:31:05 一",
+                                        "群通知未发送:webhook3 2026-03-02 09:31:05 二"}));
+    sink->raise(event("三"));
+    sink.reset();
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// ---- settings ----
+
+TEST(WebhookSettings, ReadsTheSectionsWithAnAddress) {
+    testing::TempSettings settings;
+    SettingsStore& s = settings.store();
+    s.set("webhook2", "url", "https://oapi.dingtalk.com/robot/send?access_token=abc");
+    s.set("webhook2", "kind", "dingtalk");
+    s.set("webhook2", "secret", "SEC1");
+    s.set("webhook2", "kinds", "churujin, chicang");
+    s.set("webhook2", "mention", "13800000000");
+    s.set("webhook2", "on", "1");
+    s.set("webhook5", "url", "http://x/hook");
+    s.set("webhook5", "kind", "slack");
+    s.set("webhook7", "kind", "json");
+    std::vector<std::string> skipped;
+    const auto hooks = readWebhooks(s, &skipped);
+    ASSERT_EQ(hooks.size(), 1u);
+    EXPECT_EQ(hooks[0].number, 2);
+    EXPECT_EQ(hooks[0].kind, WebhookKind::DingTalk);
+    EXPECT_EQ(hooks[0].secret, "SEC1");
+    EXPECT_EQ(hooks[0].kinds, (std::vector<std::string>{"churujin", "chicang"}));
+    EXPECT_EQ(hooks[0].mention, std::vector<std::string>{"13800000000"});
+    EXPECT_TRUE(hooks[0].on);
+    EXPECT_TRUE(hooks[0].sends("chicang"));
+    EXPECT_FALSE(hooks[0].sends("ipyujing"));
+    EXPECT_EQ(skipped.size(), 1u);
+
+    WebhookConfig copy = hooks[0];
+    copy.number = 4;
+    writeWebhook(s, copy);
+    removeWebhook(s, 2);
+    const auto after = readWebhooks(SettingsStore(settings.file()));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].number, 4);
+    EXPECT_EQ(after[0].kinds, copy.kinds);
+}
+
+}  // namespace
+}  // namespace vantrell
