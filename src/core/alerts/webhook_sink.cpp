@@ -51,6 +51,8 @@ std::string httpFault(const HttpError& e) {
             return "HTTP " + std::to_string(e.status());
         case HttpError::Kind::Aborted:
             return "发送中止";
+        case HttpError::Kind::TooLarge:
+            return "应答过长";
         case HttpError::Kind::Other:
             break;
     }
@@ -79,6 +81,7 @@ std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage
         request.contentType = "application/json; charset=utf-8";
         request.timeouts = timeouts;
         request.abort = abort;
+        request.maxBodyBytes = kWebhookMaxAnswerBytes;
         const HttpResponse response = httpRequest(request);
         if (response.status < 200 || response.status >= 300)
             fault = "HTTP " + std::to_string(response.status);

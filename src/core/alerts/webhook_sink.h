@@ -21,6 +21,9 @@ namespace vantrell {
 class Logger;
 class SettingsStore;
 
+// Longest robot answer read; a robot's answer is a short status.
+inline constexpr std::int64_t kWebhookMaxAnswerBytes = 64 * 1024;
+
 // Sends one message now, blocking; empty when the robot took it, else the reason (never the
 // address's token or the secret).
 std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage& message,
