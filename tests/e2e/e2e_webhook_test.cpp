@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/journal/sqlite_store.h"
 #include "e2e/e2e_harness.h"
 
 namespace vantrell::e2e {
@@ -11,8 +12,11 @@ using namespace std::chrono_literals;
 using nlohmann::json;
 
 // One webhook of each kind at the simulator's robots, the signed ones with a secret: a big
-// position and a large deposit reach all four with their texts.
+// position and a large deposit reach all four with their texts, and the journal keeps each
+// send's outcome with the alarm.
 TEST(E2eWebhooks, AScriptedDepositAndABigPositionReachEveryRobot) {
+    TempDir dir("e2e-webhooks");
+    const auto journal = dir.path() / "journal.sqlite";
     Sim sim;
     std::string sections;
     const char* kinds[] = {"wecom", "dingtalk", "feishu", "json"};
@@ -26,6 +30,7 @@ TEST(E2eWebhooks, AScriptedDepositAndABigPositionReachEveryRobot) {
     MonitorOptions o;
     o.runFor = 7;
     o.sections = sections;
+    o.journal = journal.string();
     Monitor monitor(sim, sim.login(), o);
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -77,6 +82,17 @@ TEST(E2eWebhooks, AScriptedDepositAndABigPositionReachEveryRobot) {
     for (const json& m : received)
         EXPECT_EQ(m["signed"], m["kind"] == "dingtalk" || m["kind"] == "feishu") << m.dump();
     EXPECT_EQ(monitor.out().find("群通知"), std::string::npos) << monitor.out();
+
+    std::size_t kept = 0;
+    for (const JournalRow& row : SqliteStore(journal).rows({})) {
+        if (row.kind != "chicang" && row.kind != "churujin") continue;
+        ++kept;
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_NE(row.webhookResult.find("webhook" + std::to_string(i) + ": sent"),
+                      std::string::npos)
+                << row.text << ": " << row.webhookResult;
+    }
+    EXPECT_GE(kept, 2u);
 }
 
 }  // namespace

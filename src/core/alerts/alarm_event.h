@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vantrell {
 
 // One alarm raised by the monitor, as the sinks (journal, webhooks) receive it.
 struct AlarmEvent {
+    std::uint64_t id = 0;   // unique within the run, set by the fanout; 0 until then
     std::string at;         // local time "yyyy-mm-dd hh:nn:ss" when it was raised
     std::string kind;       // the alarm's sound file name without folder and ".wav"
     std::string text;       // the log line's text without the time prefix, or one in its style

@@ -28,7 +28,9 @@ std::vector<AlarmSink*> AlarmFanout::sinksCopy() const {
     return sinks_;
 }
 
-void AlarmFanout::raise(const AlarmEvent& event) {
+void AlarmFanout::raise(const AlarmEvent& raised) {
+    AlarmEvent event = raised;
+    if (event.id == 0) event.id = ++lastId_;
     for (auto* sink : sinksCopy()) {
         try {
             sink->raise(event);

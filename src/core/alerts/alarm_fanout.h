@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -7,8 +9,9 @@
 
 namespace vantrell {
 
-// Delivers every alarm event to each sink added, in order. A sink that throws does not keep
-// the event from the others.
+// Delivers every alarm event to each sink added, in order, numbered (AlarmEvent::id) so that
+// one sink's later outcome can find another's record. A sink that throws does not keep the
+// event from the others.
 class AlarmFanout : public AlarmSink {
   public:
     void add(AlarmSink& sink);
@@ -21,6 +24,7 @@ class AlarmFanout : public AlarmSink {
 
     mutable std::mutex mutex_;
     std::vector<AlarmSink*> sinks_;
+    std::atomic<std::uint64_t> lastId_{0};
 };
 
 }  // namespace vantrell

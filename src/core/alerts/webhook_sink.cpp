@@ -175,41 +175,56 @@ void WebhookSink::run() {
         lock.lock();
         sending_ = false;
         if (stop_ && !fault.empty()) break;  // aborted by close: the message stays queued
-        const std::string line = settle(*channel, fault, std::chrono::steady_clock::now());
-        if (!line.empty()) {
+        const Settled settled = settle(*channel, fault, std::chrono::steady_clock::now());
+        if (!settled.line.empty() || !settled.outcome.empty()) {
             lock.unlock();
-            logger_.log(line);
+            if (!settled.line.empty()) logger_.log(settled.line);
+            tell(message, settled.outcome);
             lock.lock();
         }
     }
     std::vector<std::string> unsent;
+    std::vector<std::pair<WebhookMessage, std::string>> untold;
     for (auto& channel : channels_) {
-        for (const auto& q : channel.queue)
+        for (auto& q : channel.queue) {
             for (const auto& e : q.message.events)
                 unsent.push_back("群通知未发送:" + name(channel.config) + " " + e.at + " " +
                                  e.text);
+            untold.emplace_back(std::move(q.message), name(channel.config) + ": not sent");
+        }
         channel.queue.clear();
     }
     idle_.notify_all();
     lock.unlock();
     for (const auto& line : unsent) logger_.log(line);
+    for (const auto& [message, outcome] : untold) tell(message, outcome);
 }
 
-std::string WebhookSink::settle(Channel& channel, const std::string& fault, Time now) {
+WebhookSink::Settled WebhookSink::settle(Channel& channel, const std::string& fault, Time now) {
+    Settled settled;
     if (fault.empty()) {
         channel.queue.pop_front();
         channel.tries = 0;
-        if (!std::exchange(channel.failing, false)) return {};
-        return "群通知已恢复:" + name(channel.config);
+        settled.outcome = name(channel.config) + ": sent";
+        if (std::exchange(channel.failing, false))
+            settled.line = "群通知已恢复:" + name(channel.config);
+        return settled;
     }
     if (channel.tries < options_.retryDelays.size()) {
         channel.nextTry = now + options_.retryDelays[channel.tries++];
-        return {};
+        return settled;
     }
     channel.queue.pop_front();
     channel.tries = 0;
-    if (std::exchange(channel.failing, true)) return {};
-    return "群通知发送失败:" + name(channel.config) + " " + fault;
+    settled.outcome = name(channel.config) + ": failed: " + fault;
+    if (!std::exchange(channel.failing, true))
+        settled.line = "群通知发送失败:" + name(channel.config) + " " + fault;
+    return settled;
+}
+
+void WebhookSink::tell(const WebhookMessage& message, const std::string& outcome) const {
+    if (!options_.onOutcome || outcome.empty()) return;
+    for (const auto& e : message.events) options_.onOutcome(e.id, outcome);
 }
 
 void WebhookSink::close() {
@@ -232,7 +247,8 @@ bool WebhookSink::waitIdle(std::chrono::milliseconds timeout) {
 }
 
 std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger& logger,
-                                           Timeouts timeouts, std::string station) {
+                                           Timeouts timeouts, std::string station,
+                                           OutcomeHandler onOutcome) {
     std::vector<std::string> skipped;
     std::vector<WebhookConfig> webhooks = readWebhooks(settings, &skipped);
     for (const auto& s : skipped) logger.log("群通知设置无效:" + s);
@@ -240,6 +256,7 @@ std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger
         return nullptr;
     WebhookSink::Options options;
     options.station = std::move(station);
+    options.onOutcome = std::move(onOutcome);
     // One thread serves every webhook: a robot that does not answer holds the others up for
     // at most this long per try.
     constexpr std::chrono::milliseconds kLongest = std::chrono::seconds(10);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -29,6 +30,9 @@ inline constexpr std::int64_t kWebhookMaxAnswerBytes = 64 * 1024;
 std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage& message,
                                Timeouts timeouts, const std::atomic<bool>* abort = nullptr);
 
+// Hears how one alarm event fared at one webhook.
+using OutcomeHandler = std::function<void(std::uint64_t eventId, const std::string& outcome)>;
+
 // The alarm sink that posts alarms to group-chat robots. raise() only queues; one thread of
 // its own sends, in order per webhook. A failed send is tried again after each retry delay;
 // after the last one a log line names the failure (one per outage) and the next success logs
@@ -44,6 +48,10 @@ class WebhookSink : public AlarmSink {
         std::size_t rateLimit = 20;
         std::chrono::milliseconds ratePeriod = std::chrono::minutes(1);
         std::chrono::milliseconds mergeWindow = std::chrono::seconds(10);
+        // Told, on the sink's thread, how each alarm event fared at each webhook once that is
+        // settled: "webhookN: sent", "webhookN: failed: " + reason, or "webhookN: not sent"
+        // (still queued at close).
+        OutcomeHandler onOutcome;
     };
 
     WebhookSink(std::vector<WebhookConfig> webhooks, Logger& logger, Options options);
@@ -80,8 +88,14 @@ class WebhookSink : public AlarmSink {
     void queue(Channel& channel, const AlarmEvent& event, Time now);  // caller holds mutex_
     void run();
     Channel* due(Time now, Time& wake);  // caller holds mutex_
-    // Records the outcome of the front message's try; returns the log line to write, if any.
-    std::string settle(Channel& channel, const std::string& fault, Time now);
+    struct Settled {
+        std::string line;     // the log line to write, if any
+        std::string outcome;  // the front message's outcome, once it has left the queue
+    };
+    // Records the outcome of the front message's try.
+    Settled settle(Channel& channel, const std::string& fault, Time now);
+    // Hands each event of the message its outcome; caller does not hold mutex_.
+    void tell(const WebhookMessage& message, const std::string& outcome) const;
 
     Logger& logger_;
     const Options options_;
@@ -97,8 +111,9 @@ class WebhookSink : public AlarmSink {
 };
 
 // The sink for the webhooks of config.ini that are on; null when none is. station names this
-// monitor in json messages.
+// monitor in json messages; onOutcome, when set, hears each send's outcome.
 std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger& logger,
-                                           Timeouts timeouts, std::string station);
+                                           Timeouts timeouts, std::string station,
+                                           OutcomeHandler onOutcome = {});
 
 }  // namespace vantrell

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace vantrell {
@@ -38,18 +40,26 @@ class Clock {
     static void setInstance(const Clock* clock);
 };
 
-// A clock that stands still until moved; for tests.
+// A clock that stands still until moved; for tests. Moving it is safe while other threads
+// (a journal writer, a worker) read it.
 class FixedClock : public Clock {
   public:
     explicit FixedClock(LocalDateTime t) : t_(t) {}
-    LocalDateTime now() const override { return t_; }
+    LocalDateTime now() const override {
+        std::lock_guard lock(mutex_);
+        return t_;
+    }
     std::int64_t steadyMs() const override { return steady_; }
-    void set(LocalDateTime t) { t_ = t; }
+    void set(LocalDateTime t) {
+        std::lock_guard lock(mutex_);
+        t_ = t;
+    }
     void advanceMs(std::int64_t ms) { steady_ += ms; }
 
   private:
+    mutable std::mutex mutex_;
     LocalDateTime t_;
-    std::int64_t steady_ = 0;
+    std::atomic<std::int64_t> steady_ = 0;
 };
 
 }  // namespace vantrell

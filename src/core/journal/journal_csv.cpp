@@ -24,7 +24,7 @@ std::string journalCsv(const std::vector<JournalRow>& rows) {
     std::string out = "\xEF\xBB\xBF";
     out +=
         "id,at,last_at,count,kind,text,customer,sms,sms_result,acknowledged_at,"
-        "acknowledged_by,station\r\n";
+        "acknowledged_by,station,webhook_result\r\n";
     for (const auto& r : rows) {
         const std::string fields[] = {std::to_string(r.id),
                                       r.at,
@@ -37,7 +37,8 @@ std::string journalCsv(const std::vector<JournalRow>& rows) {
                                       r.smsResult,
                                       r.acknowledgedAt,
                                       r.acknowledgedBy,
-                                      r.station};
+                                      r.station,
+                                      r.webhookResult};
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             if (i > 0) out += ',';
             field(out, fields[i]);

@@ -19,6 +19,9 @@ struct JournalRow {
     std::string lastAt;  // the last repeat of an episode; equals at for a single alarm
     long long count = 1;
     std::string station;  // the monitor that raised it
+    // Each webhook's outcome, "webhookN: sent" or "webhookN: failed: " + reason, joined by
+    // "; "; empty while none has settled (or none is set up).
+    std::string webhookResult;
 };
 
 // Which rows a reader wants, newest first.

@@ -30,6 +30,8 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
          "point_value DOUBLE PRECISION, total_pl DOUBLE PRECISION, "
          "floating_pl DOUBLE PRECISION, online DOUBLE PRECISION, funds DOUBLE PRECISION)" +
          keyedTable},
+        // 5: the outcome of the alarm's webhook sends.
+        {"ALTER TABLE alarms ADD COLUMN webhook_result TEXT NOT NULL DEFAULT ''"},
     };
 }
 

@@ -25,13 +25,17 @@ void migrate(const std::function<void(const std::string&)>& exec, int from,
 
 inline constexpr const char* kColumns =
     "id, at, kind, text, customer, sms, sms_result, acknowledged_at, acknowledged_by, "
-    "last_at, count, station";
+    "last_at, count, station, webhook_result";
 
 inline constexpr const char* kInsert =
     "INSERT INTO alarms (at, kind, text, customer, sms, sms_result, last_at, count, station) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 inline constexpr const char* kRepeat =
     "UPDATE alarms SET last_at = ?1, count = count + ?2 WHERE id = ?3";
+// Appends one webhook's outcome to the row's: ?1 the outcome, ?2 the row.
+inline constexpr const char* kAddWebhookResult =
+    "UPDATE alarms SET webhook_result = CASE WHEN webhook_result = '' THEN CAST(?1 AS TEXT) "
+    "ELSE webhook_result || '; ' || CAST(?1 AS TEXT) END WHERE id = ?2";
 inline constexpr const char* kAcknowledge =
     "UPDATE alarms SET acknowledged_at = ?1, acknowledged_by = ?2 "
     "WHERE id = ?3 AND acknowledged_at = ''";
@@ -61,7 +65,7 @@ inline constexpr const char* kUnacknowledgedOn =
     "SELECT count(*) FROM alarms WHERE at >= ?1 AND at < ?2 AND acknowledged_at = ''";
 inline constexpr const char* kChangeStamp =
     "SELECT count(*), coalesce(max(id), 0), coalesce(sum(count), 0), "
-    "count(NULLIF(acknowledged_at, '')) FROM alarms";
+    "count(NULLIF(acknowledged_at, '')), coalesce(sum(length(webhook_result)), 0) FROM alarms";
 
 // A select of the filter's rows, newest first, with its parameters in placeholder order.
 struct Query {

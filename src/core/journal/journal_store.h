@@ -29,6 +29,8 @@ class JournalStore {
     virtual long long insert(const JournalRow& row) = 0;
     // One more repeat of an episode: sets last_at and adds to count.
     virtual void repeat(long long id, const std::string& lastAt, long long added) = 0;
+    // Appends one webhook's outcome to the row's webhook_result.
+    virtual void addWebhookResult(long long id, const std::string& outcome) = 0;
     // Marks the rows acknowledged unless they already are; returns how many changed.
     virtual long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                                   const std::string& by) = 0;
@@ -44,13 +46,14 @@ class JournalStore {
     virtual std::vector<JournalRow> rows(const JournalFilter& filter) = 0;
     // Unacknowledged rows raised on the day ("yyyy-mm-dd").
     virtual long long unacknowledgedOn(const std::string& day) = 0;
-    // A text that changes whenever a row is added, repeated, acknowledged or pruned.
+    // A text that changes whenever a row is added, repeated, acknowledged, given a webhook
+    // outcome or pruned.
     virtual std::string changeStamp() = 0;
     // The schema version in force.
     virtual int schemaVersion() = 0;
 };
 
 // The schema version this release writes.
-inline constexpr int kJournalSchemaVersion = 4;
+inline constexpr int kJournalSchemaVersion = 5;
 
 }  // namespace vantrell

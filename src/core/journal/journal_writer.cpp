@@ -13,6 +13,9 @@ namespace {
 
 // Episodes whose row id the writer remembers; older ones have long ended.
 constexpr std::size_t kEpisodeMemory = 64;
+// Alarms whose row id the writer remembers for the webhooks' outcomes: far more than the
+// webhooks can hold back (at most a few minutes of retries).
+constexpr std::size_t kEventMemory = 4096;
 // How often an idle writer looks whether the day's pruning is due.
 constexpr std::chrono::seconds kIdleCheck{60};
 
@@ -45,6 +48,7 @@ void JournalWriter::raise(const AlarmEvent& event) {
         p.row.sms = event.sms;
         p.row.smsResult = event.smsResult;
         p.row.station = options_.station;
+        p.eventId = event.id;
         if (event.repeating) {
             const auto open = openEpisodes_.find(event.kind);
             if (open != openEpisodes_.end()) {
@@ -70,6 +74,26 @@ void JournalWriter::sample(SampleRow row) {
         push(std::move(p));
     }
     wake_.notify_one();
+}
+
+void JournalWriter::webhookResult(std::uint64_t eventId, std::string outcome) {
+    if (eventId == 0) return;
+    {
+        std::lock_guard lock(mutex_);
+        Pending p;
+        p.seq = nextSeq_;
+        p.eventId = eventId;
+        p.webhookResult = std::move(outcome);
+        push(std::move(p));
+    }
+    wake_.notify_one();
+}
+
+std::function<void(std::uint64_t, const std::string&)> webhookOutcomesTo(JournalWriter* journal) {
+    if (!journal) return {};
+    return [journal](std::uint64_t eventId, const std::string& outcome) {
+        journal->webhookResult(eventId, outcome);
+    };
 }
 
 void JournalWriter::conditionEnded(const std::string& kind) {
@@ -168,12 +192,24 @@ void JournalWriter::run() {
 }
 
 void JournalWriter::writeBatch(std::deque<Pending>& batch) {
-    std::vector<std::pair<std::uint64_t, long long>> started;
+    std::vector<std::pair<std::uint64_t, long long>> started, inserted;
+    const auto rowOf = [&](std::uint64_t eventId) -> long long {
+        for (const auto& [event, row] : inserted)
+            if (event == eventId) return row;
+        const auto known = eventRows_.find(eventId);
+        return known == eventRows_.end() ? 0 : known->second;
+    };
     store_->transaction([&] {
         started.clear();
+        inserted.clear();
         for (const auto& p : batch) {
             if (p.sample) {
                 store_->putSample(*p.sample);
+                continue;
+            }
+            if (p.webhookResult) {
+                if (const long long id = rowOf(p.eventId))
+                    store_->addWebhookResult(id, *p.webhookResult);
                 continue;
             }
             if (p.repeatOnly) {
@@ -190,10 +226,13 @@ void JournalWriter::writeBatch(std::deque<Pending>& batch) {
             }
             const long long id = store_->insert(p.row);
             if (p.episode != 0) started.emplace_back(p.episode, id);
+            if (p.eventId != 0) inserted.emplace_back(p.eventId, id);
         }
     });
     for (const auto& [episode, id] : started) episodeRows_[episode] = id;
     while (episodeRows_.size() > kEpisodeMemory) episodeRows_.erase(episodeRows_.begin());
+    for (const auto& [event, id] : inserted) eventRows_[event] = id;
+    while (eventRows_.size() > kEventMemory) eventRows_.erase(eventRows_.begin());
 }
 
 void JournalWriter::pruneDaily() {

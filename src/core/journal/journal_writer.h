@@ -47,6 +47,9 @@ class JournalWriter : public AlarmSink {
     void conditionEnded(const std::string& kind) override;
     // Queues one minute's sample for the same thread and the same retries as the alarms.
     void sample(SampleRow row);
+    // Queues a webhook's outcome for the row of the alarm event `eventId` (AlarmEvent::id).
+    // An outcome whose alarm is not in the journal (dropped, or long ago) is let go.
+    void webhookResult(std::uint64_t eventId, std::string outcome);
 
     // Waits until everything queued before the call is written; false on time-out.
     bool flush(std::chrono::milliseconds timeout);
@@ -59,6 +62,8 @@ class JournalWriter : public AlarmSink {
         std::uint64_t episode = 0;        // seq of the episode's first entry (0: not an episode)
         JournalRow row;                   // for repeatOnly: lastAt and count (the repeats added)
         std::optional<SampleRow> sample;  // a sample instead of an alarm
+        std::uint64_t eventId = 0;        // the alarm event this row or outcome belongs to
+        std::optional<std::string> webhookResult;  // an outcome for eventId's row
     };
 
     void run();
@@ -86,10 +91,16 @@ class JournalWriter : public AlarmSink {
     // Writer thread only.
     std::unique_ptr<JournalStore> store_;
     std::map<std::uint64_t, long long> episodeRows_;  // episode seq → row id
+    std::map<std::uint64_t, long long> eventRows_;    // alarm event id → row id, the latest
     bool failing_ = false;
     std::string lastPruneDay_;
 
     std::thread thread_;
 };
+
+// The handler that keeps each webhook's outcome with its alarm in `journal`; empty without
+// a journal.
+std::function<void(std::uint64_t eventId, const std::string& outcome)> webhookOutcomesTo(
+    JournalWriter* journal);
 
 }  // namespace vantrell

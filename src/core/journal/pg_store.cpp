@@ -150,6 +150,10 @@ void PgStore::repeat(long long id, const std::string& lastAt, long long added) {
     run(journal_sql::kRepeat, {lastAt, std::to_string(added), std::to_string(id)});
 }
 
+void PgStore::addWebhookResult(long long id, const std::string& outcome) {
+    run(journal_sql::kAddWebhookResult, {outcome, std::to_string(id)});
+}
+
 long long PgStore::acknowledge(const std::vector<long long>& ids, const std::string& at,
                                const std::string& by) {
     long long changed = 0;
@@ -207,6 +211,7 @@ std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {
         if (row.lastAt.empty()) row.lastAt = row.at;
         row.count = r.number(i, 10);
         row.station = r.text(i, 11);
+        row.webhookResult = r.text(i, 12);
         out.push_back(std::move(row));
     }
     return out;
@@ -219,7 +224,7 @@ long long PgStore::unacknowledgedOn(const std::string& day) {
 std::string PgStore::changeStamp() {
     const auto r = run(journal_sql::kChangeStamp, {});
     std::string stamp;
-    for (int i = 0; i < 4; ++i) stamp += r.text(0, i) + "/";
+    for (int i = 0; i < 5; ++i) stamp += r.text(0, i) + "/";
     return stamp;
 }
 

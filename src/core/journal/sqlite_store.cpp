@@ -177,6 +177,10 @@ void SqliteStore::repeat(long long id, const std::string& lastAt, long long adde
     prepared(journal_sql::kRepeat).bind(1, lastAt).bind(2, added).bind(3, id).run();
 }
 
+void SqliteStore::addWebhookResult(long long id, const std::string& outcome) {
+    prepared(journal_sql::kAddWebhookResult).bind(1, outcome).bind(2, id).run();
+}
+
 long long SqliteStore::acknowledge(const std::vector<long long>& ids, const std::string& at,
                                    const std::string& by) {
     long long changed = 0;
@@ -257,6 +261,7 @@ std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {
         if (r.lastAt.empty()) r.lastAt = r.at;
         r.count = sqlite3_column_int64(st, 10);
         r.station = column(st, 11);
+        r.webhookResult = column(st, 12);
         out.push_back(std::move(r));
     }
     return out;
@@ -274,7 +279,7 @@ std::string SqliteStore::changeStamp() {
     auto& s = prepared(journal_sql::kChangeStamp);
     std::string stamp;
     if (s.step())
-        for (int i = 0; i < 4; ++i) stamp += column(s.get(), i) + "/";
+        for (int i = 0; i < 5; ++i) stamp += column(s.get(), i) + "/";
     s.reset();
     return stamp;
 }

@@ -226,7 +226,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     if (journal) alarms.add(*journal);
     const Timeouts timeouts = networkTimeouts();
     std::unique_ptr<WebhookSink> webhooks =
-        startWebhooks(settings, logger, timeouts, readJournalSettings(settings).station);
+        startWebhooks(settings, logger, timeouts, readJournalSettings(settings).station,
+                      webhookOutcomesTo(journal.get()));
     if (webhooks) alarms.add(*webhooks);
 
     RecordedSound sound(activity, keepActivity, exeDir, logger);

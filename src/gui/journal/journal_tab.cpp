@@ -37,8 +37,8 @@ const KindName kKindNames[] = {
     {"chicang", "持仓大单"}, {"kehuzijin", "客户资金"}, {"churujin", "出入金"},
 };
 
-const char* const kColumns[] = {"时间", "类型",     "内容",   "客户",     "短信",  "短信结果",
-                                "次数", "最后时间", "监控端", "确认时间", "确认人"};
+const char* const kColumns[] = {"时间",       "类型", "内容",     "客户",   "短信",     "短信结果",
+                                "群通知结果", "次数", "最后时间", "监控端", "确认时间", "确认人"};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -151,17 +151,10 @@ void JournalTab::show(const JournalSnapshot& snapshot) {
     table_->setRowCount(int(rows_.size()));
     for (int r = 0; r < int(rows_.size()); ++r) {
         const JournalRow& row = rows_[std::size_t(r)];
-        const QString cells[] = {q(row.at),
-                                 q(row.kind),
-                                 q(row.text),
-                                 q(row.customer),
-                                 q(row.sms),
-                                 q(row.smsResult),
-                                 QString::number(row.count),
-                                 q(row.lastAt),
-                                 q(row.station),
-                                 q(row.acknowledgedAt),
-                                 q(row.acknowledgedBy)};
+        const QString cells[] = {
+            q(row.at),     q(row.kind),      q(row.text),           q(row.customer),
+            q(row.sms),    q(row.smsResult), q(row.webhookResult),  QString::number(row.count),
+            q(row.lastAt), q(row.station),   q(row.acknowledgedAt), q(row.acknowledgedBy)};
         QFont font = table_->font();
         font.setBold(row.acknowledgedAt.empty());
         for (int c = 0; c < int(std::size(cells)); ++c) {

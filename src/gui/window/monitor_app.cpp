@@ -35,7 +35,8 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         installChartsTab(form.pageControl(), chartsTabOptions(settings, form), model, *journal_,
                          [this] { return runtime_ && runtime_->engine().running(); });
     }
-    webhooks_ = startWebhooks(settings, form, options_.ui, readJournalSettings(settings).station);
+    webhooks_ = startWebhooks(settings, form, options_.ui, readJournalSettings(settings).station,
+                              webhookOutcomesTo(journal_.get()));
     if (webhooks_) alarms_.add(*webhooks_);
     // The window is the context: a hand-off still queued when it goes is dropped with it.
     queue_ = std::make_unique<MainThreadQueue>([this] {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -129,8 +130,11 @@ class Robot {
     bool hang_ = false;
 };
 
+// Numbered as the fanout numbers them: 1, 2, 3, … in the order made.
 AlarmEvent event(const std::string& text, const std::string& kind = "churujin") {
+    static std::uint64_t lastId = 0;
     AlarmEvent e;
+    e.id = ++lastId;
     e.at = "2026-03-02 09:31:05";
     e.kind = kind;
     e.text = text;
@@ -298,21 +302,54 @@ TEST(WebhookFaultReason, NeverHoldsTheTokenOrSecret) {
 
 // ---- the sink: delivery ----
 
-WebhookSink::Options fastOptions() {
+// The outcome each event was given, in the order told, as "text: outcome".
+class Outcomes {
+  public:
+    void record(const AlarmEvent& e) {
+        std::lock_guard lock(mutex_);
+        texts_[e.id] = e.text;
+    }
+    OutcomeHandler handler() {
+        return [this](std::uint64_t id, const std::string& outcome) {
+            std::lock_guard lock(mutex_);
+            told_.push_back(texts_[id] + ": " + outcome);
+        };
+    }
+    std::vector<std::string> told() const {
+        std::lock_guard lock(mutex_);
+        return told_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::map<std::uint64_t, std::string> texts_;
+    std::vector<std::string> told_;
+};
+
+WebhookSink::Options fastOptions(Outcomes* outcomes = nullptr) {
     WebhookSink::Options o;
     o.station = "desk-7";
     o.timeouts = Timeouts::both(5s);
     o.retryDelays = {50ms, 100ms, 200ms};
+    if (outcomes) o.onOutcome = outcomes->handler();
     return o;
+}
+
+// Raises the event and notes its text for the outcome it is told.
+void raiseNoted(WebhookSink& sink, Outcomes& outcomes, const AlarmEvent& e) {
+    outcomes.record(e);
+    sink.raise(e);
 }
 
 TEST(WebhookSink, RetriesAfterEachDelayThenLogsOneFailureAndOneRecovery) {
     Robot robot;
     testing::MemoryLogger log;
     robot.failNext(8, 500, "");  // all four tries of two alarms
-    WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"), kSecret)}, log, fastOptions());
-    sink.raise(event("第一条"));
-    sink.raise(event("第二条"));
+    Outcomes outcomes;
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"), kSecret)}, log,
+                     fastOptions(&outcomes));
+    raiseNoted(sink, outcomes, event("第一条"));
+    raiseNoted(sink, outcomes, event("第二条"));
     ASSERT_TRUE(sink.waitIdle(10s));
 
     const auto r = robot.received();
@@ -323,10 +360,16 @@ TEST(WebhookSink, RetriesAfterEachDelayThenLogsOneFailureAndOneRecovery) {
     EXPECT_EQ(json::parse(r[4].body)["text"]["content"], "2026-03-02 09:31:05 第二条");
     EXPECT_EQ(log.lines(), std::vector<std::string>{"群通知发送失败:webhook3 HTTP 500"});
 
-    sink.raise(event("第三条"));
-    sink.raise(event("第四条"));
+    raiseNoted(sink, outcomes, event("第三条"));
+    raiseNoted(sink, outcomes, event("第四条"));
     ASSERT_TRUE(sink.waitIdle(10s));
     EXPECT_EQ(robot.received().size(), 10u);
+    EXPECT_EQ(outcomes.told(), (std::vector<std::string>{
+                                   "第一条: webhook3: failed: HTTP 500",
+                                   "第二条: webhook3: failed: HTTP 500",
+                                   "第三条: webhook3: sent",
+                                   "第四条: webhook3: sent",
+                               }));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"群通知发送失败:webhook3 HTTP 500",
                                                      "群通知已恢复:webhook3"}));
     for (const auto& line : log.lines()) {
@@ -376,13 +419,19 @@ TEST(WebhookSink, MergesTheAlarmsOfTheWindowPastTheRateLimit) {
     WebhookSink::Options o = fastOptions();
     o.rateLimit = 3;
     o.mergeWindow = 300ms;
+    Outcomes outcomes;
+    o.onOutcome = outcomes.handler();
     WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"))}, log, o);
-    for (int i = 0; i < 7; ++i) sink.raise(event("报警" + std::to_string(i)));
+    for (int i = 0; i < 7; ++i) raiseNoted(sink, outcomes, event("报警" + std::to_string(i)));
     ASSERT_TRUE(sink.waitIdle(10s));
     const std::string p = "2026-03-02 09:31:05 报警";
     EXPECT_EQ(robot.texts(),
               (std::vector<std::string>{p + "0", p + "1", p + "2",
                                         p + "3\n" + p + "4\n" + p + "5\n" + p + "6"}));
+    // Each alarm of the merged message is told it was sent.
+    std::vector<std::string> sent;
+    for (int i = 0; i < 7; ++i) sent.push_back("报警" + std::to_string(i) + ": webhook3: sent");
+    EXPECT_EQ(outcomes.told(), sent);
 }
 
 TEST(WebhookSink, SendsARepeatingAlarmOncePerEpisodeAndOnlyTheKindsAsked) {
@@ -414,11 +463,12 @@ TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
     Robot robot;
     testing::MemoryLogger log;
     robot.hang();
+    Outcomes outcomes;
     auto sink = std::make_unique<WebhookSink>(
         std::vector<WebhookConfig>{config(WebhookKind::Json, robot.url("json"))}, log,
-        fastOptions());
-    sink->raise(event("一"));
-    sink->raise(event("二"));
+        fastOptions(&outcomes));
+    raiseNoted(*sink, outcomes, event("一"));
+    raiseNoted(*sink, outcomes, event("二"));
     ASSERT_TRUE(robot.waitFor(1));
     const auto start = Clock::now();
     sink->close();
@@ -426,6 +476,8 @@ TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"群通知未发送:webhook3 2026-03-02 09:31:05 一",
                                         "群通知未发送:webhook3 2026-03-02 09:31:05 二"}));
+    EXPECT_EQ(outcomes.told(),
+              (std::vector<std::string>{"一: webhook3: not sent", "二: webhook3: not sent"}));
     sink->raise(event("三"));
     sink.reset();
     EXPECT_EQ(log.lines().size(), 2u);

@@ -220,7 +220,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         std::atomic<bool> release{false};
         testing::LoopbackServer srv;
         srv.server().Post("/p", [&](const httplib::Request&, httplib::Response& res) {
-            if (fault == Fault::ReadTimeout) std::this_thread::sleep_for(400ms);
+            if (fault == Fault::ReadTimeout) std::this_thread::sleep_for(1000ms);
             if (fault == Fault::Oversize) {
                 res.set_content(std::string(5000, 'x'), "text/plain");
             } else if (fault == Fault::Trickle) {
@@ -246,7 +246,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         CollectEngine engine(
             tasks, queue,
             [&](int i, std::unique_ptr<PollRecord> r) { handler.handle(i, std::move(r)); },
-            Timeouts{1000ms, 100ms, 300ms}, 1000);
+            Timeouts{1000ms, 250ms, 600ms}, 1000);
         engine.setPollObserver([&](int, const std::string& e) {
             std::lock_guard lock(m);
             errors.push_back(e);

@@ -103,6 +103,33 @@ TEST_F(SqliteJournal, AnEpisodeOfARepeatingAlarmIsOneRow) {
     EXPECT_EQ(r[0].count, 1);
 }
 
+// Outcomes arrive after their alarm, in the same batch or long after it was written; each
+// webhook's is appended, and one whose alarm the journal never had is let go.
+TEST_F(SqliteJournal, WebhookOutcomesAreKeptWithTheirAlarm) {
+    auto w = writer();
+    AlarmEvent deposit = alarmAt("2024-03-01 10:00:00", "churujin", "张三入金1000元");
+    deposit.id = 11;
+    AlarmEvent login = alarmAt("2024-03-01 10:00:05", "loginnew", "新客户登陆:李四[1.2.3.4]");
+    login.id = 12;
+    w->raise(deposit);
+    w->webhookResult(11, "webhook1: sent");  // queued behind its row
+    w->raise(login);
+    ASSERT_TRUE(w->flush(10s));
+    const std::string before = SqliteStore(file()).changeStamp();
+
+    w->webhookResult(11, "webhook2: failed: HTTP 500");
+    w->webhookResult(12, "webhook1: not sent");
+    w->webhookResult(99, "webhook1: sent");
+    ASSERT_TRUE(w->flush(10s));
+
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].webhookResult, "webhook1: sent; webhook2: failed: HTTP 500");
+    EXPECT_EQ(r[0].webhookResult, "webhook1: not sent");
+    EXPECT_NE(SqliteStore(file()).changeStamp(), before);
+    EXPECT_TRUE(logger.lines().empty());
+}
+
 TEST_F(SqliteJournal, UnreachableDatabaseLogsOnceKeepsRowsAndRecovers) {
     unreachable = true;
     auto w = writer(20ms);
@@ -228,6 +255,7 @@ TEST_F(SqliteJournal, MigrationFromTheFirstSchemaKeepsRows) {
     EXPECT_EQ(r[0].count, 1);
     EXPECT_EQ(r[0].lastAt, "2023-12-31 09:00:00");
     EXPECT_EQ(r[0].station, "");
+    EXPECT_EQ(r[0].webhookResult, "");
 }
 
 TEST_F(SqliteJournal, ADamagedFileIsKeptAsideAndAFreshJournalOpens) {
@@ -267,7 +295,7 @@ TEST(JournalCsv, StartsWithTheByteOrderMarkAndQuotesWhereNeeded) {
         csv.starts_with("\xEF\xBB\xBF"
                         "id,at,last_at,count,kind,text,"));
     EXPECT_NE(csv.find("\r\n7,2024-03-01 10:00:00,2024-03-01 10:00:00,1,churujin,"
-                       "\"张三入金1000元,盈亏:\"\"5\"\"元\",张三,,,,,\r\n"),
+                       "\"张三入金1000元,盈亏:\"\"5\"\"元\",张三,,,,,,\r\n"),
               std::string::npos)
         << csv;
 }

@@ -78,6 +78,12 @@ TEST_F(PgJournal, TwoMonitorsShareRowsAndAcknowledgments) {
     EXPECT_EQ(rows[0].acknowledgedBy, "值班员");
     EXPECT_EQ(rows[1].acknowledgedAt, "");
     EXPECT_EQ(view2.unacknowledgedOn("2024-03-01"), 1);
+
+    const std::string unsent = view2.changeStamp();
+    view1.addWebhookResult(rows[1].id, "webhook1: sent");
+    view1.addWebhookResult(rows[1].id, "webhook2: failed: 应答超时");
+    EXPECT_NE(view2.changeStamp(), unsent);
+    EXPECT_EQ(view2.rows({})[1].webhookResult, "webhook1: sent; webhook2: failed: 应答超时");
     EXPECT_TRUE(log1.lines().empty());
 }
 
