@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     QtSoundPlayer sound((exeDir / "sound").string());
     MonitorApp::Options options;
     options.installDir = exeDir;
+    options.dataDir = location.dataDir;
     options.packageManaged = packageManaged(exeDir);
     MonitorApp monitor(settings, model, sound, options);
     monitor.form().log("配置文件:" + location.configFile.string());

@@ -144,7 +144,8 @@ TEST(PortableFolder, HeadlessFindsItsSounds) {
 }
 
 // The window started from a program folder that it cannot write (as under /usr/lib) keeps its
-// settings in the user's config folder, carrying over the config.ini beside the program. A test
+// settings in the user's config folder, carrying over the config.ini beside the program, and
+// its journal in the user's data folder. A test
 // run as root starts the window as nobody, whom the folder's mode binds.
 TEST(DebianPackage, WindowFromAReadOnlyFolderWritesTheUsersConfig) {
     TempDir dir;
@@ -177,15 +178,21 @@ TEST(DebianPackage, WindowFromAReadOnlyFolderWritesTheUsersConfig) {
                  dir.path() / "out.txt", dir.path() / "err.txt");
     const fs::path user = home / "config/vantrell/config.ini";
     // The first start writes the defaults beside the carried-over value.
-    const bool written =
-        waitUntil([&] { return readFile(user).find("setyujing=") != std::string::npos; }, 60s);
+    const fs::path journal = home / "data/vantrell/journal.sqlite";
+    const bool written = waitUntil(
+        [&] {
+            return readFile(user).find("setyujing=") != std::string::npos &&
+                   fs::is_regular_file(journal);
+        },
+        60s);
     window.signal(SIGTERM);
     window.wait(10s);
     fs::permissions(program, fs::perms::owner_all);
     ASSERT_TRUE(written) << readFile(dir.path() / "err.txt");
     EXPECT_NE(readFile(user).find("dazijinedu=123456"), std::string::npos) << readFile(user);
     EXPECT_EQ(readFile(program / "config.ini"), "[config]\ndazijinedu=123456\n");
-    EXPECT_TRUE(fs::is_directory(home / "data/vantrell"));
+    EXPECT_TRUE(fs::is_regular_file(journal));
+    EXPECT_FALSE(fs::exists(home / "config/vantrell/journal.sqlite"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/journal/journal_csv.h"
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_sql.h"
+#include "core/settings/config_location.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -47,10 +48,12 @@ int runJournalExport(const std::vector<std::string>& args, const std::filesystem
         return 64;
     }
     try {
-        const std::filesystem::path configFile = config.value_or(exeDir / "config.ini");
-        SettingsStore settings(configFile);
+        // The window's files: its config.ini and journal folder, unless --config names one.
+        const ConfigLocation files = config ? ConfigLocation{*config, config->parent_path(), true}
+                                            : chooseConfigLocation(exeDir);
+        SettingsStore settings(files.configFile);
         if (journal.empty()) journal = readJournalSettings(settings).url;
-        const auto location = parseJournalLocation(journal, configFile.parent_path());
+        const auto location = parseJournalLocation(journal, files.dataDir);
         auto store =
             openJournal(location, [](const std::string& line) { std::cerr << line << "\n"; });
         JournalFilter filter;

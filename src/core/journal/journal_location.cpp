@@ -50,8 +50,7 @@ JournalSettings readJournalSettings(const SettingsStore& s) {
     return j;
 }
 
-JournalLocation parseJournalLocation(const std::string& url,
-                                     const std::filesystem::path& configDir) {
+JournalLocation parseJournalLocation(const std::string& url, const std::filesystem::path& folder) {
     JournalLocation loc;
     std::string rest;
     for (const char* scheme : {"postgresql://", "postgres://"})
@@ -59,7 +58,7 @@ JournalLocation parseJournalLocation(const std::string& url,
     if (rest.empty()) {
         loc.file =
             url.empty() ? std::filesystem::path("journal.sqlite") : std::filesystem::path(url);
-        if (loc.file.is_relative()) loc.file = configDir / loc.file;
+        if (loc.file.is_relative()) loc.file = folder / loc.file;
         return loc;
     }
     loc.server = true;

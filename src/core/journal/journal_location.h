@@ -21,7 +21,7 @@ struct JournalSettings {
 };
 JournalSettings readJournalSettings(const SettingsStore& settings);
 
-// Where the journal lives: a SQLite file (by default journal.sqlite beside config.ini) or a
+// Where the journal lives: a SQLite file (by default journal.sqlite in the journal's folder) or a
 // PostgreSQL server.
 struct JournalLocation {
     bool server = false;
@@ -31,10 +31,10 @@ struct JournalLocation {
     // For messages: the file, or the server without any secret.
     std::string describe() const;
 };
-// A relative file is taken beside config.ini (configDir). Throws std::invalid_argument for a
-// server address that carries a password or lacks a database name.
-JournalLocation parseJournalLocation(const std::string& url,
-                                     const std::filesystem::path& configDir);
+// The default file and a relative one are taken in folder, the journal's folder (beside
+// config.ini, or the user's data folder: ConfigLocation::dataDir). Throws std::invalid_argument
+// for a server address that carries a password or lacks a database name.
+JournalLocation parseJournalLocation(const std::string& url, const std::filesystem::path& folder);
 
 // Opens a connection. A damaged SQLite file is moved aside and replaced; note gets the line
 // that says so.

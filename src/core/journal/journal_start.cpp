@@ -8,23 +8,24 @@
 
 namespace vantrell {
 
-JournalWatcher::Connect journalConnector(const SettingsStore& settings,
-                                         const std::optional<std::string>& url, Logger& logger) {
-    const JournalLocation location = parseJournalLocation(
-        url.value_or(readJournalSettings(settings).url), settings.file().parent_path());
+JournalWatcher::Connect journalConnector(const SettingsStore& settings, const JournalChoice& choice,
+                                         Logger& logger) {
+    const auto folder = choice.folder.empty() ? settings.file().parent_path() : choice.folder;
+    const JournalLocation location =
+        parseJournalLocation(choice.url.value_or(readJournalSettings(settings).url), folder);
     return [location, &logger] {
         return openJournal(location, [&logger](const std::string& l) { logger.log(l); });
     };
 }
 
 std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
-                                            const std::optional<std::string>& url, Logger& logger) {
+                                            const JournalChoice& choice, Logger& logger) {
     try {
         const JournalSettings js = readJournalSettings(settings);
         JournalWriter::Options options;
         options.station = js.station;
         options.keepDays = js.keepDays;
-        return std::make_unique<JournalWriter>(journalConnector(settings, url, logger), logger,
+        return std::make_unique<JournalWriter>(journalConnector(settings, choice, logger), logger,
                                                options);
     } catch (const std::exception& e) {
         logger.log("报警记录写入失败:" + std::string(e.what()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,15 +13,21 @@ namespace vantrell {
 class Logger;
 class SettingsStore;
 
-// The alarm journal that [journal] "url" (or url, when given) names, writing on its own thread;
-// null after logging why when the address is unusable.
-std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
-                                            const std::optional<std::string>& url, Logger& logger);
+// Which journal to open: the one [journal] "url" names, or url when given. The default file
+// and a relative one are taken in folder (ConfigLocation::dataDir); empty: beside config.ini.
+struct JournalChoice {
+    std::optional<std::string> url;
+    std::filesystem::path folder;
+};
 
-// Opens connections to the journal that [journal] "url" (or url, when given) names, for a
-// reader of its own; a damaged file's note goes to logger. Throws std::invalid_argument for an
-// unusable address.
-JournalWatcher::Connect journalConnector(const SettingsStore& settings,
-                                         const std::optional<std::string>& url, Logger& logger);
+// The alarm journal chosen, writing on its own thread; null after logging why when the address
+// is unusable.
+std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
+                                            const JournalChoice& choice, Logger& logger);
+
+// Opens connections to the journal chosen, for a reader of its own; a damaged file's note goes
+// to logger. Throws std::invalid_argument for an unusable address.
+JournalWatcher::Connect journalConnector(const SettingsStore& settings, const JournalChoice& choice,
+                                         Logger& logger);
 
 }  // namespace vantrell

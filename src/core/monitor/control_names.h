@@ -38,6 +38,8 @@ inline constexpr const char* kChooseQuoteProgram2Button = "Button6";
 inline constexpr const char* kEmbedQuoteProgram1Button = "Button7";
 inline constexpr const char* kEmbedQuoteProgram2Button = "Button8";
 inline constexpr const char* kApplyLoginUrlButton = "Button9";
+// "配置文件:" and the config.ini in use, under the settings.
+inline constexpr const char* kConfigFileLabel = "Label_configfile";
 
 // The window.
 inline constexpr const char* kPages = "PageControl1";

@@ -192,7 +192,11 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         std::cerr << "请先登录" << std::endl;
         return 2;
     }
-    const auto configFile = opt.config ? *opt.config : chooseConfigLocation(exeDir).configFile;
+    // A config.ini named on the command line keeps its journal beside it.
+    const ConfigLocation location =
+        opt.config ? ConfigLocation{*opt.config, opt.config->parent_path(), true}
+                   : chooseConfigLocation(exeDir);
+    const auto& configFile = location.configFile;
     // Two monitors on one config.ini would overwrite each other's writes.
     SingleInstance instance(settingsInstanceName(configFile));
     if (instance.alreadyRunning()) {
@@ -222,7 +226,8 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     }
 
     AlarmFanout alarms;
-    std::unique_ptr<JournalWriter> journal = startJournal(settings, opt.journal, logger);
+    std::unique_ptr<JournalWriter> journal =
+        startJournal(settings, {opt.journal, location.dataDir}, logger);
     if (journal) alarms.add(*journal);
     const Timeouts timeouts = networkTimeouts();
     std::unique_ptr<WebhookSink> webhooks =

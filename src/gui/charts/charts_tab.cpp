@@ -333,9 +333,10 @@ bool ChartsTab::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-ChartsTab::Options chartsTabOptions(const SettingsStore& settings, Logger& logger) {
+ChartsTab::Options chartsTabOptions(const SettingsStore& settings,
+                                    const std::filesystem::path& folder, Logger& logger) {
     ChartsTab::Options options;
-    options.connect = journalConnector(settings, std::nullopt, logger);
+    options.connect = journalConnector(settings, {std::nullopt, folder}, logger);
     options.alarmDistance = [&settings] { return tryNumber(settings.get("dzbjingbao")); };
     return options;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,8 +85,10 @@ class ChartsTab : public QWidget {
     std::unique_ptr<JournalStore> store_;
 };
 
-// The tab's journal connection and the alarm distance from the settings.
-ChartsTab::Options chartsTabOptions(const SettingsStore& settings, Logger& logger);
+// The tab's journal connection (a relative or default file taken in folder; empty: beside
+// config.ini) and the alarm distance from the settings.
+ChartsTab::Options chartsTabOptions(const SettingsStore& settings,
+                                    const std::filesystem::path& folder, Logger& logger);
 
 // Adds "走势" right after "监控" (at the end when there is none), and a sampler that, while
 // running() says monitoring runs, stores one sample a minute from the model in the journal and

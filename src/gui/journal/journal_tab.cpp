@@ -204,9 +204,10 @@ void JournalTab::exportShown() {
     }
 }
 
-JournalTab::Options journalTabOptions(const SettingsStore& settings, Logger& logger) {
+JournalTab::Options journalTabOptions(const SettingsStore& settings,
+                                      const std::filesystem::path& folder, Logger& logger) {
     JournalTab::Options options;
-    options.connect = journalConnector(settings, std::nullopt, logger);
+    options.connect = journalConnector(settings, {std::nullopt, folder}, logger);
     options.operatorName = readJournalSettings(settings).operatorName;
     return options;
 }

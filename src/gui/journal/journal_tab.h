@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,9 +70,11 @@ class JournalTab : public QWidget {
 class Logger;
 class SettingsStore;
 
-// The tab's connection and operator from the [journal] settings; throws std::invalid_argument
-// for an unusable address.
-JournalTab::Options journalTabOptions(const SettingsStore& settings, Logger& logger);
+// The tab's connection and operator from the [journal] settings, a relative or default file
+// taken in folder (empty: beside config.ini); throws std::invalid_argument for an unusable
+// address.
+JournalTab::Options journalTabOptions(const SettingsStore& settings,
+                                      const std::filesystem::path& folder, Logger& logger);
 
 // Adds "报警记录" right after the "日志" page of tabs (at the end when there is none) and lets
 // it report today's unacknowledged alarms in the caption of the tabs' window.

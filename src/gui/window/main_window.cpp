@@ -53,7 +53,7 @@ MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* pa
     for (const auto& p : pages) pageControl_->addTab(addPage(nullptr, p.name), p.caption);
     auto page = [this](int i) { return pageControl_->widget(i); };
     buildLoginPage(page(0));
-    buildSettingsPage(page(1), settings_.get("mobileip"));
+    buildSettingsPage(page(1), settings_.get("mobileip"), settings_.file().string());
     buildMonitorPage(page(2));
     buildAccountsPage(page(3));
     buildCalendarPage(page(4));

@@ -28,11 +28,12 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     MainWindow& form = *form_;
     sms_ = std::make_unique<UiSmsSender>(settings, form, options_.ui);
     ip_ = std::make_unique<UiIpLookup>(settings, IpLocationService::Options{options_.ui});
-    journal_ = startJournal(settings, std::nullopt, form);
+    journal_ = startJournal(settings, {std::nullopt, options_.dataDir}, form);
     if (journal_) {
         alarms_.add(*journal_);
-        installJournalTab(form.pageControl(), journalTabOptions(settings, form));
-        installChartsTab(form.pageControl(), chartsTabOptions(settings, form), model, *journal_,
+        installJournalTab(form.pageControl(), journalTabOptions(settings, options_.dataDir, form));
+        installChartsTab(form.pageControl(), chartsTabOptions(settings, options_.dataDir, form),
+                         model, *journal_,
                          [this] { return runtime_ && runtime_->engine().running(); });
     }
     webhooks_ = startWebhooks(settings, form, options_.ui, readJournalSettings(settings).station,

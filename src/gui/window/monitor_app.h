@@ -36,6 +36,8 @@ class MonitorApp {
         bool packageManaged = false;
         // The update check of the first show runs from this folder; empty: no check.
         std::filesystem::path installDir;
+        // The journal's folder (ConfigLocation::dataDir); empty: beside config.ini.
+        std::filesystem::path dataDir;
         std::chrono::milliseconds closeBound{std::chrono::seconds(3)};
     };
 

@@ -145,7 +145,8 @@ void buildHiddenHistoryBox(QWidget* page) {
 
 }  // namespace
 
-void buildSettingsPage(QWidget* page, const std::string& exemptAddress) {
+void buildSettingsPage(QWidget* page, const std::string& exemptAddress,
+                       const std::string& configFile) {
     addButton(page, control::kStartButton, {418, 44, 75, 89}, "启动");
     buildAlarmBox(page);
     buildSmsBox(page);
@@ -153,6 +154,9 @@ void buildSettingsPage(QWidget* page, const std::string& exemptAddress) {
     addLabel(page, "Label54", {528, 3, 489, 468},
              QString::fromStdString(alarmHelpText(exemptAddress)));
     buildHiddenHistoryBox(page);
+    auto* file = addLabel(page, control::kConfigFileLabel, {3, 544, kPageWidth - 6, 17},
+                          QStringLiteral("配置文件:") + QString::fromStdString(configFile));
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 }  // namespace vantrell

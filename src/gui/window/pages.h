@@ -12,8 +12,10 @@ namespace vantrell {
 
 // "登陆设置": the login browser `weblogin` with the login-address bar over its top.
 void buildLoginPage(QWidget* page);
-// "设置": thresholds and switches, SMS settings, quote programs, "启动", the help text.
-void buildSettingsPage(QWidget* page, const std::string& exemptAddress);
+// "设置": thresholds and switches, SMS settings, quote programs, "启动", the help text and the
+// config.ini in use (configFile), as text that can be selected and copied.
+void buildSettingsPage(QWidget* page, const std::string& exemptAddress,
+                       const std::string& configFile);
 // "监控": the figures, five list views and the split quote-program area.
 void buildMonitorPage(QWidget* page);
 // "客户维护": the customer-accounts list and its help text.

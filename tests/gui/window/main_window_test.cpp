@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "core/base/clock.h"
@@ -73,6 +74,8 @@ class MainWindowTest : public QObject {
     void modelChangesReachLabelsAndLists();
     void headerClickSortsSortableListsOnly();
     void showAndCloseRunTheHooks();
+    void aBrowserIsVisibleOnlyWhileItsTabIsShown();
+    void settingsPageNamesTheConfigFileInUse();
     void quoteProgramFilterShowsExeAndExecutables();
 
   private:
@@ -759,6 +762,54 @@ void MainWindowTest::showAndCloseRunTheHooks() {
     QVERIFY(!form_->weblogin());
     QVERIFY(!form_->webcjrl());
     QVERIFY(!form_->findChild<QWebEngineView*>());
+}
+
+// A page whose tab is not shown, or whose window is minimised, is hidden from the browser engine,
+// which then paints no frames for it; it stays active (scripts running) so the back office
+// session goes on. The view tells the engine on showing it after an event-loop turn.
+void MainWindowTest::aBrowserIsVisibleOnlyWhileItsTabIsShown() {
+    auto* pages = form_->pageControl();
+    QWebEnginePage* login = form_->weblogin()->page();
+    QWebEnginePage* calendar = form_->webcjrl()->page();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    const struct {
+        const char* tab;
+        Qt::WindowState state;
+        bool login;
+        bool calendar;
+    } steps[] = {
+        {"设置", Qt::WindowMaximized, false, false},
+        {"登陆设置", Qt::WindowMaximized, true, false},
+        {"监控", Qt::WindowMaximized, false, false},
+        {"财经日历", Qt::WindowMaximized, false, true},
+        {"登陆设置", Qt::WindowMaximized, true, false},
+        {"登陆设置", Qt::WindowMinimized, false, false},
+        {"登陆设置", Qt::WindowMaximized, true, false},
+        {"日志", Qt::WindowMaximized, false, false},
+    };
+    for (const auto& s : steps) {
+        const QString tab = QString::fromUtf8(s.tab);
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == tab) pages->setCurrentIndex(i);
+        form_->setWindowState(s.state);
+        QCOMPARE(pages->tabText(pages->currentIndex()), tab);
+        QTRY_COMPARE(login->isVisible(), s.login);
+        QTRY_COMPARE(calendar->isVisible(), s.calendar);
+        QTest::qWait(50);  // a late change would show here
+        QCOMPARE(login->isVisible(), s.login);
+        QCOMPARE(calendar->isVisible(), s.calendar);
+        for (auto* page : {login, calendar})
+            QCOMPARE(page->lifecycleState(), QWebEnginePage::LifecycleState::Active);
+    }
+}
+
+// The settings page names the config.ini in use, as text that can be selected.
+void MainWindowTest::settingsPageNamesTheConfigFileInUse() {
+    auto* label = find<QLabel>("Label_configfile");
+    QCOMPARE(label->parentWidget()->objectName(), QString("TabSheet_set"));
+    QCOMPARE(label->text(), "配置文件:" + dir_->path() + "/config.ini");
+    QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 void MainWindowTest::quoteProgramFilterShowsExeAndExecutables() {

@@ -1,0 +1,67 @@
+#include "core/journal/journal_export.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/journal/sqlite_store.h"
+#include "support/temp_dir.h"
+
+namespace vantrell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void addAlarm(const fs::path& journal, const std::string& text) {
+    SqliteStore store(journal);
+    JournalRow row;
+    row.at = row.lastAt = "2024-03-01 09:30:00";
+    row.kind = "出入金";
+    row.text = text;
+    store.insert(row);
+}
+
+// The export reads the journal the window writes: its own config.ini and journal folder (a
+// portable folder here), unless --config or --journal names another.
+TEST(JournalExport, ReadsTheJournalOfTheConfigInUse) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;  // after --journal-export FILE; @T for the root
+        const char* journal;            // where the alarm is, under the root
+    } cases[] = {
+        {"the program's folder", {}, "program/journal.sqlite"},
+        {"beside a config named on the command line",
+         {"--config", "@T/desk/desk.ini"},
+         "desk/journal.sqlite"},
+        {"a journal named on the command line", {"--journal", "@T/j.sqlite"}, "j.sqlite"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root("vantrell-journal-export");
+        fs::create_directories(root.path() / "program");
+        fs::create_directories(root.path() / "desk");
+        addAlarm(root.path() / c.journal, "the alarm sought");
+        std::vector<std::string> args = {"--journal-export", (root.path() / "out.csv").string()};
+        for (std::string a : c.args) {
+            if (a.starts_with("@T")) a.replace(0, 2, root.path().string());
+            args.push_back(a);
+        }
+
+        EXPECT_EQ(runJournalExport(args, root.path() / "program"), 0);
+        EXPECT_NE(readFile(root.path() / "out.csv").find("the alarm sought"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace vantrell::testing

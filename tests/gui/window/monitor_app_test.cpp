@@ -1,0 +1,143 @@
+// The window built as the program builds it, from the folder config.ini and the journal live
+// in: beside the program in a portable folder, the user's folders where the program's folder
+// cannot be written.
+#include "gui/window/monitor_app.h"
+
+#include <filesystem>
+#include <map>
+
+#include <unistd.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "core/monitor/control_names.h"
+#include "core/settings/config_location.h"
+#include "gui/base/message_box.h"
+#include "gui/window/main_window.h"
+#include "support/recording_sound_player.h"
+#include "support/temp_dir.h"
+
+using namespace vantrell;
+namespace fs = std::filesystem;
+
+class MonitorAppTest : public QObject {
+    Q_OBJECT
+  public:
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowUsesTheFilesOfItsLocation_data();
+    void windowUsesTheFilesOfItsLocation();
+
+  private:
+    fs::path root() const { return root_.path(); }
+    testing::TempDir root_{"vantrell-monitor-app"};
+    std::map<QString, ConfigLocation> chosen_;
+};
+
+namespace {
+
+// Sets the variables for the scope and restores them after.
+class ScopedEnv {
+  public:
+    explicit ScopedEnv(std::map<QByteArray, QByteArray> values) {
+        for (const auto& [k, v] : values) {
+            old_[k] = qgetenv(k.constData());
+            had_[k] = qEnvironmentVariableIsSet(k.constData());
+            qputenv(k.constData(), v);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [k, v] : old_)
+            had_[k] ? qputenv(k.constData(), v) : qunsetenv(k.constData());
+    }
+
+  private:
+    std::map<QByteArray, QByteArray> old_;
+    std::map<QByteArray, bool> had_;
+};
+
+// A folder's mode does not bind root: a test run as root acts as nobody for the scope.
+class ScopedNobody {
+  public:
+    ScopedNobody() : root_(::geteuid() == 0) {
+        if (root_ && (::setegid(65534) != 0 || ::seteuid(65534) != 0)) qFatal("seteuid");
+    }
+    ~ScopedNobody() {
+        if (root_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) qFatal("seteuid back");
+    }
+
+  private:
+    bool root_;
+};
+
+}  // namespace
+
+// The folders are chosen before any browser starts its threads, so the change of user for the
+// read-only case binds nothing else.
+void MonitorAppTest::initTestCase() {
+    MainWindow::setBrowserNavigation(false);
+    MessageDialog::setTestMode(true);
+    fs::permissions(root(), fs::perms(0755));
+    const fs::path home = root() / "home";
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms::all);
+    const ScopedEnv env({{"HOME", QByteArray::fromStdString(home.string())},
+                         {"XDG_CONFIG_HOME", QByteArray::fromStdString((home / "cfg").string())},
+                         {"XDG_DATA_HOME", QByteArray::fromStdString((home / "data").string())}});
+
+    fs::create_directories(root() / "portable");
+    chosen_["portable"] = chooseConfigLocation(root() / "portable");
+
+    fs::create_directories(root() / "readonly");
+    fs::permissions(root() / "readonly", fs::perms(0555));
+    {
+        const ScopedNobody nobody;
+        chosen_["readonly"] = chooseConfigLocation(root() / "readonly");
+    }
+    fs::permissions(root() / "readonly", fs::perms::owner_all);
+}
+
+void MonitorAppTest::cleanupTestCase() { MessageDialog::setTestMode(false); }
+
+void MonitorAppTest::windowUsesTheFilesOfItsLocation_data() {
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("configFile");  // relative to the temporary root
+    QTest::addColumn<QString>("journalFile");
+    QTest::newRow("portable folder: both beside the program") << "portable"
+                                                              << "portable/config.ini"
+                                                              << "portable/journal.sqlite";
+    QTest::newRow("read-only program folder: the user's config and data folders")
+        << "readonly"
+        << "home/cfg/vantrell/config.ini"
+        << "home/data/vantrell/journal.sqlite";
+}
+
+void MonitorAppTest::windowUsesTheFilesOfItsLocation() {
+    QFETCH(QString, location);
+    QFETCH(QString, configFile);
+    QFETCH(QString, journalFile);
+    const ConfigLocation& chosen = chosen_.at(location);
+    QCOMPARE(chosen.configFile, root() / configFile.toStdString());
+
+    // As the program's main builds the window.
+    SettingsStore settings(chosen.configFile);
+    MonitorModel model;
+    RecordingSoundPlayer sound;
+    MonitorApp::Options options;
+    options.dataDir = chosen.dataDir;
+    MonitorApp app(settings, model, sound, options);
+
+    auto* label = app.form().findChild<QLabel*>(control::kConfigFileLabel);
+    QVERIFY(label);
+    QCOMPARE(label->text(), "配置文件:" + QString::fromStdString(chosen.configFile.string()));
+    const fs::path journal = root() / journalFile.toStdString();
+    QTRY_VERIFY(fs::is_regular_file(journal));
+    QVERIFY(app.shutdown());
+}
+
+QTEST_MAIN(MonitorAppTest)
+#include "monitor_app_test.moc"
