@@ -27,10 +27,14 @@ std::optional<double> quote(const MonitorModel& model, std::string_view name) {
     return v;
 }
 
-bool anyKnown(const SampleRow& r) {
-    return r.price || r.high || r.low || r.zeroLevel || r.pointValue || r.totalPl || r.floatingPl ||
-           r.online || r.funds;
+int known(const SampleRow& r) {
+    int n = 0;
+    for (const auto* f : {&r.price, &r.high, &r.low, &r.zeroLevel, &r.pointValue, &r.totalPl,
+                          &r.floatingPl, &r.online, &r.funds})
+        n += f->has_value();
+    return n;
 }
+constexpr int kFigures = 9;
 
 }  // namespace
 
@@ -60,10 +64,14 @@ void SampleWriter::tick() {
     t.second = 0;
     t.millisecond = 0;
     std::string minute = formatDateTime(t);
-    if (minute == lastMinute_) return;
+    const bool sameMinute = minute == lastMinute_;
+    if (sameMinute && lastKnown_ == kFigures) return;
     SampleRow row = takeSample(model_, minute);
-    if (!anyKnown(row)) return;  // nothing to chart yet; try again at the next tick
+    const int now = known(row);
+    // Nothing to chart yet, or nothing more than this minute's sample already holds.
+    if (now == 0 || (sameMinute && now <= lastKnown_)) return;
     lastMinute_ = std::move(minute);
+    lastKnown_ = now;
     sink_(row);
 }
 

@@ -16,7 +16,9 @@ SampleRow takeSample(const MonitorModel& model, std::string at);
 // Takes one sample a minute from the model and hands it to the sink (the journal's writer and
 // the charts). tick() runs on the main thread, often enough to see each minute begin; the
 // first tick of a minute that finds any figure known takes that minute's sample, stamped
-// "yyyy-mm-dd hh:nn:00" by Clock::instance().
+// "yyyy-mm-dd hh:nn:00" by Clock::instance(). While figures are still missing (the first
+// answers of a start), a later tick of the minute that knows more hands the sample again;
+// the journal fills the minute's row in.
 class SampleWriter {
   public:
     using Sink = std::function<void(const SampleRow&)>;
@@ -28,6 +30,7 @@ class SampleWriter {
     const MonitorModel& model_;
     Sink sink_;
     std::string lastMinute_;
+    int lastKnown_ = 0;  // figures known in lastMinute_'s sample
 };
 
 }  // namespace vantrell

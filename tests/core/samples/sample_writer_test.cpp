@@ -90,6 +90,20 @@ TEST_F(Samples, UnknownFiguresAreStoredAsNullNeverZero) {
     at(9, 0, 40);
     sampler.tick();
     ASSERT_EQ(handed.size(), 1u);
+    at(9, 0, 45);
+    sampler.tick();  // nothing new this minute
+    EXPECT_EQ(handed.size(), 1u);
+
+    model.setText(control::kTotalProfitLabel, "--");  // a figure lost, another come
+    model.setText("guilingdianwei", "3850");
+    at(9, 0, 50);
+    sampler.tick();  // as many known as before: the first sample stands
+    EXPECT_EQ(handed.size(), 1u);
+    model.setText(control::kTotalProfitLabel, "-1520");
+    at(9, 0, 55);
+    sampler.tick();  // one more known: the minute's sample is filled in
+    ASSERT_EQ(handed.size(), 2u);
+    model.setText("guilingdianwei", "--");
 
     auto w = writer();
     w->sample(handed[0]);
@@ -107,6 +121,13 @@ TEST_F(Samples, UnknownFiguresAreStoredAsNullNeverZero) {
     EXPECT_EQ(r.online, 12);
     EXPECT_EQ(r.zeroLevel, std::nullopt);
     EXPECT_EQ(r.funds, std::nullopt);
+
+    w->sample(handed[1]);
+    ASSERT_TRUE(w->flush(10s));
+    const auto filled = SqliteStore(file()).samples("2024-03-01");
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_EQ(filled[0].zeroLevel, 3850);
+    EXPECT_EQ(filled[0].funds, std::nullopt);
 }
 
 TEST_F(Samples, ARestartInTheMiddleOfAMinuteWritesNoDuplicate) {
