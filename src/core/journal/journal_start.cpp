@@ -22,6 +22,10 @@ std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
                                             const JournalChoice& choice, Logger& logger) {
     try {
         const JournalSettings js = readJournalSettings(settings);
+        if (choice.url.value_or(js.url) == kJournalOff) {
+            logger.log("报警记录已关闭");
+            return nullptr;
+        }
         JournalWriter::Options options;
         options.station = js.station;
         options.keepDays = js.keepDays;

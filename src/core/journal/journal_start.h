@@ -20,8 +20,11 @@ struct JournalChoice {
     std::filesystem::path folder;
 };
 
+// The address that turns the journal off.
+inline constexpr const char* kJournalOff = "off";
+
 // The alarm journal chosen, writing on its own thread; null after logging why when the address
-// is unusable.
+// is unusable or "off".
 std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
                                             const JournalChoice& choice, Logger& logger);
 

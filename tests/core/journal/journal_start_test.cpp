@@ -61,5 +61,27 @@ TEST(JournalStart, OpensTheFileInTheJournalsFolderUnlessAnAddressNamesAnother) {
     }
 }
 
+TEST(JournalStart, OffKeepsNoJournalAndSaysSo) {
+    const struct {
+        const char* name;
+        const char* setting;
+        std::optional<std::string> url;
+    } cases[] = {
+        {"off in the settings", "off", std::nullopt},
+        {"off on the command line over a setting", "desk.sqlite", "off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root("vantrell-journal-off");
+        SettingsStore settings(root.path() / "config.ini");
+        settings.set("journal", "url", c.setting);
+        LinesLogger logger;
+        EXPECT_EQ(startJournal(settings, {c.url, root.path()}, logger), nullptr);
+        EXPECT_EQ(logger.lines(), std::vector<std::string>{"报警记录已关闭"});
+        for (const auto& e : fs::recursive_directory_iterator(root.path()))
+            EXPECT_NE(e.path().extension(), ".sqlite") << e.path();
+    }
+}
+
 }  // namespace
 }  // namespace vantrell::testing
