@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -116,6 +117,13 @@ SimServer::SimServer(ServerOptions options)
 
 SimServer::~SimServer() { stop(); }
 
+void SimServer::nameThisThread() {
+#ifdef __linux__
+    // A simulator running inside a test process: its threads can be told from the monitor's.
+    pthread_setname_np(pthread_self(), kThreadName);
+#endif
+}
+
 std::string SimServer::baseUrl() const {
     return "http://" + options_.host + ":" + std::to_string(port_);
 }
@@ -125,6 +133,8 @@ int SimServer::start() {
     server_ = std::make_unique<httplib::Server>();
     server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
     const auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        static thread_local const bool named = (nameThisThread(), true);
+        (void)named;
         handle(req, res);
     };
     server_->Get(".*", handler);
@@ -135,8 +145,15 @@ int SimServer::start() {
                 ? server_->bind_to_any_port(options_.host)
                 : (server_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
     if (port_ <= 0) throw std::runtime_error("cannot listen on " + options_.host);
-    listenThread_ = std::thread([this] { server_->listen_after_bind(); });
-    if (options_.churn != Churn::Off) churnThread_ = std::thread([this] { churnLoop(); });
+    listenThread_ = std::thread([this] {
+        nameThisThread();
+        server_->listen_after_bind();
+    });
+    if (options_.churn != Churn::Off)
+        churnThread_ = std::thread([this] {
+            nameThisThread();
+            churnLoop();
+        });
     return port_;
 }
 

@@ -77,7 +77,12 @@ class SimServer {
     SimModel& model() { return model_; }
     SimClock& clock() { return clock_; }
 
+    // The name of the simulator's threads (on Linux), so that a process hosting it can leave
+    // their CPU time out of its own.
+    static constexpr const char* kThreadName = "backoffice-sim";
+
   private:
+    static void nameThisThread();
     struct Fault {
         std::string mode;
         int remaining = -1;  // answers left to spoil; -1 for all

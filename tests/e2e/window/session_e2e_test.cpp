@@ -2,10 +2,12 @@
 // "启动" before and after signing in through the page, and the nine polls with the browser's
 // session (its HttpOnly cookie included).
 //
-//   e2e_gui_session_test [--screenshot DIR] [Qt Test options]
+//   e2e_gui_session_test [--screenshot DIR] [--tab-cpu SECONDS] [Qt Test options]
 //
 // With --screenshot the monitoring page is saved as PNG after a few seconds of live data, with
 // scripted logins from one address, big positions and withdrawals so that the colours show.
+// With --tab-cpu each tab is shown in turn for that long with live data, and the CPU seconds a
+// minute of this process and of its browser processes are printed per tab.
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -39,6 +41,7 @@
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
+#include "e2e/window/process_cpu.h"
 #include "e2e/window/window_rig.h"
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
@@ -51,6 +54,7 @@ using namespace vantrell;
 namespace {
 
 QString screenshotDir;
+int tabCpuSeconds = 0;
 const std::string kStaleLoginUrl = "http://127.0.0.1:9/member/logon.jsp";
 
 const std::vector<std::string> kTaskPaths = {
@@ -101,6 +105,7 @@ class SessionE2E : public QObject {
         QTest::mouseClick(form_->button("Button1"), Qt::LeftButton);
     }
     void saveMonitorPage();
+    void measureTabs();
 
     std::unique_ptr<e2e::Sim> sim_;
     bool loaded_ = false;  // the login browser's last load finished well
@@ -116,10 +121,11 @@ class SessionE2E : public QObject {
         sim::ServerOptions o;
         o.seed = 7;
         o.customers = 40;
-        o.churn = screenshotDir.isEmpty() ? sim::Churn::Off : sim::Churn::Fast;
+        const bool live = !screenshotDir.isEmpty() || tabCpuSeconds > 0;
+        o.churn = live ? sim::Churn::Fast : sim::Churn::Off;
         o.hangSeconds = 2;
         // A still world, so that a second monitor sees the very figures the window shows.
-        if (screenshotDir.isEmpty()) o.frozenAt = Clock::instance().now();
+        if (!live) o.frozenAt = Clock::instance().now();
         sim_ = std::make_unique<e2e::Sim>(o);
         const std::string host = sim_->host();
 
@@ -268,6 +274,7 @@ class SessionE2E : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return !model_.list("ListView_chicangmingxi").rows.empty(); },
                                 10000));
         if (!screenshotDir.isEmpty()) saveMonitorPage();
+        if (tabCpuSeconds > 0) measureTabs();
     }
 
     // The window runs under a decimal-comma locale (see main): its figures read exactly as
@@ -332,6 +339,33 @@ class SessionE2E : public QObject {
 
 // Logins from one address (duplicate rows), from the watched place and from the exempt
 // address; big and small positions on both sides; a deposit and a withdrawal.
+void SessionE2E::measureTabs() {
+    const int self = static_cast<int>(QCoreApplication::applicationPid());
+    const auto browsers = [self] {
+        double s = 0;
+        for (const int p : e2e::descendants(self)) s += e2e::cpuSeconds(p);
+        return s;
+    };
+    // The simulator runs in this process: its threads are left out.
+    const auto monitor = [self] {
+        return e2e::cpuSecondsExcept(self, sim::SimServer::kThreadName);
+    };
+    auto* pages = form_->pageControl();
+    const auto figure = [](double v) { return QString::number(v, 'f', 2).rightJustified(8); };
+    std::printf("tab\tmonitor CPU s/min\tbrowsers CPU s/min\n");
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        QTest::qWait(3000);  // the tab's first paint and the browser's settling
+        const double monitor0 = monitor(), browsers0 = browsers();
+        QTest::qWait(tabCpuSeconds * 1000);
+        const double perMinute = 60.0 / tabCpuSeconds;
+        std::printf("%s\t%s\t%s\n", qPrintable(pages->tabText(i)),
+                    qPrintable(figure((monitor() - monitor0) * perMinute)),
+                    qPrintable(figure((browsers() - browsers0) * perMinute)));
+        std::fflush(stdout);
+    }
+}
+
 void SessionE2E::saveMonitorPage() {
     const char* events[] = {
         R"({"event":"login","name":"赵同址","traderid":"880001","ip":"8.8.4.4"})",
@@ -388,6 +422,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::string(argv[i]) == "--screenshot" && i + 1 < argc) {
             screenshotDir = QString::fromLocal8Bit(argv[++i]);
+            continue;
+        }
+        if (std::string(argv[i]) == "--tab-cpu" && i + 1 < argc) {
+            tabCpuSeconds = std::atoi(argv[++i]);
             continue;
         }
         args.push_back(argv[i]);
