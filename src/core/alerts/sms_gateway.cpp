@@ -5,6 +5,7 @@
 #include "core/alerts/url_encode.h"
 #include "core/base/logger.h"
 #include "core/net/http_client.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -100,10 +101,11 @@ bool SmsGateway::send(const std::string& text) {
 
     try {
         HttpRequest request;
-        request.url = "http://" + settings_.get("smshost") +
-                      "/sdkproxy/sendsms.action?cdkey=" + urlEncode(settings_.get("smscdkey")) +
-                      "&password=" + urlEncode(settings_.get("smspassword")) +
-                      "&phone=" + phoneParam(phone) + "&message=" + urlEncode(text + signature);
+        request.url =
+            "http://" + settings_.get(setting::kSmsHost) +
+            "/sdkproxy/sendsms.action?cdkey=" + urlEncode(settings_.get(setting::kSmsAccountKey)) +
+            "&password=" + urlEncode(settings_.get(setting::kSmsPassword)) +
+            "&phone=" + phoneParam(phone) + "&message=" + urlEncode(text + signature);
         request.headers = {"Connection: Close"};
         request.timeouts = timeouts_.withTotalAtMost(kMaxSendTime);
         request.maxBodyBytes = kMaxAnswerBytes;

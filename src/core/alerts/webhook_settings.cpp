@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -34,9 +35,11 @@ std::string joinList(const std::vector<std::string>& items) {
     return out;
 }
 
-std::string section(int number) { return "webhook" + std::to_string(number); }
-
 }  // namespace
+
+std::string webhookSection(int number) {
+    return setting::kWebhookSectionPrefix + std::to_string(number);
+}
 
 bool WebhookConfig::sends(const std::string& alarmKind) const {
     return kinds.empty() || std::find(kinds.begin(), kinds.end(), alarmKind) != kinds.end();
@@ -67,39 +70,41 @@ std::vector<WebhookConfig> readWebhooks(const SettingsStore& settings,
                                         std::vector<std::string>* skipped) {
     std::vector<WebhookConfig> out;
     for (int n = 1; n <= kMaxWebhooks; ++n) {
-        const std::string s = section(n);
+        const std::string s = webhookSection(n);
         WebhookConfig c;
         c.number = n;
-        c.url = trim(settings.get(s, "url"));
+        c.url = trim(settings.get(s, setting::kWebhookUrl));
         if (c.url.empty()) continue;
         try {
-            c.kind = parseWebhookKind(settings.get(s, "kind"));
+            c.kind = parseWebhookKind(settings.get(s, setting::kWebhookKind));
         } catch (const std::invalid_argument& e) {
             if (skipped) skipped->push_back(s + ": " + e.what());
             continue;
         }
-        c.secret = settings.get(s, "secret");
-        c.kinds = splitList(settings.get(s, "kinds"));
-        c.mention = splitList(settings.get(s, "mention"));
-        c.on = trim(settings.get(s, "on")) == "1";
+        c.secret = settings.get(s, setting::kWebhookSecret);
+        c.kinds = splitList(settings.get(s, setting::kWebhookAlarmKinds));
+        c.mention = splitList(settings.get(s, setting::kWebhookMention));
+        c.on = trim(settings.get(s, setting::kWebhookOn)) == "1";
         out.push_back(std::move(c));
     }
     return out;
 }
 
 void writeWebhook(SettingsStore& settings, const WebhookConfig& config) {
-    const std::string s = section(config.number);
-    settings.set(s, "url", config.url);
-    settings.set(s, "kind", webhookKindName(config.kind));
-    settings.set(s, "secret", config.secret);
-    settings.set(s, "kinds", joinList(config.kinds));
-    settings.set(s, "mention", joinList(config.mention));
-    settings.set(s, "on", config.on ? "1" : "0");
+    const std::string s = webhookSection(config.number);
+    settings.set(s, setting::kWebhookUrl, config.url);
+    settings.set(s, setting::kWebhookKind, webhookKindName(config.kind));
+    settings.set(s, setting::kWebhookSecret, config.secret);
+    settings.set(s, setting::kWebhookAlarmKinds, joinList(config.kinds));
+    settings.set(s, setting::kWebhookMention, joinList(config.mention));
+    settings.set(s, setting::kWebhookOn, config.on ? "1" : "0");
 }
 
 void removeWebhook(SettingsStore& settings, int number) {
-    const std::string s = section(number);
-    for (const char* key : {"url", "kind", "secret", "kinds", "mention", "on"})
+    const std::string s = webhookSection(number);
+    for (const char* key :
+         {setting::kWebhookUrl, setting::kWebhookKind, setting::kWebhookSecret,
+          setting::kWebhookAlarmKinds, setting::kWebhookMention, setting::kWebhookOn})
         settings.set(s, key, "");
 }
 

@@ -25,6 +25,9 @@ struct WebhookConfig {
 
 constexpr int kMaxWebhooks = 9;
 
+// "webhookN": the section of webhook `number`, also its name in log lines.
+std::string webhookSection(int number);
+
 // "wecom", "dingtalk", "feishu", "json"; parse throws std::invalid_argument for anything else.
 std::string webhookKindName(WebhookKind kind);
 WebhookKind parseWebhookKind(const std::string& name);

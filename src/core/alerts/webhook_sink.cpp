@@ -59,7 +59,7 @@ std::string httpFault(const HttpError& e) {
     return e.what();
 }
 
-std::string name(const WebhookConfig& c) { return "webhook" + std::to_string(c.number); }
+std::string name(const WebhookConfig& c) { return webhookSection(c.number); }
 
 std::int64_t epochMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

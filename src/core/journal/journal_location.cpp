@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include "core/journal/sqlite_store.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
 namespace {
-
-constexpr const char* kSection = "journal";
 
 std::string hostName() {
     char buf[256] = {};
@@ -27,25 +26,26 @@ std::string userName() {
     return {};
 }
 
-std::string setting(const SettingsStore& s, const char* key) {
-    return s.has(kSection, key) ? s.get(kSection, key) : std::string();
+std::string journalSetting(const SettingsStore& s, const char* key) {
+    return s.has(setting::kJournalSection, key) ? s.get(setting::kJournalSection, key)
+                                                : std::string();
 }
 
 }  // namespace
 
 JournalSettings readJournalSettings(const SettingsStore& s) {
     JournalSettings j;
-    j.url = setting(s, "url");
-    if (const std::string days = setting(s, "keepdays"); !days.empty()) {
+    j.url = journalSetting(s, setting::kJournalUrl);
+    if (const std::string days = journalSetting(s, setting::kJournalKeepDays); !days.empty()) {
         try {
             j.keepDays = std::stoi(days);
         } catch (const std::exception&) {
             j.keepDays = 90;
         }
     }
-    j.operatorName = setting(s, "operator");
+    j.operatorName = journalSetting(s, setting::kJournalOperator);
     if (j.operatorName.empty()) j.operatorName = userName();
-    j.station = setting(s, "station");
+    j.station = journalSetting(s, setting::kJournalStation);
     if (j.station.empty()) j.station = hostName();
     return j;
 }

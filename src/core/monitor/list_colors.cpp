@@ -4,6 +4,7 @@
 
 #include "core/monitor/cell_text.h"
 #include "core/monitor/control_names.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -23,7 +24,7 @@ CellStyle chicangmingxi(const ListRow& row, int column, const SettingsStore& set
     if (column == 8) return {colors::red, colors::white};
     // While the lot limit is not an integer (the user is retyping it) the rows keep the
     // list's own colours.
-    const auto limit = tryInteger(settings.get("chicangyujing"));
+    const auto limit = tryInteger(settings.get(setting::kPositionWarning));
     if (!limit) return {};
     const auto lots = tryInteger(subItem(row, 2));
     const bool big = lots && *lots > *limit;
@@ -32,9 +33,9 @@ CellStyle chicangmingxi(const ListRow& row, int column, const SettingsStore& set
 }
 
 CellStyle zaixianjiankong(const ListRow& row, const SettingsStore& settings) {
-    if (subItem(row, 1) == settings.get("mobileip")) return {std::nullopt, colors::black};
+    if (subItem(row, 1) == settings.get(setting::kExemptIp)) return {std::nullopt, colors::black};
     if (settings.alarmOn(AlarmSwitch::Ipyujing)) {
-        const std::string place = settings.get("ipyujing");
+        const std::string place = settings.get(setting::kWatchedPlace);
         if (!place.empty() && subItem(row, 2).find(place) != std::string_view::npos)
             return {std::nullopt, colors::red};
     }

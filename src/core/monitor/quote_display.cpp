@@ -6,6 +6,7 @@
 #include "core/base/text_ops.h"
 #include "core/monitor/control_names.h"
 #include "core/monitor/processor_text.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -44,14 +45,14 @@ void highLowAlarm(MonitorEnv& env, const std::string& sellText, const std::strin
     try {
         const double high = toNumber(highText);
         double sell = toNumber(sellText);
-        auto distance = toInteger(env.settings.get("dzbjingbao"));
+        auto distance = toInteger(env.settings.get(setting::kHighLowAlarmDistance));
         const bool nearHigh = high - sell < static_cast<double>(distance);
         holdAlarm(env, nearHigh, "gaodian", nearText(sellText, "最高价", highText, distance));
         highChecked = true;
         if (nearHigh) env.sound.play("sound\\gaodian.wav");
         sell = toNumber(sellText);
         const double low = toNumber(lowText);
-        distance = toInteger(env.settings.get("dzbjingbao"));
+        distance = toInteger(env.settings.get(setting::kHighLowAlarmDistance));
         const bool nearLow = sell - low < static_cast<double>(distance);
         holdAlarm(env, nearLow, "didian", nearText(sellText, "最低价", lowText, distance));
         if (nearLow) env.sound.play("sound\\didian.wav");

@@ -2,6 +2,7 @@
 
 #include "core/base/text_codec.h"
 #include "core/net/http_client.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -70,11 +71,11 @@ std::optional<std::string> IpLocationService::cached(const std::string& key) {
 }
 
 std::optional<std::string> IpLocationService::cachedLocation(const std::string& ip) {
-    return cached(settings_.get("iphost") + '\n' + ip);
+    return cached(settings_.get(setting::kIpLocationHost) + '\n' + ip);
 }
 
 std::string IpLocationService::getIpAddress(const std::string& ip) {
-    const std::string host = settings_.get("iphost");
+    const std::string host = settings_.get(setting::kIpLocationHost);
     const std::string key = host + '\n' + ip;
     if (auto place = cached(key)) return *place;
     // The request runs outside the lock; two threads asking for one new address both ask.

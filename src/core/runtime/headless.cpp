@@ -30,6 +30,7 @@
 #include "core/runtime/snapshot.h"
 #include "core/samples/sample_writer.h"
 #include "core/settings/config_location.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_loader.h"
 #include "core/settings/store_settings_sink.h"
 
@@ -254,7 +255,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::optional<SampleWriter> sampler;
     if (journal) sampler.emplace(model, [&journal](const SampleRow& r) { journal->sample(r); });
     runtime.setAfterResult([&] { snapshot.changed(); });
-    runtime.setLoginUrl(settings.get("loginurl"));
+    runtime.setLoginUrl(settings.get(setting::kLoginUrl));
 
     int status = 0;
     logger.log("启动开始...");

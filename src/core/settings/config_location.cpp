@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "core/settings/setting_keys.h"
+
 namespace vantrell {
 namespace fs = std::filesystem;
 namespace {
@@ -34,13 +36,13 @@ std::optional<fs::path> baseFolder(const char* variable, const char* fallback) {
 }  // namespace
 
 ConfigLocation chooseConfigLocation(const fs::path& programDir) {
-    const ConfigLocation beside{programDir / "config.ini", programDir, true};
+    const ConfigLocation beside{programDir / setting::kFileName, programDir, true};
     if (canWrite(programDir)) return beside;
     const auto config = baseFolder("XDG_CONFIG_HOME", ".config");
     const auto data = baseFolder("XDG_DATA_HOME", ".local/share");
     if (!config || !data) return beside;
 
-    ConfigLocation user{*config / "vantrell" / "config.ini", *data / "vantrell", false};
+    ConfigLocation user{*config / "vantrell" / setting::kFileName, *data / "vantrell", false};
     fs::create_directories(user.configFile.parent_path());
     fs::create_directories(user.dataDir);
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/settings/phone_setting.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -39,31 +40,31 @@ void SettingsForm::thresholdEdited(std::string_view key, const std::string& text
     if (held->second == text) return;
     held->second = text;
     write(key, text);
-    if (key == "dazijinedu" && largeFundsLevel_) largeFundsLevel_(text);
+    if (key == setting::kLargeFundsLevel && largeFundsLevel_) largeFundsLevel_(text);
 }
 
 void SettingsForm::alarmSwitched(AlarmSwitch s, bool on) {
     store_.setAlarmOn(s, on);
     std::string flags;
-    if (tick(alarms_, static_cast<std::size_t>(s), on, flags)) write("setyujing", flags);
+    if (tick(alarms_, static_cast<std::size_t>(s), on, flags)) write(setting::kAlarmFlags, flags);
 }
 
 void SettingsForm::smsSwitched(SmsSwitch s, bool on) {
     store_.setSmsOn(s, on);
     std::string flags;
-    if (tick(sms_, static_cast<std::size_t>(s), on, flags)) write("setsms", flags);
+    if (tick(sms_, static_cast<std::size_t>(s), on, flags)) write(setting::kSmsFlags, flags);
 }
 
 void SettingsForm::quoteProgramChosen(int number, const std::string& path) {
-    write(number == 1 ? "hqsoft1" : "hqsoft2", path);
+    write(number == 1 ? setting::kQuoteProgram1 : setting::kQuoteProgram2, path);
 }
 
 void SettingsForm::phoneApplied(const std::string& first, const std::string& second,
                                 const std::string& signature) {
     const std::string phone = buildPhoneSetting(first, second);
     store_.setPhoneSetting(phone);
-    write("phoneno", phone);
-    write("smssign", signature);
+    write(setting::kPhoneNumbers, phone);
+    write(setting::kSmsSignature, signature);
 }
 
 }  // namespace vantrell

@@ -1,6 +1,7 @@
 #include "core/settings/settings_loader.h"
 
 #include "core/settings/phone_setting.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 
@@ -12,24 +13,24 @@ bool flagAt(std::string_view flags, std::size_t position) {
 }
 
 void SettingsLoader::load(SettingsSink& sink) const {
-    sink.loginUrl(store_.get("loginurl"));
-    sink.quoteProgram(1, store_.get("hqsoft1"));
-    sink.quoteProgram(2, store_.get("hqsoft2"));
+    sink.loginUrl(store_.get(setting::kLoginUrl));
+    sink.quoteProgram(1, store_.get(setting::kQuoteProgram1));
+    sink.quoteProgram(2, store_.get(setting::kQuoteProgram2));
     for (const auto key : kThresholdKeys) {
-        if (key == "dazijinyujing") continue;  // loaded after the phone setting
+        if (key == setting::kLargeFundsWarning) continue;  // loaded after the phone setting
         sink.threshold(key, store_.get(key));
     }
-    const std::string alarms = store_.get("setyujing");
+    const std::string alarms = store_.get(setting::kAlarmFlags);
     for (std::size_t i = 0; i < 6; ++i)
         sink.alarmSwitch(static_cast<AlarmSwitch>(i), flagAt(alarms, i));
-    const std::string sms = store_.get("setsms");
+    const std::string sms = store_.get(setting::kSmsFlags);
     for (std::size_t i = 0; i < 4; ++i) sink.smsSwitch(static_cast<SmsSwitch>(i), flagAt(sms, i));
-    sink.smsSignature(store_.get("smssign"));
-    const std::string phone = store_.get("phoneno");
+    sink.smsSignature(store_.get(setting::kSmsSignature));
+    const std::string phone = store_.get(setting::kPhoneNumbers);
     const auto [first, second] = splitPhoneSetting(phone);
     sink.phone(phone, first, second);
-    sink.threshold("dazijinyujing", store_.get("dazijinyujing"));
-    sink.calendarUrl(store_.get("web", "cjrl"));
+    sink.threshold(setting::kLargeFundsWarning, store_.get(setting::kLargeFundsWarning));
+    sink.calendarUrl(store_.get(setting::kWebSection, setting::kCalendarUrl));
 }
 
 }  // namespace vantrell

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -56,8 +57,9 @@ bool flagAt(std::string_view flags, std::size_t position);
 
 // The threshold keys in load order, with "dazijinyujing" last (it is loaded after the phone).
 inline constexpr std::string_view kThresholdKeys[] = {
-    "dzbjingbao",      "ipyujing",       "meidianjiazhiyujing", "chicangyujing",
-    "kehuzijinyujing", "churujinyujing", "dazijinedu",          "dazijinyujing",
+    setting::kHighLowAlarmDistance, setting::kWatchedPlace,         setting::kPointValueWarning,
+    setting::kPositionWarning,      setting::kCustomerFundsWarning, setting::kTransferWarning,
+    setting::kLargeFundsLevel,      setting::kLargeFundsWarning,
 };
 
 }  // namespace vantrell

@@ -20,6 +20,7 @@
 #endif
 
 #include "core/base/text_codec.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -31,25 +32,26 @@ struct Default {
 // Every key with a documented default. Keys not listed default to empty ("loginurl",
 // "hqsoft1", "hqsoft2", "smssign", "updatekey").
 constexpr Default kDefaults[] = {
-    {"config", "dzbjingbao", "5"},
-    {"config", "ipyujing", "泰安"},
-    {"config", "meidianjiazhiyujing", "1000"},
-    {"config", "chicangyujing", "10"},
-    {"config", "kehuzijinyujing", "10000"},
-    {"config", "churujinyujing", "10000"},
-    {"config", "dazijinedu", "20"},
-    {"config", "setyujing", "111111"},
-    {"config", "setsms", "1111"},
-    {"config", "phoneno", "110"},
-    {"config", "dazijinyujing", "3"},
-    {"config", "version", "1"},
-    {"config", "updateurl", "http://127.0.0.1/update/up.inf"},
-    {"config", "smshost", "127.0.0.1:8080"},
-    {"config", "smscdkey", "7KQX-RTN-4826-WPLDV"},
-    {"config", "smspassword", "qTranbZoPe"},
-    {"config", "iphost", "127.0.0.1:8080"},
-    {"config", "mobileip", "10.0.0.172"},
-    {"web", "cjrl", "https://rili.jin10.com/"},  // a public financial calendar
+    {setting::kConfigSection, setting::kHighLowAlarmDistance, "5"},
+    {setting::kConfigSection, setting::kWatchedPlace, "泰安"},
+    {setting::kConfigSection, setting::kPointValueWarning, "1000"},
+    {setting::kConfigSection, setting::kPositionWarning, "10"},
+    {setting::kConfigSection, setting::kCustomerFundsWarning, "10000"},
+    {setting::kConfigSection, setting::kTransferWarning, "10000"},
+    {setting::kConfigSection, setting::kLargeFundsLevel, "20"},
+    {setting::kConfigSection, setting::kAlarmFlags, "111111"},
+    {setting::kConfigSection, setting::kSmsFlags, "1111"},
+    {setting::kConfigSection, setting::kPhoneNumbers, "110"},
+    {setting::kConfigSection, setting::kLargeFundsWarning, "3"},
+    {setting::kConfigSection, setting::kVersion, "1"},
+    {setting::kConfigSection, setting::kUpdateUrl, "http://127.0.0.1/update/up.inf"},
+    {setting::kConfigSection, setting::kSmsHost, "127.0.0.1:8080"},
+    {setting::kConfigSection, setting::kSmsAccountKey, "7KQX-RTN-4826-WPLDV"},
+    {setting::kConfigSection, setting::kSmsPassword, "qTranbZoPe"},
+    {setting::kConfigSection, setting::kIpLocationHost, "127.0.0.1:8080"},
+    {setting::kConfigSection, setting::kExemptIp, "10.0.0.172"},
+    // A public financial calendar.
+    {setting::kWebSection, setting::kCalendarUrl, "https://rili.jin10.com/"},
 };
 
 std::string readAll(const std::filesystem::path& file, bool& exists) {
@@ -96,7 +98,7 @@ SettingsStore::SettingsStore(std::filesystem::path file)
     for (auto& a : alarms_) a = true;
     for (auto& s : sms_) s = true;
     load();
-    signature_ = get("smssign");
+    signature_ = get(setting::kSmsSignature);
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -119,7 +121,9 @@ void SettingsStore::load(Ini& into) const {
     if (into.ini.LoadData(data) < 0) throw std::runtime_error("无法读取配置文件 " + file_.string());
 }
 
-std::string SettingsStore::get(std::string_view key) const { return get("config", key); }
+std::string SettingsStore::get(std::string_view key) const {
+    return get(setting::kConfigSection, key);
+}
 
 std::string SettingsStore::get(std::string_view section, std::string_view key) const {
     const std::string s(section), k(key);
@@ -134,7 +138,9 @@ bool SettingsStore::has(std::string_view section, std::string_view key) const {
     return ini_->ini.GetValue(s.c_str(), k.c_str(), nullptr) != nullptr;
 }
 
-void SettingsStore::set(std::string_view key, std::string_view value) { set("config", key, value); }
+void SettingsStore::set(std::string_view key, std::string_view value) {
+    set(setting::kConfigSection, key, value);
+}
 
 void SettingsStore::set(std::string_view section, std::string_view key, std::string_view value) {
     const std::string s(section), k(key), v(value);

@@ -1,5 +1,6 @@
 #include "core/updater/update_check.h"
 
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 #include "core/updater/manifest.h"
 #include "core/updater/release_verify.h"
@@ -9,13 +10,13 @@ namespace vantrell {
 UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts,
                               const std::atomic<bool>* abort) {
     UpdateDecision d;
-    const std::string key = effectiveUpdateKey(settings.get("updatekey"));
+    const std::string key = effectiveUpdateKey(settings.get(setting::kUpdateKey));
     if (key.empty()) {
         d.logLine = kUpdatesOffText;
         return d;
     }
-    const std::string version = settings.get("version");
-    const Manifest m = fetchManifest(settings.get("updateurl"), timeouts, abort);
+    const std::string version = settings.get(setting::kVersion);
+    const Manifest m = fetchManifest(settings.get(setting::kUpdateUrl), timeouts, abort);
     if (m.empty() || m.version() == version) return d;
     if (!m.complete()) {
         d.logLine = "升级清单不完整,未升级";

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/net/http_client.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 #include "core/updater/manifest.h"
 #include "core/updater/program_start.h"
@@ -64,11 +65,12 @@ UpdateOutcome UpdateJob::steps() {
     const fs::path& dir = options_.installDir;
     fs::create_directories(updateFolder(dir));
     const UpdateLock lock(updateFolder(dir));
-    SettingsStore config(dir / "config.ini");
-    const std::string localversion = config.get("version");
-    const std::string key = effectiveUpdateKey(config.get("updatekey"));
+    SettingsStore config(dir / setting::kFileName);
+    const std::string localversion = config.get(setting::kVersion);
+    const std::string key = effectiveUpdateKey(config.get(setting::kUpdateKey));
     if (key.empty()) throw std::runtime_error(kUpdatesOffText);
-    const Manifest manifest = fetchManifest(config.get("updateurl"), options_.manifest, abort_);
+    const Manifest manifest =
+        fetchManifest(config.get(setting::kUpdateUrl), options_.manifest, abort_);
     if (abort_ && abort_->load()) throw Aborted{};
     if (manifest.empty()) throw std::runtime_error("升级清单为空");
     if (!manifest.complete()) throw std::runtime_error("升级清单不完整");
@@ -92,7 +94,7 @@ UpdateOutcome UpdateJob::steps() {
     extractArchive(zip, dir, uniqueTempName(updateFolder(dir) / "extract"), options_.limits, abort_,
                    install);
     // The files are on the disk (extractArchive flushed them): only now the version changes.
-    config.set("version", manifest.version());
+    config.set(setting::kVersion, manifest.version());
     start(manifest.program());
     return UpdateOutcome::Updated;
 }

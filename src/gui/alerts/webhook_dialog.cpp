@@ -41,9 +41,9 @@ QString describe(const WebhookConfig& c) {
     const int scheme = host.indexOf("://");
     if (scheme >= 0) host = host.mid(scheme + 3);
     host = host.section('/', 0, 0);
-    return QString("webhook%1  %2  %3  %4")
-        .arg(c.number)
-        .arg(QString::fromStdString(webhookKindName(c.kind)), host, c.on ? "开启" : "关闭");
+    return QString("%1  %2  %3  %4")
+        .arg(QString::fromStdString(webhookSection(c.number)),
+             QString::fromStdString(webhookKindName(c.kind)), host, c.on ? "开启" : "关闭");
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {

@@ -26,6 +26,7 @@
 #include "core/journal/journal_start.h"
 #include "core/journal/journal_writer.h"
 #include "core/samples/sample_writer.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -337,7 +338,9 @@ ChartsTab::Options chartsTabOptions(const SettingsStore& settings,
                                     const std::filesystem::path& folder, Logger& logger) {
     ChartsTab::Options options;
     options.connect = journalConnector(settings, {std::nullopt, folder}, logger);
-    options.alarmDistance = [&settings] { return tryNumber(settings.get("dzbjingbao")); };
+    options.alarmDistance = [&settings] {
+        return tryNumber(settings.get(setting::kHighLowAlarmDistance));
+    };
     return options;
 }
 

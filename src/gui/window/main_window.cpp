@@ -17,6 +17,7 @@
 #include "core/base/clock.h"
 #include "core/base/fp_mask.h"
 #include "core/monitor/control_names.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_loader.h"
 #include "gui/base/message_box.h"
 #include "gui/widgets/form_widgets.h"
@@ -53,7 +54,7 @@ MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* pa
     for (const auto& p : pages) pageControl_->addTab(addPage(nullptr, p.name), p.caption);
     auto page = [this](int i) { return pageControl_->widget(i); };
     buildLoginPage(page(0));
-    buildSettingsPage(page(1), settings_.get("mobileip"), settings_.file().string());
+    buildSettingsPage(page(1), settings_.get(setting::kExemptIp), settings_.file().string());
     buildMonitorPage(page(2));
     buildAccountsPage(page(3));
     buildCalendarPage(page(4));

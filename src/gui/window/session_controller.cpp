@@ -13,6 +13,7 @@
 #include "core/collect/session.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 #include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
@@ -30,7 +31,7 @@ SessionController::SessionController(MainWindow& form, SettingsStore& settings,
         connect(b, &QPushButton::clicked, this, &SessionController::applyLoginAddress);
     if (auto* b = form_.findChild<QPushButton*>(control::kStartButton))
         connect(b, &QPushButton::clicked, this, &SessionController::startMonitoring);
-    runtime_.setLoginUrl(settings_.get("loginurl"));
+    runtime_.setLoginUrl(settings_.get(setting::kLoginUrl));
 }
 
 void SessionController::onCookieAdded(const QNetworkCookie& c) {
@@ -56,7 +57,7 @@ void SessionController::applyLoginAddress() {
     const std::string url =
         form_.findChild<QLineEdit*>(control::kLoginUrlEdit)->text().toStdString();
     try {
-        settings_.set("loginurl", url);
+        settings_.set(setting::kLoginUrl, url);
     } catch (const std::exception& e) {
         form_.log(e.what());
     }

@@ -9,6 +9,7 @@
 
 #include "core/monitor/control_names.h"
 #include "core/monitor/large_funds_captions.h"
+#include "core/settings/setting_keys.h"
 #include "gui/alerts/webhook_dialog.h"
 #include "gui/base/file_chooser.h"
 
@@ -21,14 +22,14 @@ struct ThresholdEdit {
     const char* edit;
 };
 constexpr ThresholdEdit kThresholdEdits[] = {
-    {"dzbjingbao", control::kHighLowAlarmEdit},
-    {"ipyujing", control::kIpWarningEdit},
-    {"meidianjiazhiyujing", control::kPointValueWarningEdit},
-    {"chicangyujing", control::kPositionWarningEdit},
-    {"kehuzijinyujing", control::kCustomerFundsWarningEdit},
-    {"churujinyujing", control::kTransferWarningEdit},
-    {"dazijinedu", control::kLargeFundsLevelEdit},
-    {"dazijinyujing", control::kLargeFundsWarningEdit},
+    {setting::kHighLowAlarmDistance, control::kHighLowAlarmEdit},
+    {setting::kWatchedPlace, control::kIpWarningEdit},
+    {setting::kPointValueWarning, control::kPointValueWarningEdit},
+    {setting::kPositionWarning, control::kPositionWarningEdit},
+    {setting::kCustomerFundsWarning, control::kCustomerFundsWarningEdit},
+    {setting::kTransferWarning, control::kTransferWarningEdit},
+    {setting::kLargeFundsLevel, control::kLargeFundsLevelEdit},
+    {setting::kLargeFundsWarning, control::kLargeFundsWarningEdit},
 };
 
 // The boxes in the order of their flag strings.

@@ -10,6 +10,7 @@
 #include "core/monitor/control_names.h"
 #include "core/monitor/keyed_rows.h"
 #include "core/monitor/list_sort.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -22,7 +23,7 @@ constexpr double kYejiFactor = 0.6666;  // today's performance: two thirds of th
 // The customer-profit check for one customer entering the list; true when it sounded.
 bool profitAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!env.settings.alarmOn(AlarmSwitch::Kehuzijin)) return false;
-    const std::string limit = env.settings.get("kehuzijinyujing");
+    const std::string limit = env.settings.get(setting::kCustomerFundsWarning);
     if (!(toNumber(row.at(5)) > toNumber(limit))) return false;
     env.alarms.raise(makeAlarm(
         "kehuzijin", "客户持仓盈亏超过" + limit + "元:" + row.at(0) + "[" + row.at(5) + "元]",

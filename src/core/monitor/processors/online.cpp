@@ -10,6 +10,7 @@
 #include "core/monitor/ip_grouping.h"
 #include "core/monitor/processor_text.h"
 #include "core/monitor/row_index.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -74,7 +75,7 @@ class OnlineProcessor {
             env_.model.setText("zaixianrenshu", "0人");
             return;
         }
-        exempt_ = env_.settings.get("mobileip");
+        exempt_ = env_.settings.get(setting::kExemptIp);
         sortarr(arr_, dup_, single_, exempt_);
         if (n >= 2 && rows_.empty())
             firstFill();
@@ -85,7 +86,7 @@ class OnlineProcessor {
   private:
     bool ipAlarmOn() const { return env_.settings.alarmOn(AlarmSwitch::Ipyujing); }
     bool inWatchedPlace(const std::string& location) const {
-        return containsPlace(location, env_.settings.get("ipyujing"));
+        return containsPlace(location, env_.settings.get(setting::kWatchedPlace));
     }
 
     // Looks the address up, then adds the row at the bottom; returns its location.
@@ -166,7 +167,8 @@ class OnlineProcessor {
         for (const auto& row : env_.model.list(kFunds).rows) {
             if (cell(row, kFundsNumber) != c.number) continue;
             const std::string equity = cell(row, kFundsEquity);
-            if (toNumber(equity) <= toNumber(env_.settings.get("dazijinyujing"))) return false;
+            if (toNumber(equity) <= toNumber(env_.settings.get(setting::kLargeFundsWarning)))
+                return false;
             const std::string text = "大资金客户上线:" + loginText(c);
             env_.logger.log(text);
             AlarmEvent alarm = makeAlarm("dazijin", text, c.name);

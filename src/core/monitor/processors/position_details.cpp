@@ -12,6 +12,7 @@
 #include "core/monitor/list_sort.h"
 #include "core/monitor/processor_text.h"
 #include "core/monitor/row_index.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -54,7 +55,7 @@ struct TouchOnExit {
 // the list meanwhile.
 bool bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
     if (!env.settings.alarmOn(AlarmSwitch::Chicang)) return false;
-    const std::string limitText = env.settings.get("chicangyujing");
+    const std::string limitText = env.settings.get(setting::kPositionWarning);
     const long long qty = memberInteger(e, "holdqty");
     if (qty <= toInteger(limitText)) return false;
     const std::string name = memberText(e, "customname");

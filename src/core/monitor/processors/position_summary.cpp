@@ -11,6 +11,7 @@
 #include "core/base/text_ops.h"
 #include "core/monitor/control_names.h"
 #include "core/monitor/processor_text.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -95,7 +96,7 @@ void processPositionSummary(MonitorEnv& env, const nlohmann::json& arr) {
     if (m.text(control::kPointValueLabel) == magnitude) return;
 
     if (env.settings.alarmOn(AlarmSwitch::Meidianjiazhi) &&
-        std::fabs(v) > toNumber(env.settings.get("meidianjiazhiyujing"))) {
+        std::fabs(v) > toNumber(env.settings.get(setting::kPointValueWarning))) {
         const std::string text =
             fillTemplate("每点价值变化为:%s元,盈亏:%s元,今业绩:%s,点位:%s点",
                          {magnitude, m.text(control::kTotalProfitLabel),

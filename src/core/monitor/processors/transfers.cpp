@@ -9,6 +9,7 @@
 #include "core/monitor/control_names.h"
 #include "core/monitor/keyed_rows.h"
 #include "core/monitor/list_sort.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 namespace {
@@ -36,7 +37,7 @@ std::string alarmText(const MonitorModel& m, const RowTexts& row) {
 void transferAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!env.settings.alarmOn(AlarmSwitch::Churujin)) return;
     const double amount = toNumber(row.at(3));
-    if (!(amount > toNumber(env.settings.get("churujinyujing")))) return;
+    if (!(amount > toNumber(env.settings.get(setting::kTransferWarning)))) return;
     const std::string text = alarmText(env.model, row);
     env.logger.log(text);
     AlarmEvent alarm = makeAlarm("churujin", text, row.at(1));
