@@ -17,6 +17,7 @@
 #include "core/settings/settings_store.h"
 #include "gui/alerts/qt_sound_player.h"
 #include "gui/base/message_box.h"
+#include "gui/base/window_renderer.h"
 #include "gui/window/main_window.h"
 #include "gui/window/monitor_app.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     // The browser engine reports its start-up parameters as information; the terminal stays
     // quiet unless something is wrong. QT_LOGGING_RULES still turns the report on.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    chooseWindowRenderer();
     QApplication app(argc, argv);
     const ConfigLocation location = chooseConfigLocation(exeDir);
     SingleInstance instance(settingsInstanceName(location.configFile));

@@ -25,6 +25,7 @@
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/window_rig.h"
 #include "gui/base/message_box.h"
+#include "gui/base/window_renderer.h"
 #include "gui/updater/update_check_runner.h"
 #include "support/recording_sound_player.h"
 
@@ -397,6 +398,7 @@ class FaultsE2E : public QObject {
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    vantrell::chooseWindowRenderer();
     QApplication app(argc, argv);
     FaultsE2E test;
     return QTest::qExec(&test, argc, argv);

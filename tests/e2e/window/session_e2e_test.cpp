@@ -45,6 +45,7 @@
 #include "e2e/window/window_rig.h"
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
+#include "gui/base/window_renderer.h"
 #include "gui/window/main_window.h"
 #include "gui/window/session_controller.h"
 #include "support/recording_sound_player.h"
@@ -121,8 +122,11 @@ class SessionE2E : public QObject {
         sim::ServerOptions o;
         o.seed = 7;
         o.customers = 40;
+        // The screenshot wants a busy page; the CPU figures the pace ./run shows.
         const bool live = !screenshotDir.isEmpty() || tabCpuSeconds > 0;
-        o.churn = live ? sim::Churn::Fast : sim::Churn::Off;
+        o.churn = !screenshotDir.isEmpty() ? sim::Churn::Fast
+                  : live                   ? sim::Churn::Normal
+                                           : sim::Churn::Off;
         o.hangSeconds = 2;
         // A still world, so that a second monitor sees the very figures the window shows.
         if (!live) o.frozenAt = Clock::instance().now();
@@ -380,11 +384,14 @@ void SessionE2E::saveMonitorPage() {
         R"({"event":"transfer","traderid":"880002","amount":20000,"type":"出金","status":"成功"})",
     };
     for (const char* e : events) sim_->post("/sim/event", e);
-    QTest::qWait(6000);
-    form_->pageControl()->setCurrentIndex(2);
-    QTest::qWait(1500);
     QDir().mkpath(screenshotDir);
     const QDir out(screenshotDir);
+    // The back office's page in the login browser, signed in.
+    form_->pageControl()->setCurrentIndex(0);
+    QTest::qWait(6000);
+    QVERIFY(form_->grab().save(out.filePath("login.png")));
+    form_->pageControl()->setCurrentIndex(2);
+    QTest::qWait(1500);
     QVERIFY(form_->grab().save(out.filePath("monitor.png")));
     // The big short position is further down the details list.
     auto* details = form_->findChild<QTreeView*>("ListView_chicangmingxi");
@@ -411,6 +418,7 @@ void SessionE2E::saveMonitorPage() {
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    vantrell::chooseWindowRenderer();
     // A German desktop: the C library's number format is "1.234,5" once the application starts.
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     QApplication app(argc, argv);

@@ -31,13 +31,17 @@
 #include "core/settings/settings_store.h"
 #include "gui/base/file_chooser.h"
 #include "gui/base/message_box.h"
+#include "gui/base/window_renderer.h"
 
 using namespace vantrell;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
   public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+    static void initMain() {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        chooseWindowRenderer();
+    }
 
   private slots:
     void initTestCase();

@@ -14,6 +14,7 @@
 #include "core/monitor/control_names.h"
 #include "core/settings/config_location.h"
 #include "gui/base/message_box.h"
+#include "gui/base/window_renderer.h"
 #include "gui/window/main_window.h"
 #include "support/recording_sound_player.h"
 #include "support/temp_dir.h"
@@ -24,7 +25,10 @@ namespace fs = std::filesystem;
 class MonitorAppTest : public QObject {
     Q_OBJECT
   public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+    static void initMain() {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        chooseWindowRenderer();
+    }
 
   private slots:
     void initTestCase();

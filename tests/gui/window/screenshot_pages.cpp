@@ -15,6 +15,7 @@
 #include "core/journal/sqlite_store.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
+#include "gui/base/window_renderer.h"
 #include "gui/journal/journal_tab.h"
 #include "gui/window/main_window.h"
 
@@ -63,6 +64,7 @@ void fillSample(MonitorModel& m) {
 
 int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    vantrell::chooseWindowRenderer();
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: screenshot_pages DIR [--maximized] [--journal FILE]\n");
