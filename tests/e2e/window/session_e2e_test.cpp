@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -357,11 +359,17 @@ void SessionE2E::measureTabs() {
     auto* pages = form_->pageControl();
     const auto figure = [](double v) { return QString::number(v, 'f', 2).rightJustified(8); };
     std::printf("tab\tmonitor CPU s/min\tbrowsers CPU s/min\n");
+    // An event loop as the program runs it: QTest::qWait would wake up every 10 ms.
+    const auto run = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
-        QTest::qWait(3000);  // the tab's first paint and the browser's settling
+        run(3000);  // the tab's first paint and the browser's settling
         const double monitor0 = monitor(), browsers0 = browsers();
-        QTest::qWait(tabCpuSeconds * 1000);
+        run(tabCpuSeconds * 1000);
         const double perMinute = 60.0 / tabCpuSeconds;
         std::printf("%s\t%s\t%s\n", qPrintable(pages->tabText(i)),
                     qPrintable(figure((monitor() - monitor0) * perMinute)),
