@@ -49,14 +49,23 @@ std::optional<double> DayChart::secondsOfDay(const std::string& at) {
     return h * 3600.0 + m * 60.0 + s;
 }
 
-void DayChart::load(const std::vector<SampleRow>& samples, const std::vector<JournalRow>& alarms) {
-    samples_.clear();
+void DayChart::load(std::vector<SampleRow> samples, const std::vector<JournalRow>& alarms) {
+    // A day of samples a second is 86400 rows: kept where they are, those out of order or of
+    // another day squeezed out in place.
+    samples_ = std::move(samples);
     xs_.clear();
     for (auto& l : lines_) l.clear();
-    samples_.reserve(samples.size());
-    xs_.reserve(samples.size());
-    for (auto& l : lines_) l.reserve(samples.size());
-    for (const auto& s : samples) append(s);
+    xs_.reserve(samples_.size());
+    for (auto& l : lines_) l.reserve(samples_.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < samples_.size(); ++i) {
+        if (!samples_[i].at.starts_with(day_)) continue;
+        const auto x = secondsOfDay(samples_[i].at);
+        if (!x || (!xs_.empty() && *x <= xs_.back())) continue;
+        if (kept != i) samples_[kept] = std::move(samples_[i]);
+        addPoints(samples_[kept++], *x);
+    }
+    samples_.resize(kept);
     setAlarms(alarms);
 }
 
@@ -74,12 +83,12 @@ bool DayChart::append(const SampleRow& sample) {
     if (!sample.at.starts_with(day_)) return false;
     const auto x = secondsOfDay(sample.at);
     if (!x || (!xs_.empty() && *x <= xs_.back())) return false;
-    add(sample, *x);
+    samples_.push_back(sample);
+    addPoints(sample, *x);
     return true;
 }
 
-void DayChart::add(const SampleRow& s, double x) {
-    samples_.push_back(s);
+void DayChart::addPoints(const SampleRow& s, double x) {
     xs_.push_back(x);
     for (std::size_t l = 0; l < kChartLines; ++l)
         if (const auto v = lineFigure(s, static_cast<ChartLine>(l), alarmDistance_))

@@ -47,7 +47,8 @@ class DayChart {
     DayChart(std::string day, std::optional<double> alarmDistance);
 
     const std::string& day() const { return day_; }
-    void load(const std::vector<SampleRow>& samples, const std::vector<JournalRow>& alarms);
+    // The day's samples in time order (the others are left out), taken over without a copy.
+    void load(std::vector<SampleRow> samples, const std::vector<JournalRow>& alarms);
     // Adds a sample of the day later than the last; false (and nothing added) otherwise.
     bool append(const SampleRow& sample);
     // The marks of these alarms (those of the day) in place of the ones shown.
@@ -66,7 +67,7 @@ class DayChart {
     static std::optional<double> secondsOfDay(const std::string& at);
 
   private:
-    void add(const SampleRow& sample, double x);
+    void addPoints(const SampleRow& sample, double x);  // xs_ and the lines
 
     std::string day_;
     std::optional<double> alarmDistance_;

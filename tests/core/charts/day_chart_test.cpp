@@ -26,7 +26,10 @@ TEST(DayChart, LinesLeaveOutUnknownFiguresAndAlarmLevelsFollowHighAndLow) {
     DayChart chart("2024-03-01", 5);
     auto funds = sample("2024-03-01 09:01:00", std::nullopt, std::nullopt, std::nullopt);
     funds.funds = 500000;
-    chart.load({sample("2024-03-01 09:00:00", 3895, 3910, 3870), funds,
+    // The day before and a repeated minute are left out.
+    chart.load({sample("2024-02-29 23:59:00", 3800, 3810, 3790),
+                sample("2024-03-01 09:00:00", 3895, 3910, 3870), funds,
+                sample("2024-03-01 09:00:00", 3000, 3910, 3870),
                 sample("2024-03-01 09:02:00", 3905, 3910, 3870)},
                {alarm("2024-03-01 09:02:00", "接近最高价"), alarm("2024-02-29 23:59:00", "前一天"),
                 alarm("2024-03-01 08:30:00", "开盘前")});
@@ -46,6 +49,8 @@ TEST(DayChart, LinesLeaveOutUnknownFiguresAndAlarmLevelsFollowHighAndLow) {
     EXPECT_EQ(chart.sampleAt(32400 - 1), nullptr);
     EXPECT_EQ(chart.sampleAt(32459)->at, "2024-03-01 09:00:00");
     EXPECT_EQ(chart.sampleAt(86399)->at, "2024-03-01 09:02:00");
+    EXPECT_EQ(chart.samples().size(), 3u);
+    EXPECT_EQ(chart.sampleAt(32460)->funds, 500000);
 }
 
 TEST(DayChart, AppendTakesOnlyLaterSamplesOfTheDay) {
