@@ -1,5 +1,6 @@
 // "走势" on a test day of one sample a second (86400 rows in the journal): opening the day
-// (read, lines built, decimated, handed to the series) and repainting the four charts.
+// (read, lines built, decimated, handed to the series, plot areas lined up) and repainting the
+// four charts.
 // Goals: BM_ChartsOpenDay at most 100 ms, BM_ChartsRepaint at most 16 ms.
 #include <cmath>
 #include <cstdio>
@@ -57,8 +58,9 @@ void BM_ChartsOpenDay(benchmark::State& state) {
     for (auto _ : state) {
         f.tab->showDay(QDate(2024, 2, 29));  // empty: the next open reads the whole day
         f.tab->showDay(QDate(2024, 3, 1));
+        QApplication::processEvents();  // the charts' plot areas lined up again
     }
-    state.SetLabel(std::to_string(f.tab->chart().samples().size()) + " samples");
+    state.SetLabel(std::to_string(f.tab->chart().size()) + " samples");
 }
 BENCHMARK(BM_ChartsOpenDay)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "core/charts/day_chart.h"
-#include "core/charts/decimate.h"
 #include "core/journal/sqlite_store.h"
 #include "test_day.h"
 
@@ -35,7 +34,7 @@ std::filesystem::path dayFile() {
 std::size_t decimateAll(const DayChart& chart) {
     std::size_t kept = 0;
     for (std::size_t l = 0; l < kChartLines; ++l)
-        kept += decimate(chart.line(static_cast<ChartLine>(l)), 0, kSeconds, kColumns).size();
+        kept += chart.decimated(static_cast<ChartLine>(l), 0, kSeconds, kColumns).size();
     return kept;
 }
 
@@ -44,7 +43,7 @@ void BM_OpenDay(benchmark::State& state) {
     for (auto _ : state) {
         SqliteStore store(file);
         DayChart chart("2024-03-01", 5);
-        chart.load(store.samples("2024-03-01"), {});
+        store.eachSample("2024-03-01", [&chart](const SampleRow& r) { chart.append(r); });
         benchmark::DoNotOptimize(decimateAll(chart));
     }
     state.SetLabel("86400 samples, 11 lines, " + std::to_string(kColumns) + " px");
@@ -53,7 +52,11 @@ BENCHMARK(BM_OpenDay)->Unit(benchmark::kMillisecond);
 
 void BM_ReadDay(benchmark::State& state) {
     SqliteStore store(dayFile());
-    for (auto _ : state) benchmark::DoNotOptimize(store.samples("2024-03-01").size());
+    for (auto _ : state) {
+        std::size_t n = 0;
+        store.eachSample("2024-03-01", [&n](const SampleRow&) { ++n; });
+        benchmark::DoNotOptimize(n);
+    }
 }
 BENCHMARK(BM_ReadDay)->Unit(benchmark::kMillisecond);
 
@@ -62,8 +65,8 @@ void BM_LoadDay(benchmark::State& state) {
     const auto samples = store.samples("2024-03-01");
     for (auto _ : state) {
         DayChart chart("2024-03-01", 5);
-        chart.load(samples, {});
-        benchmark::DoNotOptimize(chart.line(ChartLine::Price).size());
+        for (const auto& r : samples) chart.append(r);
+        benchmark::DoNotOptimize(chart.size());
     }
 }
 BENCHMARK(BM_LoadDay)->Unit(benchmark::kMillisecond);
@@ -71,7 +74,7 @@ BENCHMARK(BM_LoadDay)->Unit(benchmark::kMillisecond);
 void BM_DecimateDay(benchmark::State& state) {
     SqliteStore store(dayFile());
     DayChart chart("2024-03-01", 5);
-    chart.load(store.samples("2024-03-01"), {});
+    store.eachSample("2024-03-01", [&chart](const SampleRow& r) { chart.append(r); });
     for (auto _ : state) benchmark::DoNotOptimize(decimateAll(chart));
 }
 BENCHMARK(BM_DecimateDay)->Unit(benchmark::kMillisecond);

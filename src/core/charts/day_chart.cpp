@@ -1,40 +1,59 @@
 #include "core/charts/day_chart.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace vantrell {
+namespace {
+
+using Figure = std::optional<double> SampleRow::*;
+constexpr std::array<Figure, DayChart::kFigures> kFigureOf = {
+    &SampleRow::price,      &SampleRow::high,       &SampleRow::low,
+    &SampleRow::zeroLevel,  &SampleRow::pointValue, &SampleRow::totalPl,
+    &SampleRow::floatingPl, &SampleRow::online,     &SampleRow::funds,
+};
+
+// The figure column a line draws, and whether it is an alarm level shifted by the distance
+// (-1 below the high, +1 above the low).
+struct LineSource {
+    std::size_t figure;
+    int shift;
+};
+constexpr std::array<LineSource, kChartLines> kSourceOf = {{
+    {0, 0},   // Price
+    {1, 0},   // High
+    {2, 0},   // Low
+    {1, -1},  // HighAlarm
+    {2, 1},   // LowAlarm
+    {4, 0},   // PointValue
+    {3, 0},   // ZeroLevel
+    {5, 0},   // TotalPl
+    {6, 0},   // FloatingPl
+    {7, 0},   // Online
+    {8, 0},   // Funds
+}};
+
+}  // namespace
 
 std::optional<double> lineFigure(const SampleRow& s, ChartLine line,
                                  std::optional<double> distance) {
-    switch (line) {
-        case ChartLine::Price:
-            return s.price;
-        case ChartLine::High:
-            return s.high;
-        case ChartLine::Low:
-            return s.low;
-        case ChartLine::HighAlarm:
-            return s.high && distance ? std::optional<double>(*s.high - *distance) : std::nullopt;
-        case ChartLine::LowAlarm:
-            return s.low && distance ? std::optional<double>(*s.low + *distance) : std::nullopt;
-        case ChartLine::PointValue:
-            return s.pointValue;
-        case ChartLine::ZeroLevel:
-            return s.zeroLevel;
-        case ChartLine::TotalPl:
-            return s.totalPl;
-        case ChartLine::FloatingPl:
-            return s.floatingPl;
-        case ChartLine::Online:
-            return s.online;
-        case ChartLine::Funds:
-            return s.funds;
-    }
-    return std::nullopt;
+    const auto source = kSourceOf[static_cast<std::size_t>(line)];
+    const auto& v = s.*kFigureOf[source.figure];
+    if (source.shift == 0 || !v) return v;
+    if (!distance) return std::nullopt;
+    return *v + source.shift * *distance;
 }
 
 DayChart::DayChart(std::string day, std::optional<double> alarmDistance)
-    : day_(std::move(day)), alarmDistance_(alarmDistance) {}
+    : day_(std::move(day)), alarmDistance_(alarmDistance) {
+    // Room for a sample every second of the day: the columns never move while a day loads,
+    // and only the pages actually written take memory.
+    constexpr std::size_t kSecondsOfDay = 86400;
+    xs_.reserve(kSecondsOfDay);
+    for (auto& f : figures_) f.reserve(kSecondsOfDay);
+}
 
 std::optional<double> DayChart::secondsOfDay(const std::string& at) {
     // Read by hand: a day of samples a second parses 86400 of these on opening.
@@ -49,23 +68,8 @@ std::optional<double> DayChart::secondsOfDay(const std::string& at) {
     return h * 3600.0 + m * 60.0 + s;
 }
 
-void DayChart::load(std::vector<SampleRow> samples, const std::vector<JournalRow>& alarms) {
-    // A day of samples a second is 86400 rows: kept where they are, those out of order or of
-    // another day squeezed out in place.
-    samples_ = std::move(samples);
-    xs_.clear();
-    for (auto& l : lines_) l.clear();
-    xs_.reserve(samples_.size());
-    for (auto& l : lines_) l.reserve(samples_.size());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < samples_.size(); ++i) {
-        if (!samples_[i].at.starts_with(day_)) continue;
-        const auto x = secondsOfDay(samples_[i].at);
-        if (!x || (!xs_.empty() && *x <= xs_.back())) continue;
-        if (kept != i) samples_[kept] = std::move(samples_[i]);
-        addPoints(samples_[kept++], *x);
-    }
-    samples_.resize(kept);
+void DayChart::load(const std::vector<SampleRow>& samples, const std::vector<JournalRow>& alarms) {
+    for (const auto& s : samples) append(s);
     setAlarms(alarms);
 }
 
@@ -83,22 +87,46 @@ bool DayChart::append(const SampleRow& sample) {
     if (!sample.at.starts_with(day_)) return false;
     const auto x = secondsOfDay(sample.at);
     if (!x || (!xs_.empty() && *x <= xs_.back())) return false;
-    samples_.push_back(sample);
-    addPoints(sample, *x);
+    xs_.push_back(*x);
+    for (std::size_t f = 0; f < kFigures; ++f)
+        figures_[f].push_back(
+            (sample.*kFigureOf[f]).value_or(std::numeric_limits<double>::quiet_NaN()));
     return true;
 }
 
-void DayChart::addPoints(const SampleRow& s, double x) {
-    xs_.push_back(x);
-    for (std::size_t l = 0; l < kChartLines; ++l)
-        if (const auto v = lineFigure(s, static_cast<ChartLine>(l), alarmDistance_))
-            lines_[l].push_back({x, *v});
+std::vector<ChartPoint> DayChart::decimated(ChartLine which, double x0, double x1,
+                                            int columns) const {
+    const auto source = kSourceOf[static_cast<std::size_t>(which)];
+    if (source.shift != 0 && !alarmDistance_) return {};
+    auto points = decimate(xs_, figures_[source.figure], x0, x1, columns);
+    // A constant shift moves every point alike, so the shifted line keeps the same points.
+    if (source.shift != 0)
+        for (auto& p : points) p.y += source.shift * *alarmDistance_;
+    return points;
 }
 
-const SampleRow* DayChart::sampleAt(double x) const {
+std::vector<ChartPoint> DayChart::line(ChartLine which) const { return decimated(which, 0, 0, 0); }
+
+std::optional<double> DayChart::firstFigure(ChartLine which) const {
+    const auto source = kSourceOf[static_cast<std::size_t>(which)];
+    if (source.shift != 0 && !alarmDistance_) return std::nullopt;
+    for (const double v : figures_[source.figure])
+        if (!std::isnan(v)) return v + source.shift * alarmDistance_.value_or(0);
+    return std::nullopt;
+}
+
+std::optional<SampleRow> DayChart::sampleAt(double x) const {
     const auto it = std::upper_bound(xs_.begin(), xs_.end(), x);
-    if (it == xs_.begin()) return nullptr;
-    return &samples_[static_cast<std::size_t>(it - xs_.begin() - 1)];
+    if (it == xs_.begin()) return std::nullopt;
+    const auto i = static_cast<std::size_t>(it - xs_.begin() - 1);
+    SampleRow r;
+    const int t = static_cast<int>(xs_[i]);
+    char at[32];
+    std::snprintf(at, sizeof at, " %02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
+    r.at = day_ + at;
+    for (std::size_t f = 0; f < kFigures; ++f)
+        if (!std::isnan(figures_[f][i])) r.*kFigureOf[f] = figures_[f][i];
+    return r;
 }
 
 }  // namespace vantrell

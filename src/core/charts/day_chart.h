@@ -39,41 +39,48 @@ struct AlarmMark {
     std::string text;
 };
 
-// One day of samples as chart lines, x in seconds since the day's midnight. Unknown figures
-// leave a line without a point at that minute. Live samples append at the end.
+// One day of samples for the charts, x in seconds since the day's midnight. The figures are
+// kept a column each (NaN where unknown), so a day of samples a second is a few flat arrays,
+// and a line is decimated straight from them. Unknown figures leave a line without a point at
+// that minute. Samples come in time order; live ones append at the end.
 class DayChart {
   public:
     // alarmDistance: the high/low alarm's distance ("dzbjingbao"); empty draws no alarm levels.
     DayChart(std::string day, std::optional<double> alarmDistance);
 
     const std::string& day() const { return day_; }
-    // The day's samples in time order (the others are left out), taken over without a copy.
-    void load(std::vector<SampleRow> samples, const std::vector<JournalRow>& alarms);
+    // Takes the day's samples in time order (the others are left out) and the alarms.
+    void load(const std::vector<SampleRow>& samples, const std::vector<JournalRow>& alarms);
     // Adds a sample of the day later than the last; false (and nothing added) otherwise.
     bool append(const SampleRow& sample);
     // The marks of these alarms (those of the day) in place of the ones shown.
     void setAlarms(const std::vector<JournalRow>& alarms);
     std::optional<double> alarmDistance() const { return alarmDistance_; }
 
-    const std::vector<ChartPoint>& line(ChartLine which) const {
-        return lines_[static_cast<std::size_t>(which)];
-    }
+    // How many samples, and their times (seconds since midnight), in order.
+    std::size_t size() const { return xs_.size(); }
+    const std::vector<double>& times() const { return xs_; }
+    // Every point of the line.
+    std::vector<ChartPoint> line(ChartLine which) const;
+    // The line's points worth drawing `columns` pixels wide over [x0, x1) (see decimate).
+    std::vector<ChartPoint> decimated(ChartLine which, double x0, double x1, int columns) const;
+    // The line's first known figure; empty when it has none.
+    std::optional<double> firstFigure(ChartLine which) const;
     const std::vector<AlarmMark>& alarms() const { return alarms_; }
-    const std::vector<SampleRow>& samples() const { return samples_; }
-    // The sample of the minute at x (the latest one not after it); null before the first.
-    const SampleRow* sampleAt(double x) const;
+    // The sample of the minute at x (the latest one not after it); empty before the first.
+    std::optional<SampleRow> sampleAt(double x) const;
 
     // Seconds since midnight of "yyyy-mm-dd hh:nn:ss"; empty for a text of another shape.
     static std::optional<double> secondsOfDay(const std::string& at);
 
-  private:
-    void addPoints(const SampleRow& sample, double x);  // xs_ and the lines
+    // The figures of a sample, in the order of SampleRow.
+    static constexpr std::size_t kFigures = 9;
 
+  private:
     std::string day_;
     std::optional<double> alarmDistance_;
-    std::vector<SampleRow> samples_;
     std::vector<double> xs_;
-    std::array<std::vector<ChartPoint>, kChartLines> lines_;
+    std::array<std::vector<double>, kFigures> figures_;
     std::vector<AlarmMark> alarms_;
 };
 

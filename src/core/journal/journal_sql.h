@@ -55,8 +55,6 @@ inline constexpr const char* kPutSample =
     "floating_pl = coalesce(excluded.floating_pl, samples.floating_pl), "
     "online = coalesce(excluded.online, samples.online), "
     "funds = coalesce(excluded.funds, samples.funds)";
-inline constexpr const char* kSamplesCountOn =
-    "SELECT count(*) FROM samples WHERE at >= ?1 AND at < ?2";
 // The samples of one day, oldest first: ?1 the day, ?2 the next day.
 inline constexpr const char* kSamplesOn =
     "SELECT at, price, high, low, zero_level, point_value, total_pl, floating_pl, online, funds "

@@ -40,8 +40,16 @@ class JournalStore {
     // Stores the sample of its minute; a second one of the same minute fills in what the first
     // lacked and replaces the rest.
     virtual void putSample(const SampleRow& sample) = 0;
-    // The samples of the day ("yyyy-mm-dd"), oldest first.
-    virtual std::vector<SampleRow> samples(const std::string& day) = 0;
+    // Hands each sample of the day ("yyyy-mm-dd") to visit, oldest first. The row lives only
+    // for the call, so a day of samples a second is read without being held twice.
+    virtual void eachSample(const std::string& day,
+                            const std::function<void(const SampleRow&)>& visit) = 0;
+    // The samples of the day, oldest first.
+    std::vector<SampleRow> samples(const std::string& day) {
+        std::vector<SampleRow> out;
+        eachSample(day, [&out](const SampleRow& r) { out.push_back(r); });
+        return out;
+    }
 
     virtual std::vector<JournalRow> rows(const JournalFilter& filter) = 0;
     // Unacknowledged rows raised on the day ("yyyy-mm-dd").

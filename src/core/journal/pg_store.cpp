@@ -177,18 +177,16 @@ void PgStore::putSample(const SampleRow& r) {
                  figureText(r.floatingPl), figureText(r.online), figureText(r.funds)});
 }
 
-std::vector<SampleRow> PgStore::samples(const std::string& day) {
+void PgStore::eachSample(const std::string& day,
+                         const std::function<void(const SampleRow&)>& visit) {
     const auto r = run(journal_sql::kSamplesOn, {day, journal_sql::nextDay(day)});
     auto figure = [&r](int row, int col) -> std::optional<double> {
         if (PQgetisnull(r.r.get(), row, col)) return std::nullopt;
         return std::strtod(PQgetvalue(r.r.get(), row, col), nullptr);
     };
-    std::vector<SampleRow> out;
-    out.reserve(static_cast<std::size_t>(r.rows()));
     for (int i = 0; i < r.rows(); ++i)
-        out.push_back({r.text(i, 0), figure(i, 1), figure(i, 2), figure(i, 3), figure(i, 4),
-                       figure(i, 5), figure(i, 6), figure(i, 7), figure(i, 8), figure(i, 9)});
-    return out;
+        visit({r.text(i, 0), figure(i, 1), figure(i, 2), figure(i, 3), figure(i, 4), figure(i, 5),
+               figure(i, 6), figure(i, 7), figure(i, 8), figure(i, 9)});
 }
 
 std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {

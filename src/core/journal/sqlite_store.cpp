@@ -104,6 +104,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file)
     try {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
+        exec("PRAGMA mmap_size=268435456");
         migrate();
     } catch (...) {
         cache_.reset();
@@ -215,29 +216,31 @@ void SqliteStore::putSample(const SampleRow& r) {
         .run();
 }
 
-std::vector<SampleRow> SqliteStore::samples(const std::string& day) {
-    const std::string next = journal_sql::nextDay(day);
-    std::vector<SampleRow> out;
-    {
-        // Sized once: a day of samples a second would otherwise be moved a dozen times.
-        auto& c = prepared(journal_sql::kSamplesCountOn).bind(1, day).bind(2, next);
-        if (c.step()) out.reserve(static_cast<std::size_t>(sqlite3_column_int64(c.get(), 0)));
-        c.reset();
-    }
-    auto& s = prepared(journal_sql::kSamplesOn).bind(1, day).bind(2, next);
+void SqliteStore::eachSample(const std::string& day,
+                             const std::function<void(const SampleRow&)>& visit) {
+    auto& s = prepared(journal_sql::kSamplesOn).bind(1, day).bind(2, journal_sql::nextDay(day));
     try {
+        SampleRow r;  // one row reused: its time text keeps its buffer
         while (s.step()) {
             auto* st = s.get();
-            out.push_back({column(st, 0), figure(st, 1), figure(st, 2), figure(st, 3),
-                           figure(st, 4), figure(st, 5), figure(st, 6), figure(st, 7),
-                           figure(st, 8), figure(st, 9)});
+            const auto* at = sqlite3_column_text(st, 0);
+            r.at.assign(at ? reinterpret_cast<const char*>(at) : "");
+            r.price = figure(st, 1);
+            r.high = figure(st, 2);
+            r.low = figure(st, 3);
+            r.zeroLevel = figure(st, 4);
+            r.pointValue = figure(st, 5);
+            r.totalPl = figure(st, 6);
+            r.floatingPl = figure(st, 7);
+            r.online = figure(st, 8);
+            r.funds = figure(st, 9);
+            visit(r);
         }
     } catch (...) {
         s.reset();
         throw;
     }
     s.reset();
-    return out;
 }
 
 std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {

@@ -27,7 +27,8 @@ class SqliteStore : public JournalStore {
                           const std::string& by) override;
     long long prune(const std::string& beforeDay) override;
     void putSample(const SampleRow& sample) override;
-    std::vector<SampleRow> samples(const std::string& day) override;
+    void eachSample(const std::string& day,
+                    const std::function<void(const SampleRow&)>& visit) override;
     std::vector<JournalRow> rows(const JournalFilter& filter) override;
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <map>
 
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -56,6 +58,8 @@ const LineLook kLooks[kChartLines] = {
     {ChartLine::Funds, "客户资金", 3, true, QColor(160, 0, 160), Qt::SolidLine},
 };
 constexpr const char* kTitles[4] = {"价格", "每点价值与归零点位", "盈亏", "客户"};
+// Between a chart's frame and its title, axes and legend; widened to line the plot areas up.
+const QMargins kChartMargins(4, 2, 4, 2);
 // An alarm mark answers the hover this many pixels either side.
 constexpr double kMarkReach = 5;
 
@@ -70,19 +74,32 @@ QValueAxis* valueAxisOf(QLineSeries* s) {
     return nullptr;
 }
 
-// Fits each value axis of the chart to its lines, with a margin; a flat line gets a band.
+// The lowest and highest figure an axis shows, widened by a margin; a flat line gets a band.
+class AxisSpan {
+  public:
+    void take(double y) { lo_ = std::min(lo_, y), hi_ = std::max(hi_, y); }
+    void applyTo(QValueAxis* axis) const {
+        double lo = lo_, hi = hi_;
+        if (lo > hi) lo = 0, hi = 1;
+        const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::fabs(hi) * 0.01);
+        axis->setRange(lo - pad, hi + pad);
+    }
+
+  private:
+    double lo_ = std::numeric_limits<double>::infinity();
+    double hi_ = -std::numeric_limits<double>::infinity();
+};
+
+// Fits each value axis of the chart to the points of its lines.
 void fitValueAxes(QChart* chart) {
     for (auto* axis : chart->axes(Qt::Vertical)) {
-        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        AxisSpan span;
         for (auto* s : chart->series()) {
             auto* line = qobject_cast<QLineSeries*>(s);
             if (!line || qobject_cast<QScatterSeries*>(s) || valueAxisOf(line) != axis) continue;
-            for (const QPointF& p : line->points())
-                lo = std::min(lo, p.y()), hi = std::max(hi, p.y());
+            for (const QPointF& p : line->points()) span.take(p.y());
         }
-        if (lo > hi) lo = 0, hi = 1;
-        const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::fabs(hi) * 0.01);
-        static_cast<QValueAxis*>(axis)->setRange(lo - pad, hi + pad);
+        span.applyTo(static_cast<QValueAxis*>(axis));
     }
 }
 
@@ -123,7 +140,7 @@ void ChartsTab::buildCharts() {
     for (int i = 0; i < 4; ++i) {
         auto* chart = new QChart;
         chart->setTitle(QString::fromUtf8(kTitles[i]));
-        chart->setMargins(QMargins(4, 2, 4, 2));
+        chart->setMargins(kChartMargins);
         chart->legend()->setAlignment(Qt::AlignRight);
         auto* time = new QDateTimeAxis;
         time->setFormat("hh:mm");
@@ -153,6 +170,11 @@ void ChartsTab::buildCharts() {
             s->attachAxis(look.rightAxis ? right : left);
             series_[static_cast<std::size_t>(look.line)] = s;
         }
+        // Axis labels and legends change the plot area: the four are lined up again after.
+        connect(chart, &QChart::geometryChanged, this, &ChartsTab::queueAlignment);
+        for (auto* axis : chart->axes(Qt::Vertical))
+            connect(static_cast<QValueAxis*>(axis), &QValueAxis::rangeChanged, this,
+                    &ChartsTab::queueAlignment);
         auto* view = new QChartView(chart);
         view->setObjectName(QString("chart%1").arg(i));
         view->setRenderHint(QPainter::Antialiasing, false);
@@ -202,10 +224,10 @@ void ChartsTab::showDay(const QDate& day) {
         JournalFilter f;
         f.day = dayText;
         JournalStore* s = store();
-        chart_->load(s->samples(dayText), s->rows(f));
-        status_->setText(QStringLiteral("%1个采样,%2条报警")
-                             .arg(chart_->samples().size())
-                             .arg(chart_->alarms().size()));
+        s->eachSample(dayText, [this](const SampleRow& r) { chart_->append(r); });
+        chart_->setAlarms(s->rows(f));
+        status_->setText(
+            QStringLiteral("%1个采样,%2条报警").arg(chart_->size()).arg(chart_->alarms().size()));
     } catch (const std::exception& e) {
         store_.reset();
         status_->setText(QStringLiteral("无法读取报警记录:") + QString::fromStdString(e.what()));
@@ -215,29 +237,35 @@ void ChartsTab::showDay(const QDate& day) {
 }
 
 void ChartsTab::redrawLines() {
-    const double to = chart_->samples().empty()
-                          ? 86400
-                          : *DayChart::secondsOfDay(chart_->samples().back().at) + 60;
+    const auto& times = chart_->times();
+    const double to = times.empty() ? 86400 : times.back() + 60;
     const int columns = columns_ > 0 ? columns_ : 1000;
+    std::array<QList<QPointF>, kChartLines> points;
+    std::map<QValueAxis*, AxisSpan> spans;
     for (std::size_t l = 0; l < kChartLines; ++l) {
-        const auto kept = decimate(chart_->line(static_cast<ChartLine>(l)), 0, to, columns);
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(kept.size()));
-        for (const auto& p : kept) points.append(QPointF(msOf(p.x), p.y));
-        series_[l]->replace(points);
+        const auto kept = chart_->decimated(static_cast<ChartLine>(l), 0, to, columns);
+        AxisSpan& span = spans[valueAxisOf(series_[l])];
+        points[l].reserve(static_cast<qsizetype>(kept.size()));
+        for (const auto& p : kept) {
+            points[l].append(QPointF(msOf(p.x), p.y));
+            span.take(p.y);
+        }
     }
-    for (auto* v : views_) fitValueAxes(v->chart());
+    // A line lays out its whole path again whenever its points or an axis change: so the axes
+    // are set while the lines are empty, and each line then takes its points once.
+    for (auto* s : series_) s->clear();
     fitTimeAxis();
+    for (const auto& [axis, span] : spans) span.applyTo(axis);
+    for (std::size_t l = 0; l < kChartLines; ++l) series_[l]->replace(points[l]);
 }
 
 void ChartsTab::redrawMarks() {
     QList<QPointF> points;
-    const auto& price = chart_->line(ChartLine::Price);
+    // On the price of the alarm's minute; before the first price, on the first one.
+    const double firstPrice = chart_->firstFigure(ChartLine::Price).value_or(0);
     for (const auto& m : chart_->alarms()) {
-        const SampleRow* s = chart_->sampleAt(m.x);
-        double y = s && s->price ? *s->price : std::numeric_limits<double>::quiet_NaN();
-        if (std::isnan(y)) y = price.empty() ? 0 : price.front().y;
-        points.append(QPointF(msOf(m.x), y));
+        const auto s = chart_->sampleAt(m.x);
+        points.append(QPointF(msOf(m.x), s && s->price ? *s->price : firstPrice));
     }
     marks_->replace(points);
 }
@@ -245,10 +273,8 @@ void ChartsTab::redrawMarks() {
 void ChartsTab::fitTimeAxis() {
     // From the hour of the first sample or alarm to the hour after the last one.
     double first = 86400, last = 0;
-    if (!chart_->samples().empty()) {
-        first = *DayChart::secondsOfDay(chart_->samples().front().at);
-        last = *DayChart::secondsOfDay(chart_->samples().back().at);
-    }
+    if (const auto& times = chart_->times(); !times.empty())
+        first = times.front(), last = times.back();
     for (const auto& m : chart_->alarms()) first = std::min(first, m.x), last = std::max(last, m.x);
     if (first > last) first = 0, last = 86400;
     const double from = std::floor(first / 3600) * 3600;
@@ -262,15 +288,47 @@ void ChartsTab::fitTimeAxis() {
     }
 }
 
-void ChartsTab::appendSample(const SampleRow& sample) {
-    std::array<std::size_t, kChartLines> before{};
-    for (std::size_t l = 0; l < kChartLines; ++l)
-        before[l] = chart_->line(static_cast<ChartLine>(l)).size();
-    if (!chart_->append(sample)) return;
-    for (std::size_t l = 0; l < kChartLines; ++l) {
-        const auto& line = chart_->line(static_cast<ChartLine>(l));
-        if (line.size() > before[l]) series_[l]->append(msOf(line.back().x), line.back().y);
+void ChartsTab::queueAlignment() {
+    if (alignmentQueued_) return;
+    alignmentQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        alignmentQueued_ = false;
+        alignPlotAreas();
+    });
+}
+
+void ChartsTab::alignPlotAreas() {
+    // Each chart fits its plot area between its own axis labels and legend, so on its own the
+    // same minute would sit at a different x on each chart. Each chart's margins take up what
+    // its plot area has more than the narrowest one: the charts are equally wide, and labels
+    // and legends keep their widths, so a plot area moves by what its margins change.
+    std::array<QRectF, 4> natural;  // the plot areas with the base margins
+    double left = 0, right = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        QChart* chart = views_[i]->chart();
+        chart->layout()->activate();
+        const QMargins m = chart->margins();
+        natural[i] = chart->plotArea().adjusted(kChartMargins.left() - m.left(), 0,
+                                                m.right() - kChartMargins.right(), 0);
+        left = std::max(left, natural[i].left());
+        right = std::min(right, natural[i].right());
     }
+    if (right <= left) return;
+    for (std::size_t i = 0; i < views_.size(); ++i) {
+        QMargins m = kChartMargins;
+        m.setLeft(m.left() + static_cast<int>(std::lround(left - natural[i].left())));
+        m.setRight(m.right() + static_cast<int>(std::lround(natural[i].right() - right)));
+        // Laid out again only where the margins change: each layout redraws the chart's lines.
+        if (views_[i]->chart()->margins() != m) views_[i]->chart()->setMargins(m);
+    }
+}
+
+void ChartsTab::appendSample(const SampleRow& sample) {
+    if (!chart_->append(sample)) return;
+    const double ms = msOf(chart_->times().back());
+    for (std::size_t l = 0; l < kChartLines; ++l)
+        if (const auto v = lineFigure(sample, static_cast<ChartLine>(l), chart_->alarmDistance()))
+            series_[l]->append(ms, *v);
     // The day's alarms so far, written by the journal's thread meanwhile.
     try {
         JournalFilter f;
@@ -290,7 +348,7 @@ QString ChartsTab::hoverText(int index, double seconds, double pixelSeconds) con
         if (std::fabs(m.x - seconds) <= kMarkReach * pixelSeconds)
             alarms << QString::fromStdString(m.at.substr(11) + " " + m.text);
     if (!alarms.isEmpty()) return alarms.join('\n');
-    const SampleRow* s = chart_->sampleAt(seconds);
+    const auto s = chart_->sampleAt(seconds);
     if (!s) return {};
     QStringList lines{QString::fromStdString(s->at.substr(11, 5))};
     const auto distance = chart_->alarmDistance();

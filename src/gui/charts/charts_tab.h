@@ -69,6 +69,8 @@ class ChartsTab : public QWidget {
     void redrawLines();
     void redrawMarks();
     void fitTimeAxis();
+    void queueAlignment();
+    void alignPlotAreas();
     double msOf(double seconds) const;
     JournalStore* store();
 
@@ -82,6 +84,7 @@ class ChartsTab : public QWidget {
     std::unique_ptr<DayChart> chart_;
     double dayStartMs_ = 0;
     int columns_ = 0;
+    bool alignmentQueued_ = false;
     std::unique_ptr<JournalStore> store_;
 };
 

@@ -46,10 +46,10 @@ TEST(DayChart, LinesLeaveOutUnknownFiguresAndAlarmLevelsFollowHighAndLow) {
     EXPECT_EQ(chart.alarms()[0].text, "开盘前");
     EXPECT_EQ(chart.alarms()[1].x, 32520);
 
-    EXPECT_EQ(chart.sampleAt(32400 - 1), nullptr);
+    EXPECT_EQ(chart.sampleAt(32400 - 1), std::nullopt);
     EXPECT_EQ(chart.sampleAt(32459)->at, "2024-03-01 09:00:00");
     EXPECT_EQ(chart.sampleAt(86399)->at, "2024-03-01 09:02:00");
-    EXPECT_EQ(chart.samples().size(), 3u);
+    EXPECT_EQ(chart.size(), 3u);
     EXPECT_EQ(chart.sampleAt(32460)->funds, 500000);
 }
 

@@ -9,12 +9,31 @@
 namespace vantrell::testing {
 namespace {
 
-std::vector<ChartPoint> randomWalk(std::size_t n, unsigned seed) {
+// A line as the chart keeps it: times and figures, NaN where unknown.
+struct Line {
+    std::vector<double> xs, ys;
+    std::vector<ChartPoint> points() const {
+        std::vector<ChartPoint> out;
+        for (std::size_t i = 0; i < xs.size(); ++i)
+            if (!std::isnan(ys[i])) out.push_back({xs[i], ys[i]});
+        return out;
+    }
+    std::vector<ChartPoint> decimated(double x1, int columns) const {
+        return decimate(xs, ys, 0, x1, columns);
+    }
+};
+
+// A random walk; every gap-th figure unknown (none for gap 0).
+Line randomWalk(std::size_t n, unsigned seed, std::size_t gap = 0) {
     std::mt19937 rng(seed);
     std::normal_distribution<double> step(0, 3);
-    std::vector<ChartPoint> out;
+    Line out;
     double y = 3900;
-    for (std::size_t i = 0; i < n; ++i) out.push_back({static_cast<double>(i), y += step(rng)});
+    for (std::size_t i = 0; i < n; ++i) {
+        out.xs.push_back(static_cast<double>(i));
+        y += step(rng);
+        out.ys.push_back(gap && i % gap == 0 ? NAN : y);
+    }
     return out;
 }
 
@@ -23,17 +42,20 @@ TEST(Decimate, KeepsEveryColumnsMinimumAndMaximum) {
         const char* name;
         std::size_t points;
         int columns;
+        std::size_t gap;
     };
     const Case cases[] = {
-        {"a day of seconds on a wide screen", 86400, 1920},
-        {"a day of seconds on a narrow chart", 86400, 317},
-        {"a few points more than two a column", 25, 12},
+        {"a day of seconds on a wide screen", 86400, 1920, 0},
+        {"a day of seconds on a narrow chart", 86400, 317, 0},
+        {"a few points more than two a column", 25, 12, 0},
+        {"unknown figures, the first one too", 86400, 1000, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto points = randomWalk(c.points, 7);
+        const auto line = randomWalk(c.points, 7, c.gap);
+        const auto points = line.points();
         const double x1 = static_cast<double>(c.points);
-        const auto kept = decimate(points, 0, x1, c.columns);
+        const auto kept = line.decimated(x1, c.columns);
         ASSERT_LE(kept.size(), 2u * static_cast<std::size_t>(c.columns) + 2);
         EXPECT_TRUE(
             std::is_sorted(kept.begin(), kept.end(), [](auto& a, auto& b) { return a.x < b.x; }));
@@ -61,20 +83,28 @@ TEST(Decimate, KeepsEveryColumnsMinimumAndMaximum) {
 }
 
 TEST(Decimate, ASpikeOfOnePointSurvives) {
-    std::vector<ChartPoint> flat;
-    for (int i = 0; i < 10000; ++i) flat.push_back({static_cast<double>(i), 100});
-    flat[4321].y = 180;
-    flat[8765].y = 20;
-    const auto kept = decimate(flat, 0, 10000, 100);
+    Line flat;
+    for (int i = 0; i < 10000; ++i) flat.xs.push_back(i), flat.ys.push_back(100);
+    flat.ys[4321] = 180;
+    flat.ys[8765] = 20;
+    const auto kept = flat.decimated(10000, 100);
     EXPECT_LE(kept.size(), 200u);
     EXPECT_NE(std::find(kept.begin(), kept.end(), ChartPoint{4321, 180}), kept.end());
     EXPECT_NE(std::find(kept.begin(), kept.end(), ChartPoint{8765, 20}), kept.end());
 }
 
 TEST(Decimate, FewPointsComeBackAsTheyAre) {
-    const auto points = randomWalk(40, 3);
-    EXPECT_EQ(decimate(points, 0, 40, 20), points);
-    EXPECT_EQ(decimate(points, 0, 40, 0), points);
+    const auto line = randomWalk(40, 3, 7);
+    EXPECT_EQ(line.decimated(40, 20), line.points());
+    EXPECT_EQ(line.decimated(40, 0), line.points());
+}
+
+TEST(Decimate, ALineOfOneKnownFigureIsThatPoint) {
+    Line line;
+    for (int i = 0; i < 1000; ++i) line.xs.push_back(i), line.ys.push_back(i == 500 ? 7 : NAN);
+    EXPECT_EQ(line.decimated(1000, 10), (std::vector<ChartPoint>{{500, 7}}));
+    line.ys[500] = NAN;
+    EXPECT_TRUE(line.decimated(1000, 10).empty());
 }
 
 }  // namespace

@@ -65,6 +65,7 @@ class ChartsTabTest : public QObject {
     void hoverShowsTheMinutesFiguresOrTheAlarm_data();
     void hoverShowsTheMinutesFiguresOrTheAlarm();
     void liveSamplesOfTheShownDayAppendOnePoint();
+    void aMinuteSitsAtOneXOnEveryChart();
     void anotherDayIsReadFromTheJournal();
     void installedAfterTheMonitorPageAndSamplingWhileRunning();
 
@@ -98,7 +99,7 @@ void ChartsTabTest::init() {
     tab_ = std::make_unique<ChartsTab>(options());
     tab_->resize(1000, 800);
     tab_->show();
-    QVERIFY(QTest::qWaitFor([&] { return !tab_->chart().samples().empty(); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return tab_->chart().size() > 0; }, 3000));
 }
 
 void ChartsTabTest::cleanup() {
@@ -122,6 +123,32 @@ void ChartsTabTest::todaysSamplesAndAlarmsAreShown() {
     QCOMPARE(marks->count(), 1);
     QCOMPARE(marks->at(0), QPointF(msAt("2024-03-01 09:02:00"), 3906));
     QCOMPARE(tab_->findChild<QLabel*>("chartsStatus")->text(), QStringLiteral("3个采样,1条报警"));
+}
+
+void ChartsTabTest::aMinuteSitsAtOneXOnEveryChart() {
+    // The charts' axis labels and legends differ in width; their plot areas still line up,
+    // also once an axis gets wider labels and after the window is resized.
+    const ChartLine lineOf[4] = {ChartLine::Price, ChartLine::PointValue, ChartLine::TotalPl,
+                                 ChartLine::Online};
+    auto xOn = [&](int chart, const char* at) {
+        QLineSeries* s = tab_->series(lineOf[chart]);
+        return tab_->view(chart)->chart()->mapToPosition(QPointF(msAt(at), 0), s).x();
+    };
+    auto check = [&](const char* step) {
+        QTest::qWait(100);
+        for (const char* at : {"2024-03-01 09:00:00", "2024-03-01 09:02:00"})
+            for (int chart = 1; chart < 4; ++chart)
+                QVERIFY2(std::abs(xOn(chart, at) - xOn(0, at)) < 1,
+                         qPrintable(QString("%1: chart %2 at %3").arg(step).arg(chart).arg(at)));
+    };
+    check("opened");
+    auto wide = sample("2024-03-01 09:03:00", 3907, 3910, 3870);
+    wide.funds = 123456789;
+    wide.totalPl = -98765432;
+    tab_->appendSample(wide);
+    check("wider labels");
+    tab_->resize(1500, 800);
+    check("resized");
 }
 
 void ChartsTabTest::hoverShowsTheMinutesFiguresOrTheAlarm_data() {
@@ -171,7 +198,7 @@ void ChartsTabTest::installedAfterTheMonitorPageAndSamplingWhileRunning() {
         ChartsTab* tab =
             installChartsTab(&tabs, options(), model, journal, [&running] { return running; });
         QCOMPARE(tabs.tabText(3), QStringLiteral("走势"));
-        QVERIFY(QTest::qWaitFor([&] { return tab->chart().samples().size() == 3; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return tab->chart().size() == 3; }, 3000));
         clock_.set({2024, 3, 1, 9, 5, 20});
         QTest::qWait(1500);
         QCOMPARE(tab->series(ChartLine::Price)->count(), 3);  // not running: no sample

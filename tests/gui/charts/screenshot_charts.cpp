@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     }
     const bool saved = tab.grab().save(QString::fromLocal8Bit(argv[1]));
     Clock::setInstance(nullptr);
-    std::printf("%s: %zu samples, %zu alarms\n", argv[1], tab.chart().samples().size(),
+    std::printf("%s: %zu samples, %zu alarms\n", argv[1], tab.chart().size(),
                 tab.chart().alarms().size());
     return saved ? 0 : 1;
 }
