@@ -1,7 +1,8 @@
 // "走势" on a test day of one sample a second (86400 rows in the journal): opening the day
 // (read, lines built, decimated, handed to the series, plot areas lined up) and repainting the
 // four charts.
-// Goals: BM_ChartsOpenDay at most 100 ms, BM_ChartsRepaint at most 16 ms.
+// Goals: BM_ChartsOpenDay at most 100 ms, BM_ChartsRepaint at most 16 ms, BM_ChartsLiveAppend
+// at most 600 ms (1 % of a core at one append a minute).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,35 @@ void BM_ChartsRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChartsRepaint)->Unit(benchmark::kMillisecond);
+
+// A live day: one sample a minute appended to the charts shown, each laid out and painted, for a
+// whole day of minutes. At one append a minute, the window's share of a core is the time per
+// iteration divided by 60 s (goal: at most 1 %, i.e. 600 ms).
+void BM_ChartsLiveAppend(benchmark::State& state) {
+    auto& f = fixture();
+    f.tab->showDay(QDate(2024, 2, 29));  // no samples stored: the day fills from the appends
+    int minute = 0;
+    for (auto _ : state) {
+        char at[32];
+        std::snprintf(at, sizeof at, "2024-02-29 %02d:%02d:00", minute / 60, minute % 60);
+        SampleRow r;
+        r.at = at;
+        r.price = 3900 + 40 * std::sin(minute / 50.0);
+        r.high = 3950;
+        r.low = 3850;
+        r.pointValue = 150 + minute % 50;
+        r.zeroLevel = 3700 + minute % 13;
+        r.totalPl = -12000 + minute * 7;
+        r.floatingPl = 8000 - minute * 5;
+        r.online = 100 + minute % 40;
+        r.funds = 5e6 + minute;
+        f.tab->appendSample(r);
+        QApplication::processEvents();
+        ++minute;
+    }
+    state.SetLabel(std::to_string(f.tab->chart().size()) + " minutes");
+}
+BENCHMARK(BM_ChartsLiveAppend)->Iterations(1440)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
