@@ -83,6 +83,11 @@ class AxisSpan {
         if (lo > hi) lo = 0, hi = 1;
         const double pad = hi > lo ? (hi - lo) * 0.05 : std::max(1.0, std::fabs(hi) * 0.01);
         axis->setRange(lo - pad, hi + pad);
+        // Enough decimals that neighbouring labels differ (at most two: these are prices,
+        // points and yuan).
+        const double step = (hi - lo + 2 * pad) / std::max(1, axis->tickCount() - 1);
+        const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step))), 0, 2);
+        axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
     }
 
   private:
@@ -226,14 +231,18 @@ void ChartsTab::showDay(const QDate& day) {
         JournalStore* s = store();
         s->eachSample(dayText, [this](const SampleRow& r) { chart_->append(r); });
         chart_->setAlarms(s->rows(f));
-        status_->setText(
-            QStringLiteral("%1个采样,%2条报警").arg(chart_->size()).arg(chart_->alarms().size()));
+        showCounts();
     } catch (const std::exception& e) {
         store_.reset();
         status_->setText(QStringLiteral("无法读取报警记录:") + QString::fromStdString(e.what()));
     }
     redrawLines();
     redrawMarks();
+}
+
+void ChartsTab::showCounts() {
+    status_->setText(
+        QStringLiteral("%1个采样,%2条报警").arg(chart_->size()).arg(chart_->alarms().size()));
 }
 
 void ChartsTab::redrawLines() {
@@ -300,8 +309,14 @@ void ChartsTab::queueAlignment() {
 void ChartsTab::alignPlotAreas() {
     // Each chart fits its plot area between its own axis labels and legend, so on its own the
     // same minute would sit at a different x on each chart. Each chart's margins take up what
-    // its plot area has more than the narrowest one: the charts are equally wide, and labels
-    // and legends keep their widths, so a plot area moves by what its margins change.
+    // its plot area has more than the narrowest one: labels and legends keep their widths, so a
+    // plot area moves by what its margins change. That holds only for charts laid out at the
+    // same width, which a hidden tab's are not (they stand at their minimum size): the tab
+    // lines them up when it is shown.
+    if (!isVisible()) return;
+    const double width = views_[0]->chart()->size().width();
+    for (auto* view : views_)
+        if (std::abs(view->chart()->size().width() - width) > 0.5) return;
     std::array<QRectF, 4> natural;  // the plot areas with the base margins
     double left = 0, right = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < views_.size(); ++i) {
@@ -314,10 +329,14 @@ void ChartsTab::alignPlotAreas() {
         right = std::min(right, natural[i].right());
     }
     if (right <= left) return;
+    // A margin never takes more than a quarter of the chart, whatever the labels claim.
+    auto extra = [width](double v) {
+        return static_cast<int>(std::lround(std::clamp(v, 0.0, width / 4)));
+    };
     for (std::size_t i = 0; i < views_.size(); ++i) {
         QMargins m = kChartMargins;
-        m.setLeft(m.left() + static_cast<int>(std::lround(left - natural[i].left())));
-        m.setRight(m.right() + static_cast<int>(std::lround(natural[i].right() - right)));
+        m.setLeft(m.left() + extra(left - natural[i].left()));
+        m.setRight(m.right() + extra(natural[i].right() - right));
         // Laid out again only where the margins change: each layout redraws the chart's lines.
         if (views_[i]->chart()->margins() != m) views_[i]->chart()->setMargins(m);
     }
@@ -337,6 +356,7 @@ void ChartsTab::appendSample(const SampleRow& sample) {
     } catch (const std::exception&) {
         store_.reset();
     }
+    showCounts();
     redrawMarks();
     for (auto* v : views_) fitValueAxes(v->chart());
     fitTimeAxis();
@@ -357,6 +377,11 @@ QString ChartsTab::hoverText(int index, double seconds, double pixelSeconds) con
             lines << QString::fromUtf8(look.name) + ": " +
                          figureText(lineFigure(*s, look.line, distance));
     return lines.join('\n');
+}
+
+void ChartsTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    queueAlignment();
 }
 
 bool ChartsTab::eventFilter(QObject* watched, QEvent* event) {

@@ -63,9 +63,11 @@ class ChartsTab : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildCharts();
+    void showCounts();
     void redrawLines();
     void redrawMarks();
     void fitTimeAxis();
