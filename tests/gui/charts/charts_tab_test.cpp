@@ -66,6 +66,7 @@ class ChartsTabTest : public QObject {
     void hoverShowsTheMinutesFiguresOrTheAlarm();
     void liveSamplesOfTheShownDayAppendOnePoint();
     void aMinuteSitsAtOneXOnEveryChart();
+    void aTabNotShownKeepsItsChartsAndLinesThemUpWhenShown();
     void anotherDayIsReadFromTheJournal();
     void installedAfterTheMonitorPageAndSamplingWhileRunning();
 
@@ -125,30 +126,59 @@ void ChartsTabTest::todaysSamplesAndAlarmsAreShown() {
     QCOMPARE(tab_->findChild<QLabel*>("chartsStatus")->text(), QStringLiteral("3个采样,1条报警"));
 }
 
-void ChartsTabTest::aMinuteSitsAtOneXOnEveryChart() {
-    // The charts' axis labels and legends differ in width; their plot areas still line up,
-    // also once an axis gets wider labels and after the window is resized.
+// The x of a minute on each chart is the x it has on the price chart.
+void checkLinedUp(const ChartsTab& tab, const char* step) {
+    QTest::qWait(100);
     const ChartLine lineOf[4] = {ChartLine::Price, ChartLine::PointValue, ChartLine::TotalPl,
                                  ChartLine::Online};
     auto xOn = [&](int chart, const char* at) {
-        QLineSeries* s = tab_->series(lineOf[chart]);
-        return tab_->view(chart)->chart()->mapToPosition(QPointF(msAt(at), 0), s).x();
+        QLineSeries* s = tab.series(lineOf[chart]);
+        return tab.view(chart)->chart()->mapToPosition(QPointF(msAt(at), 0), s).x();
     };
-    auto check = [&](const char* step) {
-        QTest::qWait(100);
-        for (const char* at : {"2024-03-01 09:00:00", "2024-03-01 09:02:00"})
-            for (int chart = 1; chart < 4; ++chart)
-                QVERIFY2(std::abs(xOn(chart, at) - xOn(0, at)) < 1,
-                         qPrintable(QString("%1: chart %2 at %3").arg(step).arg(chart).arg(at)));
-    };
-    check("opened");
-    auto wide = sample("2024-03-01 09:03:00", 3907, 3910, 3870);
-    wide.funds = 123456789;
-    wide.totalPl = -98765432;
-    tab_->appendSample(wide);
-    check("wider labels");
+    for (const char* at : {"2024-03-01 09:00:00", "2024-03-01 09:02:00"})
+        for (int chart = 1; chart < 4; ++chart)
+            QVERIFY2(std::abs(xOn(chart, at) - xOn(0, at)) < 1,
+                     qPrintable(QString("%1: chart %2 at %3").arg(step).arg(chart).arg(at)));
+}
+
+SampleRow wideSample(int minute) {
+    auto r = sample(qPrintable(QString("2024-03-01 09:%1:00").arg(minute, 2, 10, QChar('0'))), 3907,
+                    3910, 3870);
+    r.funds = 123456789.0 * minute;
+    r.totalPl = -98765432.0 * minute;
+    return r;
+}
+
+void ChartsTabTest::aMinuteSitsAtOneXOnEveryChart() {
+    // The charts' axis labels and legends differ in width; their plot areas still line up,
+    // also once an axis gets wider labels and after the window is resized.
+    checkLinedUp(*tab_, "opened");
+    tab_->appendSample(wideSample(3));
+    checkLinedUp(*tab_, "wider labels");
     tab_->resize(1500, 800);
-    check("resized");
+    checkLinedUp(*tab_, "resized");
+}
+
+void ChartsTabTest::aTabNotShownKeepsItsChartsAndLinesThemUpWhenShown() {
+    // As in the window: "走势" behind another page, its charts never laid out at their width.
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, QStringLiteral("监控"));
+    auto* tab = new ChartsTab(options());
+    tabs.addTab(tab, QStringLiteral("走势"));
+    tabs.resize(1000, 800);
+    tabs.show();
+    QVERIFY(QTest::qWaitFor([&] { return tab->chart().size() > 0; }, 3000));
+    for (int minute = 3; minute < 30; ++minute) {
+        tab->appendSample(wideSample(minute));
+        QTest::qWait(10);
+    }
+    QCOMPARE(tabs.size(), QSize(1000, 800));
+    for (int i = 0; i < 4; ++i) {
+        const QMargins m = tab->view(i)->chart()->margins();
+        QVERIFY2(m.left() + m.right() < 100, qPrintable(QString("chart %1").arg(i)));
+    }
+    tabs.setCurrentWidget(tab);
+    checkLinedUp(*tab, "shown");
 }
 
 void ChartsTabTest::hoverShowsTheMinutesFiguresOrTheAlarm_data() {
