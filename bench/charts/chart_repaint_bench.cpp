@@ -1,6 +1,6 @@
 // "走势" on a test day of one sample a second (86400 rows in the journal): opening the day
-// (read, lines built, decimated, handed to the series, plot areas lined up) and repainting the
-// four charts.
+// (read on the tab's reader thread, decimated, handed to the series, plot areas lined up) and
+// repainting the four charts.
 // Goals: BM_ChartsOpenDay at most 100 ms, BM_ChartsRepaint at most 16 ms, BM_ChartsLiveAppend
 // at most 600 ms (1 % of a core at one append a minute).
 #include <cmath>
@@ -27,7 +27,18 @@ using namespace vantrell;
 std::filesystem::path dayFile(const QTemporaryDir& dir) {
     const std::filesystem::path file = dir.filePath("journal.sqlite").toStdString();
     bench::writeTestDay(file);
+    bench::writeTestDay(file, "2024-03-02", 150);
     return file;
+}
+
+// Shows the day and waits until it is read (on the tab's reader thread), taken in, drawn and
+// the plot areas lined up.
+void openDay(ChartsTab& tab, const QDate& day) {
+    tab.showDay(day);
+    const std::string text = day.toString("yyyy-MM-dd").toStdString();
+    while (tab.chart().day() != text || tab.chart().size() < 86400)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents();
 }
 
 struct Fixture {
@@ -45,7 +56,7 @@ struct Fixture {
         tab = std::make_unique<ChartsTab>(o);
         tab->resize(1600, 900);
         tab->show();
-        QApplication::processEvents();
+        openDay(*tab, QDate(2024, 3, 1));
     }
 };
 
@@ -54,12 +65,13 @@ Fixture& fixture() {
     return f;
 }
 
+// Each iteration opens the other test day: new figures, new axes.
 void BM_ChartsOpenDay(benchmark::State& state) {
     auto& f = fixture();
+    bool second = false;
     for (auto _ : state) {
-        f.tab->showDay(QDate(2024, 2, 29));  // empty: the next open reads the whole day
-        f.tab->showDay(QDate(2024, 3, 1));
-        QApplication::processEvents();  // the charts' plot areas lined up again
+        second = !second;
+        openDay(*f.tab, second ? QDate(2024, 3, 2) : QDate(2024, 3, 1));
     }
     state.SetLabel(std::to_string(f.tab->chart().size()) + " samples");
 }

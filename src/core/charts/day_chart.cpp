@@ -55,6 +55,14 @@ DayChart::DayChart(std::string day, std::optional<double> alarmDistance)
     for (auto& f : figures_) f.reserve(kSecondsOfDay);
 }
 
+void DayChart::reset(std::string day, std::optional<double> alarmDistance) {
+    day_ = std::move(day);
+    alarmDistance_ = alarmDistance;
+    xs_.clear();
+    for (auto& f : figures_) f.clear();
+    alarms_.clear();
+}
+
 std::optional<double> DayChart::secondsOfDay(const std::string& at) {
     // Read by hand: a day of samples a second parses 86400 of these on opening.
     if (at.size() < 19 || at[13] != ':' || at[16] != ':') return std::nullopt;

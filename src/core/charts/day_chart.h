@@ -49,6 +49,8 @@ class DayChart {
     DayChart(std::string day, std::optional<double> alarmDistance);
 
     const std::string& day() const { return day_; }
+    // Empty again, for another day; the columns keep their memory.
+    void reset(std::string day, std::optional<double> alarmDistance);
     // Takes the day's samples in time order (the others are left out) and the alarms.
     void load(const std::vector<SampleRow>& samples, const std::vector<JournalRow>& alarms);
     // Adds a sample of the day later than the last; false (and nothing added) otherwise.

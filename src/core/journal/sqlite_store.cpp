@@ -25,8 +25,11 @@ std::string column(sqlite3_stmt* s, int i) {
 }
 
 std::optional<double> figure(sqlite3_stmt* s, int i) {
-    if (sqlite3_column_type(s, i) == SQLITE_NULL) return std::nullopt;
-    return sqlite3_column_double(s, i);
+    // NULL reads as 0.0: the type is asked only then (a day of samples a second asks 777600
+    // figures on opening).
+    const double v = sqlite3_column_double(s, i);
+    if (v == 0 && sqlite3_column_type(s, i) == SQLITE_NULL) return std::nullopt;
+    return v;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <utility>
 
 #include <QChart>
 #include <QChartView>
@@ -60,6 +61,8 @@ const LineLook kLooks[kChartLines] = {
 constexpr const char* kTitles[4] = {"价格", "每点价值与归零点位", "盈亏", "客户"};
 // Between a chart's frame and its title, axes and legend; widened to line the plot areas up.
 const QMargins kChartMargins(4, 2, 4, 2);
+// A day still being read this long after it was chosen shows empty charts meanwhile.
+constexpr int kEmptyAfterMs = 150;
 // An alarm mark answers the hover this many pixels either side.
 constexpr double kMarkReach = 5;
 
@@ -135,6 +138,11 @@ ChartsTab::ChartsTab(Options options, QWidget* parent)
     chart_ = std::make_unique<DayChart>(today.toString("yyyy-MM-dd").toStdString(), std::nullopt);
     dayEdit_->setDate(today);
     connect(dayEdit_, &QDateEdit::dateChanged, this, &ChartsTab::showDay);
+    reader_ = std::make_unique<DayReader>(options_.connect, [this](DayRead read) {
+        auto taken = std::make_shared<DayRead>(std::move(read));
+        QMetaObject::invokeMethod(
+            this, [this, taken] { takeRead(std::move(*taken)); }, Qt::QueuedConnection);
+    });
     // Shown once the event loop runs, so that opening the window waits for no database.
     QTimer::singleShot(0, this, [this] { showDay(dayEdit_->date()); });
 }
@@ -211,32 +219,54 @@ QDate ChartsTab::day() const { return dayEdit_->date(); }
 
 double ChartsTab::msOf(double seconds) const { return dayStartMs_ + seconds * 1000; }
 
-JournalStore* ChartsTab::store() {
-    if (!store_) store_ = options_.connect();
-    return store_.get();
-}
-
 void ChartsTab::showDay(const QDate& day) {
     if (dayEdit_->date() != day) {
         dayEdit_->setDate(day);  // comes back here through dateChanged
         return;
     }
     const std::string dayText = day.toString("yyyy-MM-dd").toStdString();
-    chart_ = std::make_unique<DayChart>(
-        dayText, options_.alarmDistance ? options_.alarmDistance() : std::nullopt);
+    reader_->recycle(std::exchange(
+        chart_, std::make_unique<DayChart>(
+                    dayText, options_.alarmDistance ? options_.alarmDistance() : std::nullopt)));
     dayStartMs_ = static_cast<double>(QDateTime(day, QTime(0, 0)).toMSecsSinceEpoch());
-    try {
-        JournalFilter f;
-        f.day = dayText;
-        JournalStore* s = store();
-        s->eachSample(dayText, [this](const SampleRow& r) { chart_->append(r); });
-        chart_->setAlarms(s->rows(f));
-        showCounts();
-    } catch (const std::exception& e) {
-        store_.reset();
-        status_->setText(QStringLiteral("无法读取报警记录:") + QString::fromStdString(e.what()));
+    dayRead_ = false;
+    reading_ = true;
+    status_->setText(QStringLiteral("读取中..."));
+    // The lines of the day shown before stay a moment: a day read quickly replaces them at
+    // once (emptied and redrawn, four charts lay out twice); a slow read empties them first,
+    // so no other day's lines stand under this date.
+    QTimer::singleShot(kEmptyAfterMs, this, [this, day = chart_->day()] {
+        if (!reading_ || chart_->day() != day) return;
+        redrawLines();
+        redrawMarks();
+    });
+    reader_->readDay(dayText, chart_->alarmDistance());
+}
+
+void ChartsTab::takeRead(DayRead read) {
+    if (read.day != chart_->day()) return;  // for a day no longer shown
+    reading_ = false;
+    queueAlignment();
+    if (!read.error.empty()) {
+        status_->setText(QStringLiteral("无法读取报警记录:") + QString::fromStdString(read.error));
+        if (linesDay_ != chart_->day()) {  // this day's live samples, not the last day's lines
+            redrawLines();
+            redrawMarks();
+        }
+        return;
     }
-    redrawLines();
+    const bool wholeDay = read.chart != nullptr;
+    if (wholeDay) {
+        // Live samples taken while the day was read that the journal did not have yet.
+        for (const double x : chart_->times())
+            if (read.chart->times().empty() || x > read.chart->times().back())
+                read.chart->append(*chart_->sampleAt(x));
+        reader_->recycle(std::exchange(chart_, std::move(read.chart)));
+        dayRead_ = true;
+    }
+    chart_->setAlarms(read.alarms);
+    showCounts();
+    if (wholeDay) redrawLines();
     redrawMarks();
 }
 
@@ -246,6 +276,7 @@ void ChartsTab::showCounts() {
 }
 
 void ChartsTab::redrawLines() {
+    linesDay_ = chart_->day();
     const auto& times = chart_->times();
     const double to = times.empty() ? 86400 : times.back() + 60;
     const int columns = columns_ > 0 ? columns_ : 1000;
@@ -313,7 +344,9 @@ void ChartsTab::alignPlotAreas() {
     // plot area moves by what its margins change. That holds only for charts laid out at the
     // same width, which a hidden tab's are not (they stand at their minimum size): the tab
     // lines them up when it is shown.
-    if (!isVisible()) return;
+    // Nor while a day is read: its empty charts' labels would move the margins twice, and each
+    // move lays every line out again.
+    if (!isVisible() || reading_) return;
     const double width = views_[0]->chart()->size().width();
     for (auto* view : views_)
         if (std::abs(view->chart()->size().width() - width) > 0.5) return;
@@ -344,20 +377,21 @@ void ChartsTab::alignPlotAreas() {
 
 void ChartsTab::appendSample(const SampleRow& sample) {
     if (!chart_->append(sample)) return;
+    showCounts();
+    // The day's alarms so far, written by the journal's thread meanwhile; the whole day when
+    // it could not be read before (the journal was down). A read under way brings both.
+    if (!reading_) {
+        if (dayRead_)
+            reader_->readAlarms(chart_->day());
+        else
+            reader_->readDay(chart_->day(), chart_->alarmDistance());
+    }
+    // Lines still showing the day before wait for the read, which draws this sample too.
+    if (linesDay_ != chart_->day()) return;
     const double ms = msOf(chart_->times().back());
     for (std::size_t l = 0; l < kChartLines; ++l)
         if (const auto v = lineFigure(sample, static_cast<ChartLine>(l), chart_->alarmDistance()))
             series_[l]->append(ms, *v);
-    // The day's alarms so far, written by the journal's thread meanwhile.
-    try {
-        JournalFilter f;
-        f.day = chart_->day();
-        chart_->setAlarms(store()->rows(f));
-    } catch (const std::exception&) {
-        store_.reset();
-    }
-    showCounts();
-    redrawMarks();
     for (auto* v : views_) fitValueAxes(v->chart());
     fitTimeAxis();
 }

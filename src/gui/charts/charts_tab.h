@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "core/charts/day_chart.h"
+#include "core/charts/day_reader.h"
 #include "core/journal/journal_watcher.h"
 
 class QChart;
@@ -48,7 +49,8 @@ class ChartsTab : public QWidget {
     explicit ChartsTab(Options options, QWidget* parent = nullptr);
     ~ChartsTab() override;
 
-    // Shows the day's samples and alarms from the journal.
+    // Shows the day's samples and alarms from the journal, once read (the tab never waits on
+    // the database).
     void showDay(const QDate& day);
     QDate day() const;
     // A live sample: appended to the lines when it belongs to the day shown.
@@ -67,6 +69,7 @@ class ChartsTab : public QWidget {
 
   private:
     void buildCharts();
+    void takeRead(DayRead read);
     void showCounts();
     void redrawLines();
     void redrawMarks();
@@ -74,7 +77,6 @@ class ChartsTab : public QWidget {
     void queueAlignment();
     void alignPlotAreas();
     double msOf(double seconds) const;
-    JournalStore* store();
 
     Options options_;
     QDateEdit* dayEdit_ = nullptr;
@@ -87,7 +89,10 @@ class ChartsTab : public QWidget {
     double dayStartMs_ = 0;
     int columns_ = 0;
     bool alignmentQueued_ = false;
-    std::unique_ptr<JournalStore> store_;
+    bool dayRead_ = false;               // the shown day's samples came from the journal
+    std::string linesDay_;               // the day whose figures the lines show
+    bool reading_ = false;               // from showing a day until the reader answers
+    std::unique_ptr<DayReader> reader_;  // last: stopped first
 };
 
 // The tab's journal connection (a relative or default file taken in folder; empty: beside

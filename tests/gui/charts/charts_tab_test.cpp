@@ -1,6 +1,8 @@
 #include "gui/charts/charts_tab.h"
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 
 #include <QChartView>
@@ -68,6 +70,7 @@ class ChartsTabTest : public QObject {
     void aMinuteSitsAtOneXOnEveryChart();
     void aTabNotShownKeepsItsChartsAndLinesThemUpWhenShown();
     void anotherDayIsReadFromTheJournal();
+    void aJournalThatHangsOrFailsNeverHoldsTheTab();
     void installedAfterTheMonitorPageAndSamplingWhileRunning();
 
   private:
@@ -200,6 +203,41 @@ void ChartsTabTest::hoverShowsTheMinutesFiguresOrTheAlarm() {
     QCOMPARE(tab_->hoverText(chart, seconds, 1), text);
 }
 
+void ChartsTabTest::aJournalThatHangsOrFailsNeverHoldsTheTab() {
+    // A journal server that does not answer, then refuses, then comes back.
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    std::atomic<int> connects{0};
+    std::atomic<bool> refuse{true};
+    ChartsTab::Options o = options();
+    o.connect = [this, answered, &connects, &refuse]() -> std::unique_ptr<JournalStore> {
+        ++connects;
+        answered.wait_for(std::chrono::seconds(5));
+        if (refuse) throw JournalError("无法连接报警记录服务器 db:5432: timeout expired");
+        return std::make_unique<SqliteStore>(file_);
+    };
+    ChartsTab tab(o);
+    tab.show();
+    auto* status = tab.findChild<QLabel*>("chartsStatus");
+    QVERIFY(QTest::qWaitFor([&] { return connects == 1; }, 3000));
+    QCOMPARE(status->text(), QStringLiteral("读取中..."));  // the window went on meanwhile
+    tab.appendSample(sample("2024-03-01 09:05:00", 3920, 3920, 3870));
+    QVERIFY(QTest::qWaitFor([&] { return tab.series(ChartLine::Price)->count() == 1; }, 3000));
+    QCOMPARE(status->text(), QStringLiteral("1个采样,0条报警"));
+
+    answer.set_value();
+    QVERIFY(QTest::qWaitFor([&] { return status->text().startsWith("无法读取报警记录:"); }, 3000));
+    QVERIFY(status->text().contains("db:5432"));
+
+    // Back: the next live sample brings the day in, the live ones kept.
+    refuse = false;
+    tab.appendSample(sample("2024-03-01 09:06:00", 3921, 3921, 3870));
+    QVERIFY(QTest::qWaitFor([&] { return tab.chart().size() == 5; }, 3000));
+    QCOMPARE(tab.series(ChartLine::Price)->count(), 5);
+    QCOMPARE(tab.alarmMarks()->count(), 1);
+    QCOMPARE(status->text(), QStringLiteral("5个采样,1条报警"));
+}
+
 void ChartsTabTest::liveSamplesOfTheShownDayAppendOnePoint() {
     tab_->appendSample(sample("2024-03-01 09:03:00", 3912, 3912, 3870));
     tab_->appendSample(sample("2024-03-02 00:00:00", 1, 1, 1));  // not the day shown
@@ -210,7 +248,7 @@ void ChartsTabTest::liveSamplesOfTheShownDayAppendOnePoint() {
 
 void ChartsTabTest::anotherDayIsReadFromTheJournal() {
     tab_->findChild<QDateEdit*>("chartsDay")->setDate(QDate(2024, 2, 29));
-    QCOMPARE(tab_->series(ChartLine::Price)->count(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return tab_->series(ChartLine::Price)->count() == 1; }, 3000));
     QCOMPARE(tab_->series(ChartLine::Price)->at(0).y(), 3800.0);
     QCOMPARE(tab_->alarmMarks()->count(), 1);
 }
