@@ -8,14 +8,8 @@
 namespace vantrell {
 namespace {
 
-using Figure = std::optional<double> SampleRow::*;
-constexpr std::array<Figure, DayChart::kFigures> kFigureOf = {
-    &SampleRow::price,      &SampleRow::high,       &SampleRow::low,
-    &SampleRow::zeroLevel,  &SampleRow::pointValue, &SampleRow::totalPl,
-    &SampleRow::floatingPl, &SampleRow::online,     &SampleRow::funds,
-};
-
-// The figure column a line draws, and whether it is an alarm level shifted by the distance
+// The figure column (of kSampleFigures) a line draws, and whether it is an alarm level shifted by
+// the distance
 // (-1 below the high, +1 above the low).
 struct LineSource {
     std::size_t figure;
@@ -40,7 +34,7 @@ constexpr std::array<LineSource, kChartLines> kSourceOf = {{
 std::optional<double> lineFigure(const SampleRow& s, ChartLine line,
                                  std::optional<double> distance) {
     const auto source = kSourceOf[static_cast<std::size_t>(line)];
-    const auto& v = s.*kFigureOf[source.figure];
+    const auto& v = s.*kSampleFigures[source.figure];
     if (source.shift == 0 || !v) return v;
     if (!distance) return std::nullopt;
     return *v + source.shift * *distance;
@@ -76,11 +70,6 @@ std::optional<double> DayChart::secondsOfDay(const std::string& at) {
     return h * 3600.0 + m * 60.0 + s;
 }
 
-void DayChart::load(const std::vector<SampleRow>& samples, const std::vector<JournalRow>& alarms) {
-    for (const auto& s : samples) append(s);
-    setAlarms(alarms);
-}
-
 void DayChart::setAlarms(const std::vector<JournalRow>& alarms) {
     alarms_.clear();
     for (const auto& a : alarms) {
@@ -96,9 +85,9 @@ bool DayChart::append(const SampleRow& sample) {
     const auto x = secondsOfDay(sample.at);
     if (!x || (!xs_.empty() && *x <= xs_.back())) return false;
     xs_.push_back(*x);
-    for (std::size_t f = 0; f < kFigures; ++f)
+    for (std::size_t f = 0; f < kSampleFigures.size(); ++f)
         figures_[f].push_back(
-            (sample.*kFigureOf[f]).value_or(std::numeric_limits<double>::quiet_NaN()));
+            (sample.*kSampleFigures[f]).value_or(std::numeric_limits<double>::quiet_NaN()));
     return true;
 }
 
@@ -132,8 +121,8 @@ std::optional<SampleRow> DayChart::sampleAt(double x) const {
     char at[32];
     std::snprintf(at, sizeof at, " %02d:%02d:%02d", t / 3600, t / 60 % 60, t % 60);
     r.at = day_ + at;
-    for (std::size_t f = 0; f < kFigures; ++f)
-        if (!std::isnan(figures_[f][i])) r.*kFigureOf[f] = figures_[f][i];
+    for (std::size_t f = 0; f < kSampleFigures.size(); ++f)
+        if (!std::isnan(figures_[f][i])) r.*kSampleFigures[f] = figures_[f][i];
     return r;
 }
 

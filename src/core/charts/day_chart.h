@@ -51,8 +51,6 @@ class DayChart {
     const std::string& day() const { return day_; }
     // Empty again, for another day; the columns keep their memory.
     void reset(std::string day, std::optional<double> alarmDistance);
-    // Takes the day's samples in time order (the others are left out) and the alarms.
-    void load(const std::vector<SampleRow>& samples, const std::vector<JournalRow>& alarms);
     // Adds a sample of the day later than the last; false (and nothing added) otherwise.
     bool append(const SampleRow& sample);
     // The marks of these alarms (those of the day) in place of the ones shown.
@@ -75,14 +73,11 @@ class DayChart {
     // Seconds since midnight of "yyyy-mm-dd hh:nn:ss"; empty for a text of another shape.
     static std::optional<double> secondsOfDay(const std::string& at);
 
-    // The figures of a sample, in the order of SampleRow.
-    static constexpr std::size_t kFigures = 9;
-
   private:
     std::string day_;
     std::optional<double> alarmDistance_;
     std::vector<double> xs_;
-    std::array<std::vector<double>, kFigures> figures_;
+    std::array<std::vector<double>, kSampleFigures.size()> figures_;  // kSampleFigures' order
     std::vector<AlarmMark> alarms_;
 };
 

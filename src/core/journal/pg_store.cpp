@@ -184,9 +184,13 @@ void PgStore::eachSample(const std::string& day,
         if (PQgetisnull(r.r.get(), row, col)) return std::nullopt;
         return std::strtod(PQgetvalue(r.r.get(), row, col), nullptr);
     };
-    for (int i = 0; i < r.rows(); ++i)
-        visit({r.text(i, 0), figure(i, 1), figure(i, 2), figure(i, 3), figure(i, 4), figure(i, 5),
-               figure(i, 6), figure(i, 7), figure(i, 8), figure(i, 9)});
+    SampleRow s;
+    for (int i = 0; i < r.rows(); ++i) {
+        s.at = r.text(i, 0);
+        for (std::size_t f = 0; f < kSampleFigures.size(); ++f)
+            s.*kSampleFigures[f] = figure(i, static_cast<int>(f) + 1);
+        visit(s);
+    }
 }
 
 std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,13 @@ struct SampleRow {
     std::optional<double> funds;
 
     friend bool operator==(const SampleRow&, const SampleRow&) = default;
+};
+
+// The figures of a sample, in the order of the "samples" table's columns after `at`.
+inline constexpr std::array<std::optional<double> SampleRow::*, 9> kSampleFigures = {
+    &SampleRow::price,      &SampleRow::high,       &SampleRow::low,
+    &SampleRow::zeroLevel,  &SampleRow::pointValue, &SampleRow::totalPl,
+    &SampleRow::floatingPl, &SampleRow::online,     &SampleRow::funds,
 };
 
 }  // namespace vantrell

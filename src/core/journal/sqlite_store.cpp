@@ -228,15 +228,8 @@ void SqliteStore::eachSample(const std::string& day,
             auto* st = s.get();
             const auto* at = sqlite3_column_text(st, 0);
             r.at.assign(at ? reinterpret_cast<const char*>(at) : "");
-            r.price = figure(st, 1);
-            r.high = figure(st, 2);
-            r.low = figure(st, 3);
-            r.zeroLevel = figure(st, 4);
-            r.pointValue = figure(st, 5);
-            r.totalPl = figure(st, 6);
-            r.floatingPl = figure(st, 7);
-            r.online = figure(st, 8);
-            r.funds = figure(st, 9);
+            for (std::size_t f = 0; f < kSampleFigures.size(); ++f)
+                r.*kSampleFigures[f] = figure(st, static_cast<int>(f) + 1);
             visit(r);
         }
     } catch (...) {

@@ -29,12 +29,10 @@ std::optional<double> quote(const MonitorModel& model, std::string_view name) {
 
 int known(const SampleRow& r) {
     int n = 0;
-    for (const auto* f : {&r.price, &r.high, &r.low, &r.zeroLevel, &r.pointValue, &r.totalPl,
-                          &r.floatingPl, &r.online, &r.funds})
-        n += f->has_value();
+    for (const auto f : kSampleFigures) n += (r.*f).has_value();
     return n;
 }
-constexpr int kFigures = 9;
+constexpr int kFigures = static_cast<int>(kSampleFigures.size());
 
 }  // namespace
 

@@ -27,12 +27,14 @@ TEST(DayChart, LinesLeaveOutUnknownFiguresAndAlarmLevelsFollowHighAndLow) {
     auto funds = sample("2024-03-01 09:01:00", std::nullopt, std::nullopt, std::nullopt);
     funds.funds = 500000;
     // The day before and a repeated minute are left out.
-    chart.load({sample("2024-02-29 23:59:00", 3800, 3810, 3790),
-                sample("2024-03-01 09:00:00", 3895, 3910, 3870), funds,
-                sample("2024-03-01 09:00:00", 3000, 3910, 3870),
-                sample("2024-03-01 09:02:00", 3905, 3910, 3870)},
-               {alarm("2024-03-01 09:02:00", "接近最高价"), alarm("2024-02-29 23:59:00", "前一天"),
-                alarm("2024-03-01 08:30:00", "开盘前")});
+    for (const auto& s : {sample("2024-02-29 23:59:00", 3800, 3810, 3790),
+                          sample("2024-03-01 09:00:00", 3895, 3910, 3870), funds,
+                          sample("2024-03-01 09:00:00", 3000, 3910, 3870),
+                          sample("2024-03-01 09:02:00", 3905, 3910, 3870)})
+        chart.append(s);
+    chart.setAlarms({alarm("2024-03-01 09:02:00", "接近最高价"),
+                     alarm("2024-02-29 23:59:00", "前一天"),
+                     alarm("2024-03-01 08:30:00", "开盘前")});
 
     EXPECT_EQ(chart.line(ChartLine::Price),
               (std::vector<ChartPoint>{{32400, 3895}, {32520, 3905}}));
