@@ -1,9 +1,16 @@
 #include "core/journal/journal_csv.h"
 
 #include <iterator>
+#include <string_view>
 
 namespace vantrell {
 namespace {
+
+// A spreadsheet runs a cell that starts with one of these as a formula; customer names and
+// alarm texts come from the back office, so such a text cell is kept as text with a leading '.
+bool startsLikeFormula(const std::string& v) {
+    return !v.empty() && std::string_view("=+-@\t\r").find(v.front()) != std::string_view::npos;
+}
 
 void field(std::string& out, const std::string& v) {
     if (v.find_first_of(",\"\r\n") == std::string::npos) {
@@ -41,7 +48,8 @@ std::string journalCsv(const std::vector<JournalRow>& rows) {
                                       r.webhookResult};
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             if (i > 0) out += ',';
-            field(out, fields[i]);
+            const bool number = i == 0 || i == 3;  // id and count
+            field(out, !number && startsLikeFormula(fields[i]) ? "'" + fields[i] : fields[i]);
         }
         out += "\r\n";
     }
