@@ -24,13 +24,13 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-#include "core/base/clock.h"
 #include "core/base/text_ops.h"
 #include "core/journal/journal_start.h"
 #include "core/journal/journal_writer.h"
 #include "core/samples/sample_writer.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
+#include "gui/base/clock_date.h"
 
 namespace vantrell {
 namespace {
@@ -133,8 +133,7 @@ ChartsTab::ChartsTab(Options options, QWidget* parent)
     buildCharts();
     for (auto* v : views_) layout->addWidget(v, 1);
 
-    const LocalDateTime now = Clock::instance().now();
-    const QDate today(now.year, now.month, now.day);
+    const QDate today = clockToday();
     chart_ = std::make_unique<DayChart>(today.toString("yyyy-MM-dd").toStdString(), std::nullopt);
     dayEdit_->setDate(today);
     connect(dayEdit_, &QDateEdit::dateChanged, this, &ChartsTab::showDay);

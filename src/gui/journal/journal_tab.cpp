@@ -20,6 +20,7 @@
 #include "core/journal/journal_csv.h"
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
+#include "gui/base/clock_date.h"
 #include "gui/widgets/window_caption.h"
 
 namespace vantrell {
@@ -75,7 +76,7 @@ JournalTab::JournalTab(Options options, QWidget* parent)
                        QString::fromLatin1(k.kind));
     bar->addWidget(kind_);
     bar->addWidget(new QLabel(QStringLiteral("日期:"), this));
-    day_ = new QDateEdit(QDate::currentDate(), this);
+    day_ = new QDateEdit(clockToday(), this);
     day_->setObjectName("DateEdit_journalDay");
     day_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     day_->setCalendarPopup(true);

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "core/base/clock.h"
 #include "core/journal/sqlite_store.h"
 #include "gui/widgets/window_caption.h"
 #include "support/temp_dir.h"
@@ -25,9 +26,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Vantrell");
 
-std::string day(int offset) {
-    return QDate::currentDate().addDays(offset).toString("yyyy-MM-dd").toStdString();
-}
+// The program's clock stands on a day that the real date is not.
+const QDate kToday(2031, 5, 20);
+
+std::string day(int offset) { return kToday.addDays(offset).toString("yyyy-MM-dd").toStdString(); }
 
 JournalRow alarm(const std::string& at, const std::string& kind, const std::string& text,
                  const std::string& customer = {}) {
@@ -66,6 +68,7 @@ class JournalTabTest : public QObject {
         return QTest::qWaitFor([&] { return std::size_t(table()->rowCount()) == n; }, 3000);
     }
 
+    FixedClock clock_{{2031, 5, 20, 15, 30, 0, 0}};
     std::unique_ptr<testing::TempDir> dir_;
     std::filesystem::path file_;
     std::unique_ptr<SqliteStore> other_;  // a second connection, as another monitor's
@@ -75,6 +78,7 @@ class JournalTabTest : public QObject {
 };
 
 void JournalTabTest::init() {
+    Clock::setInstance(&clock_);
     dir_ = std::make_unique<testing::TempDir>("journal-tab");
     file_ = dir_->path() / "journal.sqlite";
     other_ = std::make_unique<SqliteStore>(file_);
@@ -103,6 +107,7 @@ void JournalTabTest::cleanup() {
     window_.reset();
     other_.reset();
     dir_.reset();
+    Clock::setInstance(nullptr);
 }
 
 std::vector<std::string> JournalTabTest::shownTexts() const {
@@ -117,7 +122,7 @@ void JournalTabTest::tabFollowsTheLogPage() {
     QCOMPARE(tabs_->tabText(3), QStringLiteral("报警记录"));
     auto* kinds = tab_->findChild<QComboBox*>("ComboBox_journalKind");
     QCOMPARE(kinds->count(), 10);
-    QCOMPARE(tab_->findChild<QDateEdit*>("DateEdit_journalDay")->date(), QDate::currentDate());
+    QCOMPARE(tab_->findChild<QDateEdit*>("DateEdit_journalDay")->date(), kToday);
     // Newest first.
     QCOMPARE(shownTexts(),
              (std::vector<std::string>{"客户李四出金:20000", "新登陆:李四 ip:10.0.0.2",
@@ -140,8 +145,7 @@ void JournalTabTest::filterByKindAndDay() {
     QFETCH(QStringList, texts);
     auto* kinds = tab_->findChild<QComboBox*>("ComboBox_journalKind");
     kinds->setCurrentIndex(kinds->findData(kind));
-    tab_->findChild<QDateEdit*>("DateEdit_journalDay")
-        ->setDate(QDate::currentDate().addDays(dayOffset));
+    tab_->findChild<QDateEdit*>("DateEdit_journalDay")->setDate(kToday.addDays(dayOffset));
     QVERIFY(QTest::qWaitFor(
         [&] {
             QStringList shown;

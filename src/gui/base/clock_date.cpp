@@ -1,0 +1,12 @@
+#include "gui/base/clock_date.h"
+
+#include "core/base/clock.h"
+
+namespace vantrell {
+
+QDate clockToday() {
+    const LocalDateTime now = Clock::instance().now();
+    return {now.year, now.month, now.day};
+}
+
+}  // namespace vantrell
