@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantrell {
@@ -22,6 +23,25 @@ int createTemporary(const std::filesystem::path& path, std::string& name) {
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) cannotWrite(path, errno);
     return fd;
+}
+
+// The temporary file takes the mode, owner and group of the file it replaces, so a save never
+// widens who may read it. A new file stays private to its writer (0600, as created). A group
+// that cannot be kept (a writer outside it) loses its rights rather than passing them to the
+// writer's own group; an owner that cannot be kept (a writer other than the owner, allowed by
+// the group) becomes the writer.
+bool keepAccess(int fd, const std::filesystem::path& path) {
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0) return errno == ENOENT;
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return false;
+    mode_t mode = old.st_mode & 0777;
+    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+            mode &= ~static_cast<mode_t>(0070);
+    }
+    return ::fchmod(fd, mode) == 0;
 }
 
 bool writeAll(int fd, std::string_view content) {
@@ -40,7 +60,7 @@ bool writeAll(int fd, std::string_view content) {
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
     std::string tmp;
     const int fd = createTemporary(path, tmp);
-    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
+    bool ok = keepAccess(fd, path) && writeAll(fd, content) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;

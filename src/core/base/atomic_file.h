@@ -7,7 +7,8 @@ namespace vantrell {
 
 // Writes content to a temporary file beside path (a name of its own, so writers never share
 // one), flushes it to disk and renames it over path, so a crash or a full disk never leaves a
-// truncated file. Throws std::system_error (a std::runtime_error) when the file cannot be
+// truncated file. The file keeps its mode, owner and group; a new file is private (0600,
+// whatever the umask). Throws std::system_error (a std::runtime_error) when the file cannot be
 // written; the old file then stays as it was.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content);
 

@@ -18,6 +18,9 @@
 #include <unistd.h>
 
 #include "core/base/text_codec.h"
+#include "support/case_name.h"
+#include "support/file_access.h"
+#include "support/temp_dir.h"
 
 namespace vantrell {
 namespace {
@@ -307,6 +310,23 @@ TEST_F(SettingsStoreTest, SwitchFlagsFollowTheSwitches) {
     EXPECT_EQ(store.alarmFlags(), "111011");
     EXPECT_EQ(store.smsFlags(), "1011");
 }
+
+// A save keeps who may read config.ini (it holds the SMS password and the webhook secrets); a
+// new config.ini is private, whatever the umask.
+class SettingsSaveAccess : public ::testing::TestWithParam<testing::AccessCase> {};
+
+TEST_P(SettingsSaveAccess, SaveKeepsModeOwnerAndGroup) {
+    testing::TempDir dir;
+    const fs::path file = dir.path() / "config.ini";
+    const testing::UmaskScope desktopUmask(022);
+    const testing::FileAccess before = testing::prepareFile(file, GetParam());
+    SettingsStore(file).set("smspassword", "changed");
+    EXPECT_EQ(SettingsStore(file).get("smspassword"), "changed");
+    EXPECT_EQ(testing::accessOf(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsSaveAccess, ::testing::ValuesIn(testing::kAccessCases),
+                         testing::NameByWhat{});
 
 }  // namespace
 }  // namespace vantrell
