@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     options.packageManaged = packageManaged(exeDir);
     MonitorApp monitor(settings, model, sound, options);
     monitor.form().log("配置文件:" + location.configFile.string());
+    if (!location.notice.empty()) monitor.form().log(location.notice);
     monitor.show();
     return app.exec();
 }

@@ -55,19 +55,50 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
-}  // namespace
+// Makes the folder's new entry durable too; a folder that cannot be flushed is not an error.
+void syncFolder(const std::filesystem::path& path) {
+    const int fd = ::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
 
-void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
+// Writes content to a temporary file of its own beside path and flushes it to disk, then puts
+// it in place with `place` (0 or an errno), which takes the temporary file away. The temporary
+// file never outlives the call.
+template <class Place>
+void writeThenPlace(const std::filesystem::path& path, std::string_view content, Place place) {
     std::string tmp;
     const int fd = createTemporary(path, tmp);
     bool ok = keepAccess(fd, path) && writeAll(fd, content) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) ok = false, err = errno;
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+    if (ok) err = place(tmp), ok = err == 0;
     if (!ok) {
         ::unlink(tmp.c_str());
         cannotWrite(path, err);
     }
+    syncFolder(path);
+}
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    writeThenPlace(path, content, [&](const std::string& tmp) {
+        return std::rename(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
+    });
+}
+
+bool createFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    bool created = true;
+    writeThenPlace(path, content, [&](const std::string& tmp) {
+        const int err = ::link(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
+        ::unlink(tmp.c_str());
+        created = err == 0;
+        return err == EEXIST ? 0 : err;
+    });
+    return created;
 }
 
 }  // namespace vantrell

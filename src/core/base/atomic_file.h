@@ -12,4 +12,9 @@ namespace vantrell {
 // written; the old file then stays as it was.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content);
 
+// Makes path with content the same way (0600), but never replaces a file that is there: false
+// when path exists already (another writer may have made it first), the file left as it is.
+// Readers see no file or the whole of it.
+bool createFileAtomically(const std::filesystem::path& path, std::string_view content);
+
 }  // namespace vantrell

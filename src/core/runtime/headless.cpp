@@ -217,6 +217,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     });
     MonitorModel model;
     if (!opt.config) logger.log("配置文件:" + configFile.string());
+    if (!location.notice.empty()) logger.log(location.notice);
     try {
         StoreSettingsSink sink(settings, logger, [&model](const std::string& level) {
             showLargeFundsLevel(model, level);
