@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     chooseWindowRenderer();
     QApplication app(argc, argv);
     const ConfigLocation location = chooseConfigLocation(exeDir);
-    SingleInstance instance(settingsInstanceName(location.configFile));
+    SingleInstance instance(location.configFile);
     if (instance.alreadyRunning()) {
         MessageDialog::information(nullptr, QStringLiteral("警告"),
                                    QStringLiteral("只能运行一个程序"));
@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     options.packageManaged = packageManaged(exeDir);
     MonitorApp monitor(settings, model, sound, options);
     monitor.form().log("配置文件:" + location.configFile.string());
+    if (!location.notice.empty()) monitor.form().log(location.notice);
     monitor.show();
     return app.exec();
 }

@@ -5,9 +5,16 @@
 
 namespace vantrell {
 
-// Writes content to a temporary file beside path, flushes it to disk and renames it over
-// path, so a crash or a full disk never leaves a truncated file. Throws std::runtime_error
-// when the file cannot be written; the old file then stays as it was.
+// Writes content to a temporary file beside path (a name of its own, so writers never share
+// one), flushes it to disk and renames it over path, so a crash or a full disk never leaves a
+// truncated file. The file keeps its mode, owner and group; a new file is private (0600,
+// whatever the umask). Throws std::system_error (a std::runtime_error) when the file cannot be
+// written; the old file then stays as it was.
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// Makes path with content the same way (0600), but never replaces a file that is there: false
+// when path exists already (another writer may have made it first), the file left as it is.
+// Readers see no file or the whole of it.
+bool createFileAtomically(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace vantrell

@@ -1,8 +1,10 @@
 #include "core/base/single_instance.h"
 
 #include <cctype>
-#include <cstdint>
-#include <cstdio>
+#include <exception>
+
+#include "core/base/file_lock.h"
+#include "core/base/settings_lock.h"
 
 namespace vantrell {
 
@@ -17,16 +19,16 @@ std::string applicationTitle(std::string_view executablePath) {
     return title;
 }
 
-std::string settingsInstanceName(const std::filesystem::path& settingsFile) {
-    std::error_code ec;
-    auto path = std::filesystem::weakly_canonical(std::filesystem::absolute(settingsFile), ec);
-    if (ec) path = std::filesystem::absolute(settingsFile).lexically_normal();
-    // FNV-1a: a short, stable name for a path of any length.
-    std::uint64_t h = 1469598103934665603ULL;
-    for (const unsigned char c : path.string()) h = (h ^ c) * 1099511628211ULL;
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return std::string("Vantrell-") + hex;
+SingleInstance::SingleInstance(const std::filesystem::path& settingsFile) {
+    try {
+        lock_ = openSettingsLock(settingsFile);
+    } catch (const std::exception&) {
+        return;  // no lock file possible: do not refuse to start
+    }
+    alreadyRunning_ = !lock_->tryLock(kInstanceSlot);
+    if (alreadyRunning_) lock_.reset();
 }
+
+SingleInstance::~SingleInstance() = default;
 
 }  // namespace vantrell

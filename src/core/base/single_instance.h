@@ -1,24 +1,26 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace vantrell {
 
+class FileLock;
+
 // The application title: the executable's file name without folder, cut at its first ".",
 // every character after the first lower-cased ("Vantrell.exe" -> "Vantrell").
 std::string applicationTitle(std::string_view executablePath);
 
-// The lock name of the monitor working with settingsFile: one monitor per settings file, with
-// or without its window; the same file under another spelling gives the same name.
-std::string settingsInstanceName(const std::filesystem::path& settingsFile);
-
-// Holds a system-wide lock named after the title for the life of the process. Another copy
-// finds it taken; a copy that crashed leaves nothing behind (the system drops the lock).
+// One monitor per settings file, with or without its window: holds the instance lock in the
+// settings file's lock file (see settings_lock.h) for the life of the object. Another monitor
+// on the same file, under any spelling and in any environment, finds it taken; a copy that
+// crashed leaves nothing behind (the system drops the lock). Where no lock file can be made
+// (a read-only folder, where nothing can be saved either) nothing is held and nothing refused.
 class SingleInstance {
   public:
-    explicit SingleInstance(const std::string& title);
+    explicit SingleInstance(const std::filesystem::path& settingsFile);
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -27,7 +29,7 @@ class SingleInstance {
 
   private:
     bool alreadyRunning_ = false;
-    void* handle_ = nullptr;
+    std::unique_ptr<FileLock> lock_;
 };
 
 }  // namespace vantrell

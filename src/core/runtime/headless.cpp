@@ -199,7 +199,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
                    : chooseConfigLocation(exeDir);
     const auto& configFile = location.configFile;
     // Two monitors on one config.ini would overwrite each other's writes.
-    SingleInstance instance(settingsInstanceName(configFile));
+    SingleInstance instance(configFile);
     if (instance.alreadyRunning()) {
         std::cerr << "只能运行一个程序" << std::endl;
         return 3;
@@ -217,6 +217,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     });
     MonitorModel model;
     if (!opt.config) logger.log("配置文件:" + configFile.string());
+    if (!location.notice.empty()) logger.log(location.notice);
     try {
         StoreSettingsSink sink(settings, logger, [&model](const std::string& level) {
             showLargeFundsLevel(model, level);

@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <system_error>
 
+#include "core/base/atomic_file.h"
 #include "core/settings/setting_keys.h"
 
 namespace vantrell {
@@ -33,6 +36,12 @@ std::optional<fs::path> baseFolder(const char* variable, const char* fallback) {
     return std::nullopt;
 }
 
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::system_error(std::make_error_code(std::errc::io_error), file.string());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 }  // namespace
 
 ConfigLocation chooseConfigLocation(const fs::path& programDir) {
@@ -43,11 +52,19 @@ ConfigLocation chooseConfigLocation(const fs::path& programDir) {
     if (!config || !data) return beside;
 
     ConfigLocation user{*config / "vantrell" / setting::kFileName, *data / "vantrell", false};
-    fs::create_directories(user.configFile.parent_path());
-    fs::create_directories(user.dataDir);
     std::error_code ec;
-    if (!fs::exists(user.configFile, ec) && fs::is_regular_file(beside.configFile, ec))
-        fs::copy_file(beside.configFile, user.configFile);
+    const bool dataReady =
+        fs::create_directories(user.dataDir, ec) || fs::is_directory(user.dataDir, ec);
+    try {
+        fs::create_directories(user.configFile.parent_path());
+        if (!fs::exists(user.configFile) && fs::is_regular_file(beside.configFile))
+            // A copy another program made at the same moment is as good as this one.
+            createFileAtomically(user.configFile, readFile(beside.configFile));
+    } catch (const std::system_error& e) {
+        return ConfigLocation{beside.configFile, dataReady ? user.dataDir : programDir, true,
+                              "无法把配置文件复制到 " + user.configFile.string() + ":" +
+                                  e.code().message() + ",继续使用 " + beside.configFile.string()};
+    }
     return user;
 }
 

@@ -1,8 +1,5 @@
 #include "core/settings/settings_store.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -13,12 +10,9 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
+#include "core/base/atomic_file.h"
+#include "core/base/file_lock.h"
+#include "core/base/settings_lock.h"
 #include "core/base/text_codec.h"
 #include "core/settings/setting_keys.h"
 
@@ -66,23 +60,14 @@ std::string readAll(const std::filesystem::path& file, bool& exists) {
                              std::generic_category().message(err));
 }
 
-// Writes data to a new file and forces it to the disk before the caller renames it.
-void writeDurably(const std::filesystem::path& tmp, const std::string& data) {
-    std::FILE* f = std::fopen(tmp.string().c_str(), "wb");
-    if (!f) writeFailed(tmp, errno);
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    int err = ok ? 0 : errno;
-    if (ok && std::fflush(f) != 0) ok = false, err = errno;
-#ifdef _WIN32
-    if (ok && _commit(_fileno(f)) != 0) ok = false, err = errno;
-#else
-    if (ok && ::fsync(fileno(f)) != 0) ok = false, err = errno;
-#endif
-    if (std::fclose(f) != 0 && ok) ok = false, err = errno;
-    if (!ok) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        writeFailed(tmp, err ? err : EIO);
+// The save lock of the file, held until the end of the returned object.
+std::unique_ptr<FileLock> lockForSave(const std::filesystem::path& file) {
+    try {
+        auto lock = openSettingsLock(file);
+        lock->lock(kSaveSlot);
+        return lock;
+    } catch (const std::system_error& e) {
+        writeFailed(file, e.code().value());
     }
 }
 
@@ -154,6 +139,9 @@ void SettingsStore::set(std::string_view section, std::string_view key, std::str
     if (ini_->ini.SetValue(s.c_str(), k.c_str(), v.c_str()) < 0)
         throw std::runtime_error("无法设置配置项 " + k);
     unsaved_.push_back({s, k, v});
+    // Another process saving the same file waits until this save is done, and the other way
+    // round: neither writes a file read before the other's save.
+    const auto fileLock = lockForSave(file_);
     // The file as it is now, with this store's unwritten changes on top.
     auto fresh = std::make_unique<Ini>();
     load(*fresh);
@@ -168,14 +156,10 @@ void SettingsStore::set(std::string_view section, std::string_view key, std::str
 void SettingsStore::save() const {
     std::string data;
     if (ini_->ini.Save(data, false) < 0) throw std::runtime_error("无法生成配置文件内容");
-    const auto tmp = std::filesystem::path(file_.string() + ".tmp");
-    writeDurably(tmp, data);
-    std::error_code ec;
-    std::filesystem::rename(tmp, file_, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        writeFailed(file_, ec.value());
+    try {
+        writeFileAtomically(file_, data);
+    } catch (const std::system_error& e) {
+        writeFailed(file_, e.code().value());
     }
 }
 

@@ -36,9 +36,10 @@ class SettingsStore {
     std::string get(std::string_view key) const;
     std::string get(std::string_view section, std::string_view key) const;
     // Writes the key onto the file as it is now (an edit made by hand while the monitor runs
-    // stays), and nothing when the file holds that value already: under the store's lock,
+    // stays), and nothing when the file holds that value already: under the store's lock and
+    // the file's save lock (config.ini.lock, which other processes saving the file take too),
     // re-reads the file, changes this one key and saves the whole file at once: a temporary file
-    // in the same folder, flushed to disk, then renamed over config.ini. Throws
+    // of its own in the same folder, flushed to disk, then renamed over config.ini. Throws
     // std::runtime_error when the file cannot be written; the old file then stays as it was,
     // while the new value is kept in memory (readers see what the control shows) and goes out
     // with the next successful write. A value holding CR or LF, which would start a key of its

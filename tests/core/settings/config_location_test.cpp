@@ -1,14 +1,17 @@
 #include "core/settings/config_location.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,9 +32,12 @@ std::string readFile(const fs::path& file) {
 
 // chooseConfigLocation in a child process with the environment given (nullopt: unset) that,
 // when asked, cannot write the program folder: the folder is made read-only, and a test run as
-// root drops to nobody, whom the mode binds. Returns "config file|data folder|beside".
+// root drops to nobody, whom the mode binds. A file-size limit, when given, stops its writes
+// part of the way through, as a full disk would. Returns "config file|data folder|beside", and
+// "|" with the notice when there is one.
 std::string chooseInChild(const fs::path& programDir, bool readOnly,
-                          const std::map<std::string, std::optional<std::string>>& env) {
+                          const std::map<std::string, std::optional<std::string>>& env,
+                          rlim_t fileSizeLimit = RLIM_INFINITY) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     const pid_t pid = ::fork();
@@ -41,11 +47,14 @@ std::string chooseInChild(const fs::path& programDir, bool readOnly,
             v ? ::setenv(k.c_str(), v->c_str(), 1) : ::unsetenv(k.c_str());
         if (readOnly && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(3);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (fileSizeLimit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(4);
         std::string text;
         try {
             const ConfigLocation l = chooseConfigLocation(programDir);
             text = l.configFile.string() + "|" + l.dataDir.string() + "|" +
-                   (l.besideProgram ? "beside" : "user");
+                   (l.besideProgram ? "beside" : "user") + (l.notice.empty() ? "" : "|" + l.notice);
         } catch (const std::exception& e) {
             text = std::string("error: ") + e.what();
         }
@@ -155,6 +164,69 @@ TEST_F(ConfigLocationTest, CarriesTheProgramsConfigOverOnceAndNeverOverwrites) {
     std::ofstream(user) << "[config]\ndazijinedu=1\n";
     chooseInChild(program(), true, env);
     EXPECT_EQ(readFile(user), "[config]\ndazijinedu=1\n");
+}
+
+// A carry-over that cannot be made whole leaves no copy behind, says why, and goes on with the
+// config.ini beside the program; the next start tries again.
+TEST_F(ConfigLocationTest, ACarryOverThatFailsLeavesNoCopyAndKeepsTheOriginal) {
+    // Larger than the file-size limit below, with the webhook section last.
+    const std::string original = "[config]\nsmssign=" + std::string(6000, 'x') +
+                                 "\n[webhook1]\nurl=https://robot.example/hook\n";
+    std::ofstream(program() / "config.ini", std::ios::binary) << original;
+    makeProgramReadOnly();
+    const fs::path userFolder = home() / "cfg" / "vantrell";
+    const std::map<std::string, std::optional<std::string>> env = {
+        {"XDG_CONFIG_HOME", (home() / "cfg").string()},
+        {"XDG_DATA_HOME", (home() / "data").string()},
+        {"HOME", home().string()}};
+    const std::string beside = (program() / "config.ini").string();
+    const std::string userData = (home() / "data" / "vantrell").string();
+
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        std::map<std::string, std::optional<std::string>> env;
+        rlim_t fileSizeLimit;
+        std::string dataDir;
+    } cases[] = {
+        {"full disk", [] {}, env, 4096, userData},
+        {"read-only config folder",
+         [&] {
+             fs::create_directories(userFolder);
+             fs::permissions(userFolder, fs::perms(0555));
+         },
+         env, RLIM_INFINITY, userData},
+        {"home that cannot be made",
+         [] {},
+         {{"XDG_CONFIG_HOME", std::nullopt},
+          {"XDG_DATA_HOME", std::nullopt},
+          {"HOME", "/nonexistent"}},
+         RLIM_INFINITY,
+         program().string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const std::string got = chooseInChild(program(), true, c.env, c.fileSizeLimit);
+        EXPECT_TRUE(got.starts_with(beside + "|" + c.dataDir + "|beside|无法把配置文件复制到 "))
+            << got;
+        EXPECT_TRUE(got.ends_with(",继续使用 " + beside)) << got;
+        EXPECT_FALSE(fs::exists(userFolder / "config.ini"));
+        if (fs::is_directory(userFolder)) {
+            EXPECT_EQ(std::distance(fs::directory_iterator(userFolder), fs::directory_iterator()),
+                      0)
+                << "a temporary file was left behind";
+        }
+        EXPECT_TRUE(readFile(program() / "config.ini") == original) << "the original changed";
+        fs::permissions(home(), fs::perms::all);
+        if (fs::exists(userFolder)) fs::permissions(userFolder, fs::perms::owner_all);
+    }
+
+    // Once the disk has room again, the next start carries the whole file over.
+    EXPECT_EQ(chooseInChild(program(), true, env),
+              (userFolder / "config.ini").string() + "|" + userData + "|user");
+    EXPECT_TRUE(readFile(userFolder / "config.ini") == original) << "the carried copy differs";
+    EXPECT_EQ(fs::status(userFolder / "config.ini").permissions(), fs::perms(0600));
 }
 
 TEST_F(ConfigLocationTest, APackageMarksItsProgramFolder) {

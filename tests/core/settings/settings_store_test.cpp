@@ -1,10 +1,12 @@
 #include "core/settings/settings_store.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,9 +14,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/base/text_codec.h"
+#include "support/case_name.h"
+#include "support/file_access.h"
+#include "support/temp_dir.h"
 
 namespace vantrell {
 namespace {
@@ -40,6 +46,16 @@ class SettingsStoreTest : public ::testing::Test {
     void writeBytes(const std::string& bytes) const {
         std::ofstream(file_, std::ios::binary) << bytes;
     }
+    // The names in the folder, sorted, separated by spaces.
+    std::string folderNames() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.insert(e.path().filename());
+        std::string out;
+        for (const auto& n : names) out += (out.empty() ? "" : " ") + n;
+        return out;
+    }
+    // A folder where the save lock must be blocks every save.
+    fs::path saveBlocker() const { return dir_ / "config.ini.lock"; }
 
     fs::path dir_, file_;
 };
@@ -83,7 +99,7 @@ TEST_F(SettingsStoreTest, WritesSurviveReopenAndKeepOtherKeys) {
     const std::string bytes = fileBytes();
     EXPECT_TRUE(isValidUtf8(bytes));
     EXPECT_NE(bytes.find("ipyujing=济南"), std::string::npos) << bytes;
-    EXPECT_FALSE(fs::exists(dir_ / "config.ini.tmp"));
+    EXPECT_EQ(folderNames(), "config.ini config.ini.lock");
 }
 
 // A line break would start a key of its own: such a value is refused and the file unchanged.
@@ -146,16 +162,16 @@ TEST_F(SettingsStoreTest, Utf8FileWithByteOrderMarkIsRead) {
     EXPECT_EQ(store.get("ipyujing"), "泰安");
 }
 
-TEST_F(SettingsStoreTest, WriteThatCannotOpenItsTemporaryFileKeepsTheOldFile) {
+TEST_F(SettingsStoreTest, WriteThatCannotBeMadeKeepsTheOldFile) {
     writeBytes("[config]\nchicangyujing=10\n");
     const std::string before = fileBytes();
     SettingsStore store(file_);
-    fs::create_directories(dir_ / "config.ini.tmp");  // blocks the temporary file
+    fs::create_directories(saveBlocker());
     EXPECT_THROW(store.set("chicangyujing", "99"), std::runtime_error);
     EXPECT_EQ(fileBytes(), before);
     // The value stays in force in memory and goes out with the next good write.
     EXPECT_EQ(store.get("chicangyujing"), "99");
-    fs::remove_all(dir_ / "config.ini.tmp");
+    fs::remove_all(saveBlocker());
     store.set("dzbjingbao", "6");
     EXPECT_EQ(SettingsStore(file_).get("chicangyujing"), "99");
 }
@@ -165,12 +181,12 @@ TEST_F(SettingsStoreTest, WriteThatCannotOpenItsTemporaryFileKeepsTheOldFile) {
 TEST_F(SettingsStoreTest, ValueTheFileHoldsIsNotWrittenAgain) {
     writeBytes("[config]\nchicangyujing=10\n");
     SettingsStore store(file_);
-    fs::create_directories(dir_ / "config.ini.tmp");  // blocks every write
+    fs::create_directories(saveBlocker());
     EXPECT_NO_THROW(store.set("chicangyujing", "10"));
     EXPECT_THROW(store.set("chicangyujing", "11"), std::runtime_error);
     // The unsaved value is tried again even when set once more to the same value.
     EXPECT_THROW(store.set("chicangyujing", "11"), std::runtime_error);
-    fs::remove_all(dir_ / "config.ini.tmp");
+    fs::remove_all(saveBlocker());
     store.set("chicangyujing", "11");
     EXPECT_EQ(SettingsStore(file_).get("chicangyujing"), "11");
 }
@@ -197,7 +213,7 @@ TEST_F(SettingsStoreTest, WriteThatFailsHalfWayKeepsTheOldFile) {
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_TRUE(threw);
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_FALSE(fs::exists(dir_ / "config.ini.tmp"));
+    EXPECT_EQ(folderNames(), "config.ini config.ini.lock");
 }
 
 TEST_F(SettingsStoreTest, ConcurrentReadersAndWritersSeeWholeValues) {
@@ -223,6 +239,69 @@ TEST_F(SettingsStoreTest, ConcurrentReadersAndWritersSeeWholeValues) {
     EXPECT_TRUE(last == "1111111111" || last == "2222222222") << last;
 }
 
+// Two savers of one file, each with a store of its own (two monitors, or a monitor and the
+// updater), keep each other's keys: each save reads the file under the save lock.
+TEST_F(SettingsStoreTest, TwoSaversTogetherLoseNoKey) {
+    constexpr int kRounds = 60;
+    // Sets its own key for each round; returns how many saves failed.
+    auto saver = [this](int who, int startGate) {
+        char go = 0;
+        (void)!::read(startGate, &go, 1);  // both start together
+        SettingsStore store(file_);
+        int failed = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            try {
+                store.set("saver" + std::to_string(who) + "_" + std::to_string(i), "v");
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        }
+        return failed;
+    };
+    const struct {
+        const char* name;
+        bool processes;
+    } cases[] = {{"two processes", true}, {"two threads", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes("[config]\nsmspassword=secret\n");
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> children;
+        std::vector<std::thread> threads;
+        std::atomic<int> threadFailures{0};
+        for (int who = 0; who < 2; ++who) {
+            if (!c.processes) {
+                threads.emplace_back([&, who] { threadFailures += saver(who, gate[0]); });
+                continue;
+            }
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(gate[1]);
+                ::_exit(std::min(saver(who, gate[0]), 100));
+            }
+            children.push_back(pid);
+        }
+        ::close(gate[1]);  // opens the gate
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(threadFailures, 0);
+        for (const pid_t pid : children) {
+            int status = -1;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failed saves " << status;
+        }
+        ::close(gate[0]);
+        SettingsStore after(file_);
+        int lost = 0;
+        for (int who = 0; who < 2; ++who)
+            for (int i = 0; i < kRounds; ++i)
+                lost +=
+                    !after.has("config", "saver" + std::to_string(who) + "_" + std::to_string(i));
+        EXPECT_EQ(lost, 0);
+        EXPECT_EQ(after.get("smspassword"), "secret");
+    }
+}
+
 TEST_F(SettingsStoreTest, SwitchFlagsFollowTheSwitches) {
     SettingsStore store(file_);
     EXPECT_EQ(store.alarmFlags(), "111111");
@@ -231,6 +310,23 @@ TEST_F(SettingsStoreTest, SwitchFlagsFollowTheSwitches) {
     EXPECT_EQ(store.alarmFlags(), "111011");
     EXPECT_EQ(store.smsFlags(), "1011");
 }
+
+// A save keeps who may read config.ini (it holds the SMS password and the webhook secrets); a
+// new config.ini is private, whatever the umask.
+class SettingsSaveAccess : public ::testing::TestWithParam<testing::AccessCase> {};
+
+TEST_P(SettingsSaveAccess, SaveKeepsModeOwnerAndGroup) {
+    testing::TempDir dir;
+    const fs::path file = dir.path() / "config.ini";
+    const testing::UmaskScope desktopUmask(022);
+    const testing::FileAccess before = testing::prepareFile(file, GetParam());
+    SettingsStore(file).set("smspassword", "changed");
+    EXPECT_EQ(SettingsStore(file).get("smspassword"), "changed");
+    EXPECT_EQ(testing::accessOf(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsSaveAccess, ::testing::ValuesIn(testing::kAccessCases),
+                         testing::NameByWhat{});
 
 }  // namespace
 }  // namespace vantrell

@@ -30,7 +30,7 @@ std::unique_ptr<Child> startWindow(const fs::path& dir) {
 
 TEST(E2eProgram, SecondMonitorOnOneSettingsFileSaysSoAndLeaves) {
     TempDir dir;
-    SingleInstance first(settingsInstanceName(dir.path() / "config.ini"));
+    SingleInstance first(dir.path() / "config.ini");
     ASSERT_FALSE(first.alreadyRunning());
     auto window = startWindow(dir.path());
     const Exit e = window->wait(30s);
@@ -45,7 +45,7 @@ TEST(E2eProgram, SecondMonitorOnOneSettingsFileSaysSoAndLeaves) {
 // leaves the terminal quiet: no start-up parameters of the browser engine.
 TEST(E2eProgram, WindowBesideAnotherInstallationStartsQuietly) {
     TempDir other, dir;
-    SingleInstance elsewhere(settingsInstanceName(other.path() / "config.ini"));
+    SingleInstance elsewhere(other.path() / "config.ini");
     ASSERT_FALSE(elsewhere.alreadyRunning());
     auto window = startWindow(dir.path());
     // The window writes its defaults while it opens; the login browser starts with it.

@@ -687,7 +687,7 @@ void MainWindowTest::chooseButtonsStoreThePathOrNothing() {
 
 void MainWindowTest::failedWriteIsLogged() {
     const std::string before = fileText();
-    const auto blocker = std::filesystem::path(store_->file().string() + ".tmp");
+    const auto blocker = std::filesystem::path(store_->file().string() + ".lock");
     std::filesystem::create_directories(blocker);
     find<QLineEdit>("Edit_dzbbaojing")->setText("9");
     std::filesystem::remove_all(blocker);

@@ -1,0 +1,43 @@
+#include "core/base/atomic_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/case_name.h"
+#include "support/file_access.h"
+#include "support/temp_dir.h"
+
+namespace vantrell {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A rewrite keeps who may read the file; a new file is private, whatever the umask.
+class AtomicFileAccess : public ::testing::TestWithParam<testing::AccessCase> {};
+
+TEST_P(AtomicFileAccess, RewriteKeepsModeOwnerAndGroup) {
+    const auto& c = GetParam();
+    testing::TempDir dir;
+    const fs::path file = dir.path() / "snapshot.json";
+    const testing::UmaskScope desktopUmask(022);
+    const testing::FileAccess before = testing::prepareFile(file, c);
+    writeFileAtomically(file, "{\"new\":1}");
+    EXPECT_EQ(readFile(file), "{\"new\":1}");
+    EXPECT_EQ(testing::accessOf(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AtomicFileAccess, ::testing::ValuesIn(testing::kAccessCases),
+                         testing::NameByWhat{});
+
+}  // namespace
+}  // namespace vantrell
