@@ -4,13 +4,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include "core/alerts/alarm_fanout.h"
 #include "core/alerts/sms_gateway.h"
@@ -26,6 +23,7 @@
 #include "core/journal/journal_writer.h"
 #include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
+#include "core/runtime/cookie_file.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
 #include "core/samples/sample_writer.h"
@@ -82,40 +80,6 @@ Options parseArgs(const std::vector<std::string>& args) {
     }
     if (o.cookieFile.empty()) throw std::invalid_argument("--cookie-file is required");
     return o;
-}
-
-// The session cookie is a secret: a cookie file that its group or other users can read is
-// refused. Standard input and devices are the caller's business.
-std::optional<std::string> exposedCookieFile(const std::string& file) {
-#ifdef _WIN32
-    (void)file;
-    return std::nullopt;
-#else
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (ec || !fs::is_regular_file(status)) return std::nullopt;
-    const auto shared = fs::perms::group_all | fs::perms::others_all;
-    if ((status.permissions() & shared) == fs::perms::none) return std::nullopt;
-    return "the cookie file " + file +
-           " can be read by other users; it holds the back-office session. Make it private: "
-           "chmod 600 " +
-           file;
-#endif
-}
-
-std::string readCookie(const std::string& file) {
-    std::ostringstream s;
-    if (file == "-") {
-        s << std::cin.rdbuf();
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + file);
-        s << in.rdbuf();
-    }
-    std::string c = s.str();
-    while (!c.empty() && (c.back() == '\n' || c.back() == '\r' || c.back() == ' ')) c.pop_back();
-    return c;
 }
 
 // Sounds of the headless mode: every sound started is recorded by its file name, when a
@@ -178,11 +142,10 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     std::string cookie;
     try {
         opt = parseArgs(args);
-        if (const auto exposed = exposedCookieFile(opt.cookieFile)) {
-            std::cerr << *exposed << std::endl;
-            return 64;
-        }
-        cookie = readCookie(opt.cookieFile);
+        cookie = readCookieFile(opt.cookieFile);
+    } catch (const UnsafeCookieFile& e) {
+        std::cerr << e.what() << std::endl;
+        return 64;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
                   << "usage: vantrell-headless --cookie-file PATH [--config FILE] "

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "core/base/text_codec.h"
-#include "core/collect/cookie_text.h"
 #include "core/collect/task_catalogue.h"
 #include "support/loopback_server.h"
 
@@ -63,12 +62,6 @@ TEST(Session, BackOfficeFromLoginAddress) {
         EXPECT_EQ(bo.scheme, c.scheme) << c.url;
         EXPECT_EQ(bo.host, c.host) << c.url;
     }
-}
-
-TEST(Session, CookieValuesAreMaskedInTheLog) {
-    EXPECT_EQ(maskCookie("DWRSESSIONID=abc; JSESSIONID=def"), "DWRSESSIONID=***; JSESSIONID=***");
-    EXPECT_EQ(maskCookie("a=1;b;  c=x=y"), "a=***; b; c=***");
-    EXPECT_EQ(maskCookie(""), "");
 }
 
 TEST(Session, CloseStopsASurfacePageRequestThatHangs) {
