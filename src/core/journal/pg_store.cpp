@@ -57,21 +57,16 @@ PgStore::PgStore(const PgTarget& target) {
     const char* keys[] = {
         "host", "port", "user", "dbname", "connect_timeout", "client_encoding", "application_name",
         nullptr};
-    const char* values[] = {target.host.c_str(),
-                            target.port.c_str(),
-                            target.user.c_str(),
-                            target.dbname.c_str(),
-                            "5",
-                            "UTF8",
-                            "Vantrell",
-                            nullptr};
+    const std::string host = target.value("host"), port = target.value("port"),
+                      user = target.value("user"), dbname = target.value("dbname");
+    const char* values[] = {host.c_str(), port.c_str(), user.c_str(), dbname.c_str(),
+                            "5",          "UTF8",       "Vantrell",   nullptr};
     conn_ = PQconnectdbParams(keys, values, 0);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const std::string why = trimmed(conn_ ? PQerrorMessage(conn_) : "out of memory");
         PQfinish(conn_);
         conn_ = nullptr;
-        throw JournalError("无法连接报警记录服务器 " + target.host + ":" + target.port + ": " +
-                           why);
+        throw JournalError("无法连接报警记录服务器 " + target.describe() + ": " + why);
     }
     try {
         migrate();

@@ -164,10 +164,10 @@ TEST(JournalLocationTest, AServerAddressNeverCarriesAPassword) {
                  std::invalid_argument);
     const auto loc = parseJournalLocation("postgresql://desk@db.lan:6543/journal", {});
     EXPECT_TRUE(loc.server);
-    EXPECT_EQ(loc.target.user, "desk");
-    EXPECT_EQ(loc.target.host, "db.lan");
-    EXPECT_EQ(loc.target.port, "6543");
-    EXPECT_EQ(loc.target.dbname, "journal");
+    EXPECT_EQ(loc.target.value("user"), "desk");
+    EXPECT_EQ(loc.target.value("host"), "db.lan");
+    EXPECT_EQ(loc.target.value("port"), "6543");
+    EXPECT_EQ(loc.target.value("dbname"), "journal");
     EXPECT_EQ(parseJournalLocation("", "/opt/vantrell").file, "/opt/vantrell/journal.sqlite");
     EXPECT_EQ(parseJournalLocation("/data/j.sqlite", "/opt/vantrell").file, "/data/j.sqlite");
 }
