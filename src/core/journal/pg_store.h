@@ -51,4 +51,9 @@ class PgStore : public JournalStore {
     bool inTransaction_ = false;
 };
 
+// The libpq parameters a PgStore connects with: every one the address gives (sslmode,
+// sslrootcert, target_session_attrs, …), the session's encoding UTF-8, and where the address
+// gives none, the program's name and a connect time-out.
+PgTarget pgConnectParams(const PgTarget& target);
+
 }  // namespace vantrell

@@ -1,5 +1,6 @@
 #include "core/journal/pg_target.h"
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,7 @@ struct Refused {
     std::string address;
     std::string message;  // how the refusal starts
 };
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.what; }
 
 constexpr const char* kPasswordRefused = "报警记录地址不能包含密码";
 constexpr const char* kUnreadable = "报警记录地址无法读取";
@@ -73,6 +75,7 @@ struct Accepted {
     std::string address;
     std::string described;
 };
+void PrintTo(const Accepted& c, std::ostream* os) { *os << c.what; }
 
 class AcceptedAddress : public ::testing::TestWithParam<Accepted> {};
 
@@ -105,6 +108,7 @@ struct File {
     std::string url;
     std::string file;
 };
+void PrintTo(const File& c, std::ostream* os) { *os << c.what; }
 
 class FileAddress : public ::testing::TestWithParam<File> {};
 
