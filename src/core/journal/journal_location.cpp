@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "core/journal/pg_store.h"
 #include "core/journal/sqlite_store.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
@@ -52,46 +53,18 @@ JournalSettings readJournalSettings(const SettingsStore& s) {
 
 JournalLocation parseJournalLocation(const std::string& url, const std::filesystem::path& folder) {
     JournalLocation loc;
-    std::string rest;
-    for (const char* scheme : {"postgresql://", "postgres://"})
-        if (url.starts_with(scheme)) rest = url.substr(std::string(scheme).size());
-    if (rest.empty()) {
-        loc.file =
-            url.empty() ? std::filesystem::path("journal.sqlite") : std::filesystem::path(url);
-        if (loc.file.is_relative()) loc.file = folder / loc.file;
+    if (isPgAddress(url)) {
+        loc.server = true;
+        loc.target = parsePgTarget(url);
         return loc;
     }
-    loc.server = true;
-    const auto slash = rest.find('/');
-    if (slash == std::string::npos || slash + 1 >= rest.size())
-        throw std::invalid_argument("报警记录地址缺少数据库名: postgresql://user@host:port/dbname");
-    loc.target.dbname = rest.substr(slash + 1);
-    if (const auto q = loc.target.dbname.find('?'); q != std::string::npos)
-        loc.target.dbname.resize(q);
-    std::string authority = rest.substr(0, slash);
-    if (const auto at = authority.rfind('@'); at != std::string::npos) {
-        loc.target.user = authority.substr(0, at);
-        authority = authority.substr(at + 1);
-        if (loc.target.user.find(':') != std::string::npos)
-            throw std::invalid_argument(
-                "报警记录地址不能包含密码,请使用 .pgpass 或 PGPASSWORD 环境变量");
-    }
-    const auto colon = authority.rfind(':');
-    if (colon != std::string::npos && authority.find(']') == std::string::npos) {
-        loc.target.host = authority.substr(0, colon);
-        loc.target.port = authority.substr(colon + 1);
-    } else {
-        loc.target.host = authority;
-    }
-    if (loc.target.port.empty()) loc.target.port = "5432";
-    if (loc.target.host.empty()) loc.target.host = "localhost";
+    loc.file = url.empty() ? std::filesystem::path("journal.sqlite") : std::filesystem::path(url);
+    if (loc.file.is_relative()) loc.file = folder / loc.file;
     return loc;
 }
 
 std::string JournalLocation::describe() const {
-    if (!server) return file.string();
-    return "postgresql://" + (target.user.empty() ? "" : target.user + "@") + target.host + ":" +
-           target.port + "/" + target.dbname;
+    return server ? "postgresql://" + target.describe() : file.string();
 }
 
 std::unique_ptr<JournalStore> openJournal(const JournalLocation& location,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/journal/journal_store.h"
-#include "core/journal/pg_store.h"
+#include "core/journal/pg_target.h"
 
 namespace vantrell {
 
@@ -14,7 +14,7 @@ class SettingsStore;
 
 // The [journal] settings of config.ini with their defaults.
 struct JournalSettings {
-    std::string url;           // "url": a file, or postgresql://user@host:port/dbname
+    std::string url;           // "url": a file, or a PostgreSQL address (PgTarget)
     int keepDays = 90;         // "keepdays"
     std::string operatorName;  // "operator", else the system user name
     std::string station;       // "station", else the host name
@@ -33,7 +33,7 @@ struct JournalLocation {
 };
 // The default file and a relative one are taken in folder, the journal's folder (beside
 // config.ini, or the user's data folder: ConfigLocation::dataDir). Throws std::invalid_argument
-// for a server address that carries a password or lacks a database name.
+// for a server address that parsePgTarget refuses.
 JournalLocation parseJournalLocation(const std::string& url, const std::filesystem::path& folder);
 
 // Opens a connection. A damaged SQLite file is moved aside and replaced; note gets the line

@@ -53,25 +53,35 @@ struct PgStore::Result {
     }
 };
 
+PgTarget pgConnectParams(const PgTarget& target) {
+    PgTarget c;
+    for (const auto& [key, value] : target.params)
+        if (key != "client_encoding") c.params.emplace_back(key, value);
+    const auto byDefault = [&](const char* key, const char* value) {
+        if (target.value(key).empty()) c.params.emplace_back(key, value);
+    };
+    c.params.emplace_back("client_encoding", "UTF8");
+    byDefault("application_name", "Vantrell");
+    byDefault("connect_timeout", "5");
+    return c;
+}
+
 PgStore::PgStore(const PgTarget& target) {
-    const char* keys[] = {
-        "host", "port", "user", "dbname", "connect_timeout", "client_encoding", "application_name",
-        nullptr};
-    const char* values[] = {target.host.c_str(),
-                            target.port.c_str(),
-                            target.user.c_str(),
-                            target.dbname.c_str(),
-                            "5",
-                            "UTF8",
-                            "Vantrell",
-                            nullptr};
-    conn_ = PQconnectdbParams(keys, values, 0);
+    const PgTarget params = pgConnectParams(target);
+    std::vector<const char*> keys, values;
+    for (const auto& [key, value] : params.params) {
+        keys.push_back(key.c_str());
+        values.push_back(value.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    // expand_dbname 0: a database name is only a name, never a connection string.
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const std::string why = trimmed(conn_ ? PQerrorMessage(conn_) : "out of memory");
         PQfinish(conn_);
         conn_ = nullptr;
-        throw JournalError("无法连接报警记录服务器 " + target.host + ":" + target.port + ": " +
-                           why);
+        throw JournalError("无法连接报警记录服务器 " + target.describe() + ": " + why);
     }
     try {
         migrate();

@@ -5,20 +5,12 @@
 #include <vector>
 
 #include "core/journal/journal_store.h"
+#include "core/journal/pg_target.h"
 
 struct pg_conn;
 struct pg_result;
 
 namespace vantrell {
-
-// Where a desk's shared journal lives: postgresql://user@host:port/dbname. The password is
-// never part of it: libpq reads it from the user's .pgpass or PGPASSWORD.
-struct PgTarget {
-    std::string user;
-    std::string host;
-    std::string port;
-    std::string dbname;
-};
 
 // The journal on a PostgreSQL server, shared by several monitors.
 class PgStore : public JournalStore {
@@ -58,5 +50,10 @@ class PgStore : public JournalStore {
     pg_conn* conn_ = nullptr;
     bool inTransaction_ = false;
 };
+
+// The libpq parameters a PgStore connects with: every one the address gives (sslmode,
+// sslrootcert, target_session_attrs, …), the session's encoding UTF-8, and where the address
+// gives none, the program's name and a connect time-out.
+PgTarget pgConnectParams(const PgTarget& target);
 
 }  // namespace vantrell

@@ -1,5 +1,7 @@
 #include <chrono>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "core/journal/journal_writer.h"
 #include "core/journal/pg_server.h"
 #include "core/journal/pg_store.h"
+#include "support/case_name.h"
 
 namespace vantrell::testing {
 namespace {
@@ -159,15 +162,80 @@ TEST_F(PgJournal, TheFirstSchemaIsMigratedKeepingRows) {
     EXPECT_EQ(rows[0].count, 1);
 }
 
+// A connection that libpq must refuse, written into the test database's address: {url} the
+// address, {port} and {db} its parts.
+struct Refusal {
+    const char* what;
+    std::string address;
+    std::string reason;  // what libpq says
+};
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.what; }
+
+class PgRefusal : public PgJournal, public ::testing::WithParamInterface<Refusal> {
+  protected:
+    std::string address() const {
+        std::string a = GetParam().address;
+        const std::string db = url.substr(url.rfind('/') + 1);
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"{url}", url},
+                                          {"{port}", server->port()},
+                                          {"{db}", db}})
+            if (const auto at = a.find(name); at != std::string::npos)
+                a.replace(at, name.size(), value);
+        return a;
+    }
+};
+
+TEST_P(PgRefusal, NoConnectionAndNothingWritten) {
+    const auto target = parseJournalLocation(address(), {}).target;
+    try {
+        PgStore store(target);
+        FAIL() << "connected";
+    } catch (const JournalError& e) {
+        const std::string message = e.what();
+        EXPECT_TRUE(message.starts_with("无法连接报警记录服务器 " + target.describe() + ": "))
+            << message;
+        EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+    }
+    EXPECT_EQ(PgSession(url).query("SELECT count(*) FROM pg_tables WHERE tablename IN "
+                                   "('alarms', 'samples', 'schema_version')"),
+              "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PgJournal, PgRefusal,
+    ::testing::Values(
+        Refusal{"sslmode require against a server without SSL", "{url}?sslmode=require",
+                "server does not support SSL, but SSL was required"},
+        Refusal{"sslmode require in the keyword form",
+                "host=127.0.0.1 port={port} user=vantrell dbname={db} sslmode=require",
+                "server does not support SSL, but SSL was required"},
+        Refusal{"sslmode verify-full with a root certificate",
+                "{url}?sslmode=verify-full&sslrootcert=/nonexistent/root.crt",
+                "server does not support SSL, but SSL was required"},
+        Refusal{"a read-only session asked of a primary", "{url}?target_session_attrs=read-only",
+                "session is not read-only"}),
+    NameByWhat());
+
+TEST_F(PgJournal, TheAddressParametersReachTheServer) {
+    PgStore named(parseJournalLocation(url + "?application_name=desk7", {}).target);
+    PgStore unnamed(location.target);
+    PgSession look(url);
+    EXPECT_EQ(look.query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'desk7'"),
+              "1");
+    EXPECT_EQ(
+        look.query("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'Vantrell'"),
+        "1");
+}
+
 TEST(JournalLocationTest, AServerAddressNeverCarriesAPassword) {
     EXPECT_THROW(parseJournalLocation("postgresql://desk:secret@db:5432/journal", {}),
                  std::invalid_argument);
     const auto loc = parseJournalLocation("postgresql://desk@db.lan:6543/journal", {});
     EXPECT_TRUE(loc.server);
-    EXPECT_EQ(loc.target.user, "desk");
-    EXPECT_EQ(loc.target.host, "db.lan");
-    EXPECT_EQ(loc.target.port, "6543");
-    EXPECT_EQ(loc.target.dbname, "journal");
+    EXPECT_EQ(loc.target.value("user"), "desk");
+    EXPECT_EQ(loc.target.value("host"), "db.lan");
+    EXPECT_EQ(loc.target.value("port"), "6543");
+    EXPECT_EQ(loc.target.value("dbname"), "journal");
     EXPECT_EQ(parseJournalLocation("", "/opt/vantrell").file, "/opt/vantrell/journal.sqlite");
     EXPECT_EQ(parseJournalLocation("/data/j.sqlite", "/opt/vantrell").file, "/data/j.sqlite");
 }

@@ -102,4 +102,25 @@ std::string PgServer::createDatabase(const std::string& name) {
     return std::string("postgresql://") + kUser + "@127.0.0.1:" + port_ + "/" + name;
 }
 
+PgSession::PgSession(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const std::string why = PQerrorMessage(conn_);
+        PQfinish(conn_);
+        throw std::runtime_error("cannot reach the test server: " + why);
+    }
+}
+
+PgSession::~PgSession() { PQfinish(conn_); }
+
+std::string PgSession::query(const std::string& sql) {
+    PGresult* r = PQexec(conn_, sql.c_str());
+    const auto status = PQresultStatus(r);
+    std::string first;
+    if (status == PGRES_TUPLES_OK && PQntuples(r) > 0) first = PQgetvalue(r, 0, 0);
+    PQclear(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throw std::runtime_error(sql + ": " + PQerrorMessage(conn_));
+    return first;
+}
+
 }  // namespace vantrell::testing

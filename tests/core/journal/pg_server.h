@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+struct pg_conn;
+
 namespace vantrell::testing {
 
 // A PostgreSQL server of the suite's own: initdb and pg_ctl from Debian's postgresql package
@@ -28,6 +30,23 @@ class PgServer {
     std::filesystem::path dir_;
     std::string port_;
     bool running_ = false;
+};
+
+// A connection of the test's own to one database, e.g. to look at what a store wrote or to hold
+// a lock. The constructor throws when it cannot connect.
+class PgSession {
+  public:
+    explicit PgSession(const std::string& url);
+    ~PgSession();
+    PgSession(const PgSession&) = delete;
+    PgSession& operator=(const PgSession&) = delete;
+
+    // Runs the SQL and returns the first column of its first row, empty for none. Throws when
+    // it fails.
+    std::string query(const std::string& sql);
+
+  private:
+    pg_conn* conn_ = nullptr;
 };
 
 }  // namespace vantrell::testing
