@@ -82,6 +82,10 @@ std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage
         request.timeouts = timeouts;
         request.abort = abort;
         request.maxBodyBytes = kWebhookMaxAnswerBytes;
+        // A robot's address answers the POST itself. A redirect would turn it into a GET whose
+        // 200 looks like delivery, or carry the alarm to whatever host it names: any 3xx is a
+        // failure named by its status.
+        request.followRedirects = false;
         const HttpResponse response = httpRequest(request);
         if (response.status < 200 || response.status >= 300)
             fault = "HTTP " + std::to_string(response.status);

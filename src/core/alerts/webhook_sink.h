@@ -26,7 +26,7 @@ class SettingsStore;
 inline constexpr std::int64_t kWebhookMaxAnswerBytes = 64 * 1024;
 
 // Sends one message now, blocking; empty when the robot took it, else the reason (never the
-// address's token or the secret).
+// address's token or the secret). No redirect is followed: a 3xx answer fails as "HTTP 302".
 std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage& message,
                                Timeouts timeouts, const std::atomic<bool>* abort = nullptr);
 
