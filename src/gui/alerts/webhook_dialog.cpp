@@ -200,7 +200,8 @@ void WebhookDialog::test() {
     e.kind = "test";
     e.text = "群通知测试";
     std::string fault;
-    runKeepingUiAlive([&] { fault = sendWebhookMessage(c, WebhookMessage{{e}, {}}, timeouts_); });
+    const Timeouts timeouts = timeouts_.withTotalAtMost(kWebhookSendLimit);
+    runKeepingUiAlive([&] { fault = sendWebhookMessage(c, WebhookMessage{{e}, {}}, timeouts); });
     answer_->setText(fault.empty() ? QString("测试成功")
                                    : "测试失败:" + QString::fromStdString(fault));
 }

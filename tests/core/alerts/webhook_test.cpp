@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -536,6 +537,41 @@ TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
     sink->raise(event("三"));
     sink.reset();
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// A robot, or a proxy before it, that answers a byte at a time, each well within the idle
+// time-out, holds a send no longer than the send limit.
+TEST(WebhookSink, ASendThatTricklesFailsAtTheSendLimit) {
+    std::atomic<bool> done{false};
+    testing::LoopbackServer robot;
+    robot.server().Post("/robot/wecom", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/json", [&](std::size_t, httplib::DataSink& out) {
+                for (int i = 0; i < 400 && !done; ++i) {  // 20 s
+                    if (!out.write(" ", 1)) return false;
+                    std::this_thread::sleep_for(50ms);
+                }
+                const std::string taken = R"({"errcode":0,"errmsg":"ok"})";
+                out.write(taken.data(), taken.size());
+                out.done();
+                return true;
+            });
+    });
+    robot.start();
+    struct Release {
+        std::atomic<bool>& done;
+        ~Release() { done = true; }
+    } release{done};
+
+    testing::MemoryLogger log;
+    Outcomes outcomes;
+    WebhookSink::Options o = fastOptions(&outcomes);
+    o.retryDelays = {};
+    o.sendLimit = 300ms;
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url("/robot/wecom?key=") + kToken)}, log, o);
+    raiseNoted(sink, outcomes, event("慢"));
+    EXPECT_TRUE(sink.waitIdle(5s)) << "the robot trickles for 20 s";
+    EXPECT_EQ(outcomes.told(), std::vector<std::string>{"慢: webhook3: failed: 应答超时"});
 }
 
 // ---- settings ----
