@@ -1,7 +1,9 @@
 #include "core/alerts/webhook_settings.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
@@ -90,22 +92,47 @@ std::vector<WebhookConfig> readWebhooks(const SettingsStore& settings,
     return out;
 }
 
+namespace {
+
+// Sets every key of the section. A value the file cannot hold is refused before anything is
+// set. A failed write does not stop the other keys: the store keeps each in memory and writes
+// the whole section with its next successful write. The first failure is thrown at the end.
+void setSection(SettingsStore& settings, int number,
+                const std::vector<std::pair<const char*, std::string>>& values) {
+    const std::string s = webhookSection(number);
+    for (const auto& [key, value] : values)
+        if (value.find_first_of("\r\n") != std::string::npos)
+            throw std::invalid_argument(std::string("配置项 ") + key + " 的值含换行");
+    std::exception_ptr failed;
+    for (const auto& [key, value] : values) {
+        try {
+            settings.set(s, key, value);
+        } catch (const std::runtime_error&) {
+            if (!failed) failed = std::current_exception();
+        }
+    }
+    if (failed) std::rethrow_exception(failed);
+}
+
+}  // namespace
+
 void writeWebhook(SettingsStore& settings, const WebhookConfig& config) {
-    const std::string s = webhookSection(config.number);
-    settings.set(s, setting::kWebhookUrl, config.url);
-    settings.set(s, setting::kWebhookKind, webhookKindName(config.kind));
-    settings.set(s, setting::kWebhookSecret, config.secret);
-    settings.set(s, setting::kWebhookAlarmKinds, joinList(config.kinds));
-    settings.set(s, setting::kWebhookMention, joinList(config.mention));
-    settings.set(s, setting::kWebhookOn, config.on ? "1" : "0");
+    setSection(settings, config.number,
+               {{setting::kWebhookUrl, config.url},
+                {setting::kWebhookKind, webhookKindName(config.kind)},
+                {setting::kWebhookSecret, config.secret},
+                {setting::kWebhookAlarmKinds, joinList(config.kinds)},
+                {setting::kWebhookMention, joinList(config.mention)},
+                {setting::kWebhookOn, config.on ? "1" : "0"}});
 }
 
 void removeWebhook(SettingsStore& settings, int number) {
-    const std::string s = webhookSection(number);
+    std::vector<std::pair<const char*, std::string>> empty;
     for (const char* key :
          {setting::kWebhookUrl, setting::kWebhookKind, setting::kWebhookSecret,
           setting::kWebhookAlarmKinds, setting::kWebhookMention, setting::kWebhookOn})
-        settings.set(s, key, "");
+        empty.emplace_back(key, "");
+    setSection(settings, number, empty);
 }
 
 }  // namespace vantrell

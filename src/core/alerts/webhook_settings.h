@@ -37,6 +37,9 @@ WebhookKind parseWebhookKind(const std::string& name);
 std::vector<WebhookConfig> readWebhooks(const SettingsStore& settings,
                                         std::vector<std::string>* skipped = nullptr);
 // Writes the section of config.number; removeWebhook empties it (a section without url is none).
+// A value with a line break is refused (std::invalid_argument) and nothing is set. When
+// config.ini cannot be written, every key is still set in the store's memory (it goes out with
+// the next successful write) and the store's std::runtime_error is thrown.
 void writeWebhook(SettingsStore& settings, const WebhookConfig& config);
 void removeWebhook(SettingsStore& settings, int number);
 

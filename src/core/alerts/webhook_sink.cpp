@@ -82,6 +82,10 @@ std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage
         request.timeouts = timeouts;
         request.abort = abort;
         request.maxBodyBytes = kWebhookMaxAnswerBytes;
+        // A robot's address answers the POST itself. A redirect would turn it into a GET whose
+        // 200 looks like delivery, or carry the alarm to whatever host it names: any 3xx is a
+        // failure named by its status.
+        request.followRedirects = false;
         const HttpResponse response = httpRequest(request);
         if (response.status < 200 || response.status >= 300)
             fault = "HTTP " + std::to_string(response.status);
@@ -154,6 +158,7 @@ WebhookSink::Channel* WebhookSink::due(Time now, Time& wake) {
 }
 
 void WebhookSink::run() {
+    const Timeouts timeouts = options_.timeouts.withTotalAtMost(options_.sendLimit);
     std::unique_lock lock(mutex_);
     while (!stop_) {
         Time wake;
@@ -171,7 +176,7 @@ void WebhookSink::run() {
         const WebhookMessage message = channel->queue.front().message;
         sending_ = true;
         lock.unlock();
-        const std::string fault = sendWebhookMessage(config, message, options_.timeouts, &abort_);
+        const std::string fault = sendWebhookMessage(config, message, timeouts, &abort_);
         lock.lock();
         sending_ = false;
         if (stop_ && !fault.empty()) break;  // aborted by close: the message stays queued
@@ -258,7 +263,7 @@ std::unique_ptr<WebhookSink> startWebhooks(const SettingsStore& settings, Logger
     options.station = std::move(station);
     options.onOutcome = std::move(onOutcome);
     // One thread serves every webhook: a robot that does not answer holds the others up for
-    // at most this long per try.
+    // at most this long per try (and the sink's sendLimit in all).
     constexpr std::chrono::milliseconds kLongest = std::chrono::seconds(10);
     options.timeouts = {std::min(timeouts.connect, kLongest), std::min(timeouts.idle, kLongest)};
     return std::make_unique<WebhookSink>(std::move(webhooks), logger, options);

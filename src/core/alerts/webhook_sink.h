@@ -24,9 +24,11 @@ class SettingsStore;
 
 // Longest robot answer read; a robot's answer is a short status.
 inline constexpr std::int64_t kWebhookMaxAnswerBytes = 64 * 1024;
+// Longest time one send takes in all, however slowly a robot or a proxy answers.
+inline constexpr std::chrono::milliseconds kWebhookSendLimit = std::chrono::seconds(10);
 
 // Sends one message now, blocking; empty when the robot took it, else the reason (never the
-// address's token or the secret).
+// address's token or the secret). No redirect is followed: a 3xx answer fails as "HTTP 302".
 std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage& message,
                                Timeouts timeouts, const std::atomic<bool>* abort = nullptr);
 
@@ -34,15 +36,17 @@ std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage
 using OutcomeHandler = std::function<void(std::uint64_t eventId, const std::string& outcome)>;
 
 // The alarm sink that posts alarms to group-chat robots. raise() only queues; one thread of
-// its own sends, in order per webhook. A failed send is tried again after each retry delay;
-// after the last one a log line names the failure (one per outage) and the next success logs
-// the recovery. Past rateLimit messages in ratePeriod, the alarms of the next mergeWindow go
-// out as one message, one line each. A repeating alarm sends once per episode.
+// its own sends, in order per webhook, each send bounded by sendLimit in all. A failed send is
+// tried again after each retry delay; after the last one a log line names the failure (one per
+// outage) and the next success logs the recovery. Past rateLimit messages in ratePeriod, the alarms
+// of the next mergeWindow go out as one message, one line each. A repeating alarm sends once per
+// episode.
 class WebhookSink : public AlarmSink {
   public:
     struct Options {
         std::string station;
         Timeouts timeouts = Timeouts::both(std::chrono::seconds(10));
+        std::chrono::milliseconds sendLimit = kWebhookSendLimit;
         std::vector<std::chrono::milliseconds> retryDelays{
             std::chrono::seconds(1), std::chrono::seconds(5), std::chrono::seconds(30)};
         std::size_t rateLimit = 20;

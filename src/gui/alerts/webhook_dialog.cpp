@@ -1,5 +1,8 @@
 #include "gui/alerts/webhook_dialog.h"
 
+#include <exception>
+#include <stdexcept>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -149,7 +152,7 @@ WebhookConfig WebhookDialog::edited() const {
     c.number = selectedNumber();
     c.url = url_->text().trimmed().toStdString();
     c.kind = parseWebhookKind(kind_->currentText().toStdString());
-    c.secret = secret_->text().toStdString();
+    c.secret = secret_->text().trimmed().toStdString();  // a pasted secret may end in a newline
     c.kinds = split(kinds_->text());
     c.mention = split(mention_->text());
     c.on = on_->isChecked();
@@ -172,8 +175,7 @@ void WebhookDialog::add() {
         answer_->setText("请填写地址");
         return;
     }
-    writeWebhook(settings_, c);
-    reload(free);
+    write([&] { writeWebhook(settings_, c); }, free);
 }
 
 void WebhookDialog::save() {
@@ -183,8 +185,7 @@ void WebhookDialog::save() {
         answer_->setText("请填写地址");
         return;
     }
-    writeWebhook(settings_, c);
-    reload(c.number);
+    write([&] { writeWebhook(settings_, c); }, c.number);
 }
 
 void WebhookDialog::test() {
@@ -199,7 +200,8 @@ void WebhookDialog::test() {
     e.kind = "test";
     e.text = "群通知测试";
     std::string fault;
-    runKeepingUiAlive([&] { fault = sendWebhookMessage(c, WebhookMessage{{e}, {}}, timeouts_); });
+    const Timeouts timeouts = timeouts_.withTotalAtMost(kWebhookSendLimit);
+    runKeepingUiAlive([&] { fault = sendWebhookMessage(c, WebhookMessage{{e}, {}}, timeouts); });
     answer_->setText(fault.empty() ? QString("测试成功")
                                    : "测试失败:" + QString::fromStdString(fault));
 }
@@ -207,8 +209,24 @@ void WebhookDialog::test() {
 void WebhookDialog::remove() {
     const int number = selectedNumber();
     if (number == 0) return;
-    removeWebhook(settings_, number);
-    reload(0);
+    write([&] { removeWebhook(settings_, number); }, 0);
+}
+
+void WebhookDialog::write(const std::function<void()>& change, int selectNumber) {
+    try {
+        change();
+    } catch (const std::invalid_argument& e) {
+        // Refused before anything was set: the edits stay as typed, to be mended.
+        answer_->setText("保存失败:" + QString::fromUtf8(e.what()));
+        return;
+    } catch (const std::exception& e) {
+        // config.ini could not be written; the store holds the change and writes it with its
+        // next successful write, so the list shows it.
+        reload(selectNumber);
+        answer_->setText("保存失败:" + QString::fromUtf8(e.what()));
+        return;
+    }
+    reload(selectNumber);
 }
 
 }  // namespace vantrell

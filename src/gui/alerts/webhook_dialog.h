@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 
 #include "core/alerts/webhook_settings.h"
@@ -17,7 +19,8 @@ class SettingsStore;
 
 // "群通知": lists the webhooks of config.ini; adds, edits ("保存"), tests and removes them.
 // A test sends one message now and shows the robot's answer. The secret edit shows dots.
-// The sink reads the sections at start: changes take effect from the next start.
+// The sink reads the sections at start: changes take effect from the next start. A change
+// config.ini does not take is shown in the answer line.
 class WebhookDialog : public QDialog {
     Q_OBJECT
   public:
@@ -32,6 +35,9 @@ class WebhookDialog : public QDialog {
     void save();
     void test();
     void remove();
+    // Runs a change of config.ini, then shows the list with selectNumber selected. A change
+    // that fails shows why in the answer line; the dialog and its edits stay.
+    void write(const std::function<void()>& change, int selectNumber);
 
     SettingsStore& settings_;
     Timeouts timeouts_;

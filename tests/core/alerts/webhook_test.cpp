@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -341,6 +342,61 @@ void raiseNoted(WebhookSink& sink, Outcomes& outcomes, const AlarmEvent& e) {
     sink.raise(e);
 }
 
+// ---- redirects ----
+
+struct RedirectCase {
+    std::string what;
+    int status;
+};
+
+const RedirectCase kRedirectCases[] = {
+    {"moved permanently", 301},  {"found", 302}, {"see other", 303}, {"temporary redirect", 307},
+    {"permanent redirect", 308},
+};
+
+class WebhookRedirect : public ::testing::TestWithParam<RedirectCase> {};
+
+// The robot's address sends the POST on to another host: the send fails naming the status,
+// the alarm is not told it was sent, and nothing reaches the other host.
+TEST_P(WebhookRedirect, IsAFailureAndNothingIsPostedElsewhere) {
+    const RedirectCase& c = GetParam();
+    std::mutex mutex;
+    std::vector<std::string> elsewhere;
+    testing::LoopbackServer other;
+    const auto record = [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        elsewhere.push_back(req.method + " " + req.target + " " + req.body);
+        res.set_content(R"({"errcode":0,"errmsg":"ok"})", "application/json");
+    };
+    other.server().Post("/collect", record);
+    other.server().Get("/collect", record);
+    other.start();
+    testing::LoopbackServer robot;
+    robot.server().Post("/robot/wecom", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = c.status;
+        res.set_header("Location", other.url("/collect"));
+    });
+    robot.start();
+
+    testing::MemoryLogger log;
+    Outcomes outcomes;
+    WebhookSink::Options o = fastOptions(&outcomes);
+    o.retryDelays = {};
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url("/robot/wecom?key=") + kToken)}, log, o);
+    raiseNoted(sink, outcomes, event("客户10086入金100万"));
+    ASSERT_TRUE(sink.waitIdle(10s));
+
+    const std::string reason = "HTTP " + std::to_string(c.status);
+    EXPECT_EQ(outcomes.told(),
+              std::vector<std::string>{"客户10086入金100万: webhook3: failed: " + reason});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"群通知发送失败:webhook3 " + reason});
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(elsewhere.empty()) << elsewhere.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, WebhookRedirect, ::testing::ValuesIn(kRedirectCases),
+                         [](const auto& info) { return testing::caseName(info.param.what); });
+
 TEST(WebhookSink, RetriesAfterEachDelayThenLogsOneFailureAndOneRecovery) {
     Robot robot;
     testing::MemoryLogger log;
@@ -481,6 +537,41 @@ TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
     sink->raise(event("三"));
     sink.reset();
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// A robot, or a proxy before it, that answers a byte at a time, each well within the idle
+// time-out, holds a send no longer than the send limit.
+TEST(WebhookSink, ASendThatTricklesFailsAtTheSendLimit) {
+    std::atomic<bool> done{false};
+    testing::LoopbackServer robot;
+    robot.server().Post("/robot/wecom", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider(
+            "application/json", [&](std::size_t, httplib::DataSink& out) {
+                for (int i = 0; i < 400 && !done; ++i) {  // 20 s
+                    if (!out.write(" ", 1)) return false;
+                    std::this_thread::sleep_for(50ms);
+                }
+                const std::string taken = R"({"errcode":0,"errmsg":"ok"})";
+                out.write(taken.data(), taken.size());
+                out.done();
+                return true;
+            });
+    });
+    robot.start();
+    struct Release {
+        std::atomic<bool>& done;
+        ~Release() { done = true; }
+    } release{done};
+
+    testing::MemoryLogger log;
+    Outcomes outcomes;
+    WebhookSink::Options o = fastOptions(&outcomes);
+    o.retryDelays = {};
+    o.sendLimit = 300ms;
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url("/robot/wecom?key=") + kToken)}, log, o);
+    raiseNoted(sink, outcomes, event("慢"));
+    EXPECT_TRUE(sink.waitIdle(5s)) << "the robot trickles for 20 s";
+    EXPECT_EQ(outcomes.told(), std::vector<std::string>{"慢: webhook3: failed: 应答超时"});
 }
 
 // ---- settings ----

@@ -1,6 +1,8 @@
 #include "gui/alerts/webhook_dialog.h"
 
+#include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "core/alerts/webhook_settings.h"
 #include "support/doubles.h"
 #include "support/loopback_server.h"
+#include "support/temp_dir.h"
 
 using namespace vantrell;
 
@@ -26,6 +29,9 @@ class WebhookDialogTest : public QObject {
     void addsEditsAndRemovesWebhooks();
     void testShowsTheRobotsAnswer_data();
     void testShowsTheRobotsAnswer();
+    void aFailedWriteIsShownAndTheDialogStays_data();
+    void aFailedWriteIsShownAndTheDialogStays();
+    void aSecretWithALineBreakIsRefusedAndTheEditsStay();
 
   private:
     template <class T>
@@ -130,6 +136,63 @@ void WebhookDialogTest::testShowsTheRobotsAnswer() {
     std::lock_guard lock(mutex_);
     QCOMPARE(bodies_.size(), std::size_t(1));
     QVERIFY(QString::fromStdString(bodies_[0]).contains("群通知测试"));
+}
+
+void WebhookDialogTest::aFailedWriteIsShownAndTheDialogStays_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("editsStay");
+    QTest::newRow("add") << "webhookAddButton" << true;
+    QTest::newRow("save") << "webhookSaveButton" << true;
+    QTest::newRow("remove") << "webhookRemoveButton" << false;
+}
+
+// config.ini lies in a "folder" that is a regular file, so no write can take, even for root.
+void WebhookDialogTest::aFailedWriteIsShownAndTheDialogStays() {
+    QFETCH(QString, button);
+    QFETCH(bool, editsStay);
+    testing::TempDir dir("webhook-dialog");
+    std::ofstream(dir.path() / "not-a-folder") << "x";
+    SettingsStore store(dir.path() / "not-a-folder" / "config.ini");
+    WebhookConfig held;
+    held.number = 1;
+    held.url = "https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=k1";
+    held.kind = WebhookKind::WeCom;
+    held.on = true;
+    try {
+        writeWebhook(store, held);  // fails to reach the file, and is held in memory
+    } catch (const std::runtime_error&) {
+    }
+    dialog_ = std::make_unique<WebhookDialog>(store, Timeouts::both(std::chrono::seconds(5)));
+    dialog_->show();
+    auto* list = find<QListWidget>("webhookList");
+    QCOMPARE(list->count(), 1);
+    list->setCurrentRow(0);
+    const QString typed = "https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=k2";
+    find<QLineEdit>("webhookUrlEdit")->setText(typed);
+
+    click(button.toUtf8().constData());
+
+    QVERIFY(dialog_->isVisible());
+    const QString shown = find<QLabel>("webhookAnswerLabel")->text();
+    QVERIFY2(shown.startsWith("保存失败:无法写入配置文件"), qPrintable(shown));
+    if (editsStay) QCOMPARE(find<QLineEdit>("webhookUrlEdit")->text(), typed);
+    dialog_.reset();
+}
+
+void WebhookDialogTest::aSecretWithALineBreakIsRefusedAndTheEditsStay() {
+    dialog_->show();
+    const QString url = QString::fromStdString(robot_->url("/robot"));
+    find<QLineEdit>("webhookUrlEdit")->setText(url);
+    find<QComboBox>("webhookKindBox")->setCurrentText("dingtalk");
+    find<QLineEdit>("webhookSecretEdit")->setText("SEC1\nSEC2");
+    click("webhookAddButton");
+
+    QVERIFY(dialog_->isVisible());
+    QCOMPARE(find<QLabel>("webhookAnswerLabel")->text(),
+             QString("保存失败:配置项 secret 的值含换行"));
+    QCOMPARE(find<QLineEdit>("webhookUrlEdit")->text(), url);
+    QVERIFY(readWebhooks(SettingsStore(settings_->file())).empty());
+    QVERIFY(readWebhooks(settings_->store()).empty());
 }
 
 QTEST_MAIN(WebhookDialogTest)
