@@ -1,5 +1,6 @@
 #include "core/journal/journal_writer.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -186,7 +187,10 @@ void JournalWriter::run() {
         if (stop_) break;
         wake_.wait_for(lock, options_.retry, [&] { return stop_; });
     }
-    const std::size_t lost = queue_.size();
+    // Alarms only: samples and webhook outcomes share the queue.
+    const auto lost = std::count_if(queue_.begin(), queue_.end(), [](const Pending& p) {
+        return !p.sample && !p.webhookResult && !p.repeatOnly;
+    });
     lock.unlock();
     if (lost > 0) logger_.log("报警记录写入失败:退出时" + std::to_string(lost) + "条报警未能写入");
 }

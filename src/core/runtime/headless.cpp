@@ -92,7 +92,7 @@ class RecordedSound : public SoundPlayer {
     void play(const std::string& name) override {
         const std::string file = soundFileName(name);
         std::lock_guard lock(mutex_);
-        if (keep_) activity_.sounds.push_back(file);
+        if (keep_) activity_.addSound(file);
         if (missing_.count(file)) return;
         const auto path = soundFilePath(exeDir_, file);
         std::error_code ec;
@@ -117,7 +117,7 @@ class RecordedSms : public SmsSender {
         : channel_(channel), activity_(activity), keep_(keep) {}
     bool send(const std::string& text) override {
         const bool ok = channel_.send(text);
-        if (ok && keep_) activity_.sms.push_back(text);
+        if (ok && keep_) activity_.addSms(text);
         return ok;
     }
     void abortTransfers() override { channel_.abortTransfers(); }

@@ -4,10 +4,20 @@
 
 namespace vantrell {
 
-void ActivityRecord::addLogLine(std::string line) {
-    log.push_back(std::move(line));
-    while (log.size() > kLogLines) log.pop_front();
+namespace {
+
+void keepLast(std::deque<std::string>& record, std::string entry) {
+    record.push_back(std::move(entry));
+    while (record.size() > ActivityRecord::kKept) record.pop_front();
 }
+
+}  // namespace
+
+void ActivityRecord::addSound(std::string file) { keepLast(sounds, std::move(file)); }
+
+void ActivityRecord::addSms(std::string text) { keepLast(sms, std::move(text)); }
+
+void ActivityRecord::addLogLine(std::string line) { keepLast(log, std::move(line)); }
 
 std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activity) {
     nlohmann::json j;

@@ -5,20 +5,21 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "core/monitor/monitor_model.h"
 
 namespace vantrell {
 
-// What the headless mode has done so far, besides the model: sounds started (file names
-// without folder), SMS texts sent and the last log lines written.
+// What the headless mode has done lately, besides the model: the last sounds started (file
+// names without folder), SMS texts sent and log lines written, kKept of each, so that a monitor
+// running for months holds and writes a snapshot of bounded size.
 struct ActivityRecord {
-    static constexpr std::size_t kLogLines = 2000;
-    std::vector<std::string> sounds;
-    std::vector<std::string> sms;
+    static constexpr std::size_t kKept = 2000;
+    std::deque<std::string> sounds;
+    std::deque<std::string> sms;
     std::deque<std::string> log;
-    // Keeps the last kLogLines lines.
+    void addSound(std::string file);
+    void addSms(std::string text);
     void addLogLine(std::string line);
 };
 

@@ -167,6 +167,25 @@ TEST_F(SqliteJournal, PastTheCapacityTheOldestAreDroppedAndCounted) {
     EXPECT_EQ(r.front().text, "7");
 }
 
+// The last line counts the alarms still queued at the end, not the samples and webhook outcomes
+// queued with them.
+TEST_F(SqliteJournal, AtTheEndTheAlarmsNotWrittenAreCounted) {
+    unreachable = true;
+    auto w = writer(20ms);
+    w->raise(alarmAt("2024-03-01 10:00:00", "churujin", "a"));
+    w->raise(alarmAt("2024-03-01 10:00:01", "gaodian", "near", true));
+    SampleRow sample;
+    sample.at = "2024-03-01 10:00:00";
+    w->sample(sample);
+    w->raise(alarmAt("2024-03-01 10:00:02", "loginnew", "b"));
+    w->webhookResult(1, "sent");
+    sample.at = "2024-03-01 10:01:00";
+    w->sample(sample);
+    ASSERT_TRUE(logger.waitFor("报警记录写入失败:"));
+    w.reset();
+    EXPECT_EQ(logger.lines().back(), "报警记录写入失败:退出时3条报警未能写入");
+}
+
 // A full disk: the file may not grow (RLIMIT_FSIZE), so SQLite's writes fail for real.
 TEST_F(SqliteJournal, AFullDiskLogsTheTwoLinesAndLosesNothing) {
     auto w = writer(20ms);

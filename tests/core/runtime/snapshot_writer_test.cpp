@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/runtime/snapshot.h"
 
@@ -51,12 +52,28 @@ TEST(SnapshotWriter, FlushWritesOnceEvenWithoutAResult) {
     EXPECT_EQ(r.writes, 1);
 }
 
-TEST(ActivityRecord, KeepsTheLastLogLines) {
-    ActivityRecord a;
-    for (int i = 0; i < 2500; ++i) a.addLogLine(std::to_string(i));
-    ASSERT_EQ(a.log.size(), ActivityRecord::kLogLines);
-    EXPECT_EQ(a.log.front(), "500");
-    EXPECT_EQ(a.log.back(), "2499");
+// Sounds, SMS texts and log lines: the record and the snapshot keep the last of each alone.
+TEST(ActivityRecord, KeepsTheLastOfEachInTheSnapshot) {
+    struct Case {
+        const char* what;
+        const char* field;
+        void (ActivityRecord::*add)(std::string);
+    };
+    const Case cases[] = {
+        {"sounds started", "sounds", &ActivityRecord::addSound},
+        {"SMS texts sent", "sms", &ActivityRecord::addSms},
+        {"log lines", "log", &ActivityRecord::addLogLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActivityRecord a;
+        for (int i = 0; i < 2500; ++i) (a.*c.add)(std::to_string(i));
+        const auto snapshot = nlohmann::json::parse(snapshotJson(MonitorModel{}, a));
+        const auto& kept = snapshot.at(c.field);
+        ASSERT_EQ(kept.size(), ActivityRecord::kKept);
+        EXPECT_EQ(kept.front(), "500");
+        EXPECT_EQ(kept.back(), "2499");
+    }
 }
 
 }  // namespace
