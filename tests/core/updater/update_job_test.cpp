@@ -12,6 +12,7 @@
 
 #include "core/net/http_client.h"
 #include "core/settings/settings_store.h"
+#include "core/updater/installed_version.h"
 #include "core/updater/manifest.h"
 #include "core/updater/release_crypto.h"
 #include "core/updater/update_check.h"
@@ -46,10 +47,7 @@ bool waitFor(const fs::path& p) {
 class UpdateJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        install = tmp.path() / "install";
-        writeFile(install / "Vantrell", "old program");
-        writeFile(install / "sound" / "a.wav", "old sound");
-        writeFile(install / "update", "the updater itself");
+        makeInstall("install");
 
         const fs::path src = tmp.path() / "release";
         writeFile(src / "Vantrell", "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n");
@@ -91,6 +89,14 @@ class UpdateJobTest : public ::testing::Test {
     }
 
     void TearDown() override { released = true; }
+
+    // A fresh installation folder of the old release; `install` names it from now on.
+    void makeInstall(const std::string& name) {
+        install = tmp.path() / name;
+        writeFile(install / "Vantrell", "old program");
+        writeFile(install / "sound" / "a.wav", "old sound");
+        writeFile(install / "update", "the updater itself");
+    }
 
     void configure(const std::string& updatekey) {
         std::string ini = "[config]\r\nversion=1\r\nupdateurl=" + server.url("/update/up.inf") +
@@ -432,13 +438,84 @@ TEST_F(UpdateJobTest, MonitorCheckHandsOverOnlyAVerifiedNewerRelease) {
         configure(c.updatekey);
         setManifest(c.manifest);
         const SettingsStore settings(install / "config.ini");
-        const UpdateDecision d = checkForUpdate(settings, kFiveSeconds);
+        const UpdateDecision d = checkForUpdate(settings, {install, kFiveSeconds});
         EXPECT_EQ(d.startUpdater, c.start);
         if (c.logged)
             EXPECT_NE(d.logLine.find(c.logged), std::string::npos) << d.logLine;
         else
             EXPECT_EQ(d.logLine, "");
     }
+}
+
+// The installed version is the higher of the running program's own version and the version
+// the updater recorded in the installation; config.ini's "version" plays no part. A release
+// not newer than it is refused by the monitor's check and by the updater alike.
+TEST_F(UpdateJobTest, InstalledVersionIsTheFloorOfEveryUpdate) {
+    enum Expect { Installed, Current, Refused };
+    const struct {
+        const char* name;
+        const char* builtIn;
+        const char* recorded;  // nullptr: no record
+        const char* config;    // config.ini's "version"; nullptr: none
+        const char* offered;
+        Expect expect;
+    } cases[] = {
+        {"fresh install of 1.3, older 1.2 offered", "1.3", nullptr, nullptr, "1.2", Refused},
+        {"config.ini says 1, program is 1.3", "1.3", nullptr, "1", "1.2", Refused},
+        {"record above the program", "1.0", "1.3", "1", "1.2", Refused},
+        {"record below the program", "1.3", "1.1", "1", "1.2", Refused},
+        {"damaged record", "1.3", "garbage", "1", "1.2", Refused},
+        {"offered the recorded version", "1.0", "1.2", "1", "1.2", Current},
+        {"offered the built-in version", "1.2", nullptr, "1", "1.2.0", Current},
+        {"newer than both", "1.2", "1.3", "1", "1.4", Installed},
+        {"newer than the program, no record", "1.3", nullptr, nullptr, "1.4", Installed},
+        {"config.ini's higher version is not read", "1.0", nullptr, "9", "2", Installed},
+    };
+    const std::string url = server.url("/release/r.zip");
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeInstall("floor" + std::to_string(++row));
+        if (c.recorded) writeFile(install / "installed-version", std::string(c.recorded) + "\n");
+        std::string ini = "[config]\nupdateurl=" + server.url("/update/up.inf") +
+                          "\nupdatekey=" + key.publicB64() + "\n";
+        if (c.config) ini += std::string("version=") + c.config + "\n";
+        writeFile(install / "config.ini", ini);
+        setManifest(signedLine(key, c.offered, url, "Vantrell", sha256Hex(archive)));
+
+        UpdateCheckOptions check{install, kFiveSeconds};
+        check.builtInVersion = c.builtIn;
+        const UpdateDecision d = checkForUpdate(SettingsStore(install / "config.ini"), check);
+        EXPECT_EQ(d.startUpdater, c.expect == Installed) << d.logLine;
+        if (c.expect == Refused) {
+            EXPECT_NE(d.logLine.find("不比"), std::string::npos) << d.logLine;
+        }
+
+        UpdateJobOptions o = options();
+        o.builtInVersion = c.builtIn;
+        UpdateJobHooks hooks;
+        hooks.startProgram = [](const fs::path&) {};
+        const UpdateResult r = UpdateJob(o, hooks).run();
+        const UpdateOutcome want = c.expect == Installed ? UpdateOutcome::Updated
+                                   : c.expect == Current ? UpdateOutcome::Current
+                                                         : UpdateOutcome::Failed;
+        EXPECT_EQ(r.outcome, want) << r.reason;
+        EXPECT_EQ(readFile(install / "sound" / "a.wav"),
+                  c.expect == Installed ? "new sound" : "old sound");
+        if (c.expect == Installed) {
+            EXPECT_EQ(readFile(install / "installed-version"), std::string(c.offered) + "\n");
+            EXPECT_EQ(version(), c.offered);
+            // Installed once: the same release is now the installed one.
+            EXPECT_EQ(UpdateJob(options(), hooks).run().outcome, UpdateOutcome::Current);
+        }
+    }
+}
+
+// The floor built into the programs is the project's version.
+TEST(InstalledVersion, BuiltInIsTheProjectVersion) {
+    EXPECT_EQ(builtInVersion(), VANTRELL_PROJECT_VERSION);
+    TempDir tmp;
+    EXPECT_EQ(installedVersion(tmp.path()), VANTRELL_PROJECT_VERSION);
 }
 
 TEST(UpdateCheck, UnreachableRedirectedOrOversizeManifestThrows) {
@@ -460,15 +537,18 @@ TEST(UpdateCheck, UnreachableRedirectedOrOversizeManifestThrows) {
                                    std::string("file:///etc/hostname")}) {
         writeFile(tmp.path() / "config.ini",
                   "[config]\nupdateurl=" + url + "\nupdatekey=" + key.publicB64() + "\n");
-        EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds),
-                     HttpError)
+        EXPECT_THROW(
+            checkForUpdate(SettingsStore(tmp.path() / "config.ini"), {tmp.path(), kFiveSeconds}),
+            HttpError)
             << url;
     }
     server.stop();
     writeFile(tmp.path() / "config.ini",
               "[config]\nupdateurl=http://127.0.0.1:" + std::to_string(port) +
                   "/up.inf\nupdatekey=" + key.publicB64() + "\n");
-    EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds), HttpError);
+    EXPECT_THROW(
+        checkForUpdate(SettingsStore(tmp.path() / "config.ini"), {tmp.path(), kFiveSeconds}),
+        HttpError);
 }
 
 }  // namespace
