@@ -29,6 +29,10 @@ UpdateDecision checkForUpdate(const SettingsStore& settings, const UpdateCheckOp
         d.logLine = std::string("升级被拒绝:") + e.what();
         return d;
     }
+    if (!options.folderWritable(options.installDir)) {
+        d.logLine = kInstallFolderReadOnlyText;
+        return d;
+    }
     d.startUpdater = true;
     return d;
 }

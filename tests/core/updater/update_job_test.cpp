@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,6 +14,7 @@
 
 #include "core/net/http_client.h"
 #include "core/settings/settings_store.h"
+#include "core/updater/folder_probe.h"
 #include "core/updater/installed_version.h"
 #include "core/updater/manifest.h"
 #include "core/updater/release_crypto.h"
@@ -516,6 +519,61 @@ TEST(InstalledVersion, BuiltInIsTheProjectVersion) {
     EXPECT_EQ(builtInVersion(), VANTRELL_PROJECT_VERSION);
     TempDir tmp;
     EXPECT_EQ(installedVersion(tmp.path()), VANTRELL_PROJECT_VERSION);
+}
+
+// A newer release for an installation folder the updater cannot write: the monitor says so in
+// one line and keeps running instead of handing over (and ending at every start).
+TEST_F(UpdateJobTest, MonitorCheckKeepsRunningWhenTheFolderCannotBeWritten) {
+    writeFile(tmp.path() / "a-file", "not a folder");
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path&)> probe;  // empty: the real one
+        fs::path installDir;
+        bool start;
+    } cases[] = {
+        {"writable folder", {}, install, true},
+        {"probe says read-only", [](const fs::path&) { return false; }, install, false},
+        {"folder inside a regular file", {}, tmp.path() / "a-file" / "install", false},
+        {"read-only file system", {}, "/sys", false},
+    };
+    configure(key.publicB64());
+    setManifest(signedManifest(key));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateCheckOptions o{c.installDir, kFiveSeconds};
+        std::vector<fs::path> probed;
+        o.folderWritable = [&](const fs::path& dir) {
+            probed.push_back(dir);
+            return c.probe ? c.probe(dir) : folderWritable(dir);
+        };
+        const UpdateDecision d = checkForUpdate(SettingsStore(install / "config.ini"), o);
+        EXPECT_EQ(d.startUpdater, c.start);
+        EXPECT_EQ(d.logLine, c.start ? "" : "有新版本,但程序目录不可写");
+        EXPECT_EQ(probed, std::vector<fs::path>{c.installDir});
+    }
+}
+
+// The probe makes a file and removes it again: it sees what the permission bits do not (a
+// read-only file system, root), and leaves nothing behind.
+TEST(FolderProbe, SeesWhetherAFileCanBeMade) {
+    TempDir tmp;
+    writeFile(tmp.path() / "a-file", "not a folder");
+    const struct {
+        const char* name;
+        fs::path dir;
+        bool writable;
+    } cases[] = {
+        {"writable folder", tmp.path(), true},
+        {"missing folder", tmp.path() / "missing", false},
+        {"a regular file", tmp.path() / "a-file", false},
+        {"folder inside a regular file", tmp.path() / "a-file" / "install", false},
+        {"read-only file system", "/sys", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(folderWritable(c.dir), c.writable);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
 TEST(UpdateCheck, UnreachableRedirectedOrOversizeManifestThrows) {
