@@ -85,6 +85,14 @@ void verifyManifest(const Manifest& manifest, std::string_view updatekey) {
         throw VerifyError("签名无效");
 }
 
+bool namesInstalledVersion(const Manifest& manifest, std::string_view installedVersion) {
+    try {
+        return compareVersions(manifest.version(), installedVersion) == 0;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+
 void verifyNewer(const Manifest& manifest, std::string_view installedVersion) {
     int order = 0;
     try {

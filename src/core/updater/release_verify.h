@@ -31,6 +31,10 @@ std::string builtInUpdateKey();
 // manifest. Throws VerifyError.
 void verifyManifest(const Manifest& manifest, std::string_view updatekey);
 
+// Whether the manifest names the installed version (compared as dotted numbers: "2" is "2.0").
+// False when either is not a dotted number.
+bool namesInstalledVersion(const Manifest& manifest, std::string_view installedVersion);
+
 // Refuses (VerifyError) a release whose version is not newer than the installed one, or
 // either version is not a dotted number. An empty installed version counts as "0".
 void verifyNewer(const Manifest& manifest, std::string_view installedVersion);

@@ -7,26 +7,30 @@
 
 namespace vantrell {
 
-UpdateDecision checkForUpdate(const SettingsStore& settings, Timeouts timeouts,
-                              const std::atomic<bool>* abort) {
+UpdateDecision checkForUpdate(const SettingsStore& settings, const UpdateCheckOptions& options) {
     UpdateDecision d;
     const std::string key = effectiveUpdateKey(settings.get(setting::kUpdateKey));
     if (key.empty()) {
         d.logLine = kUpdatesOffText;
         return d;
     }
-    const std::string version = settings.get(setting::kVersion);
-    const Manifest m = fetchManifest(settings.get(setting::kUpdateUrl), timeouts, abort);
-    if (m.empty() || m.version() == version) return d;
+    const Manifest m =
+        fetchManifest(settings.get(setting::kUpdateUrl), options.timeouts, options.abort);
+    const std::string installed = installedVersion(options.installDir, options.builtInVersion);
+    if (m.empty() || namesInstalledVersion(m, installed)) return d;
     if (!m.complete()) {
         d.logLine = "升级清单不完整,未升级";
         return d;
     }
     try {
         verifyManifest(m, key);
-        verifyNewer(m, version);
+        verifyNewer(m, installed);
     } catch (const VerifyError& e) {
         d.logLine = std::string("升级被拒绝:") + e.what();
+        return d;
+    }
+    if (!options.folderWritable(options.installDir)) {
+        d.logLine = kInstallFolderReadOnlyText;
         return d;
     }
     d.startUpdater = true;

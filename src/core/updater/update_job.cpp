@@ -66,7 +66,9 @@ UpdateOutcome UpdateJob::steps() {
     fs::create_directories(updateFolder(dir));
     const UpdateLock lock(updateFolder(dir));
     SettingsStore config(dir / setting::kFileName);
-    const std::string localversion = config.get(setting::kVersion);
+    // Not config.ini's "version": a file anyone may edit, or leave out, must not let an older
+    // release back in.
+    const std::string installed = installedVersion(dir, options_.builtInVersion);
     const std::string key = effectiveUpdateKey(config.get(setting::kUpdateKey));
     if (key.empty()) throw std::runtime_error(kUpdatesOffText);
     const Manifest manifest =
@@ -76,11 +78,11 @@ UpdateOutcome UpdateJob::steps() {
     if (!manifest.complete()) throw std::runtime_error("升级清单不完整");
     // Nothing a manifest names is used before its signature is checked.
     verifyManifest(manifest, key);
-    if (manifest.version() == localversion) {
+    if (namesInstalledVersion(manifest, installed)) {
         start(manifest.program());
         return UpdateOutcome::Current;
     }
-    verifyNewer(manifest, localversion);
+    verifyNewer(manifest, installed);
 
     const std::string archive = download(manifest.archiveUrl());
     if (abort_ && abort_->load()) throw Aborted{};
@@ -94,6 +96,7 @@ UpdateOutcome UpdateJob::steps() {
     extractArchive(zip, dir, uniqueTempName(updateFolder(dir) / "extract"), options_.limits, abort_,
                    install);
     // The files are on the disk (extractArchive flushed them): only now the version changes.
+    writeFileAtomic(installedVersionFile(dir), manifest.version() + "\n");
     config.set(setting::kVersion, manifest.version());
     start(manifest.program());
     return UpdateOutcome::Updated;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/net/http_client.h"
+#include "core/updater/installed_version.h"
 #include "core/updater/safe_extract.h"
 
 namespace vantrell {
@@ -19,6 +20,8 @@ struct UpdateJobOptions {
     // to the extraction's total limit.
     Timeouts download{.idle = Timeouts::kNoLimit, .total = std::chrono::hours(1)};
     ExtractLimits limits;
+    // The running program's version, one half of the installed version (tests give others).
+    std::string builtInVersion = vantrell::builtInVersion();
     // Called before each file moves into place (tests inject a failure part-way).
     std::function<void(std::size_t placed)> beforePlace;
 };
@@ -44,12 +47,13 @@ struct UpdateResult {
     std::string reason;  // for Failed
 };
 
-// The updater's work, in order: take the updater's lock, read `localversion`, "updateurl" and
-// the publisher key (see effectiveUpdateKey; none: updates are off), fetch the manifest and
-// verify its signature; the same version starts field 2; a version not newer is refused;
-// otherwise download the trimmed field 1, check its SHA-256, write "update.zip", install it
-// over the installation all or nothing, record field 0 as "version" once the files are on the
-// disk, start field 2. Every failure is caught, written to "update.log" and returned.
+// The updater's work, in order: take the updater's lock, read "updateurl" and the publisher key
+// (see effectiveUpdateKey; none: updates are off), fetch the manifest and verify its
+// signature; the installed version (see installedVersion) starts field 2; a version not newer
+// is refused; otherwise download the trimmed field 1, check its SHA-256, write "update.zip",
+// install it over the installation all or nothing, record field 0 in "installed-version" and
+// as "version" in config.ini once the files are on the disk, start field 2. Every failure is
+// caught, written to "update.log" and returned.
 class UpdateJob {
   public:
     static constexpr const char* kAccept =

@@ -25,7 +25,11 @@ bool runUpdateCheck(const SettingsStore& settings, const QString& installDir,
     QEventLoop loop;
     QThread* t = QThread::create([&] {
         try {
-            decision = checkForUpdate(settings, timeouts, abort);
+            UpdateCheckOptions options;
+            options.installDir = installDir.toStdU16String();
+            options.timeouts = timeouts;
+            options.abort = abort;
+            decision = checkForUpdate(settings, options);
         } catch (const HttpError& e) {
             aborted = e.kind() == HttpError::Kind::Aborted;
             error = e.what();

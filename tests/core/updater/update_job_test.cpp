@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,6 +14,8 @@
 
 #include "core/net/http_client.h"
 #include "core/settings/settings_store.h"
+#include "core/updater/folder_probe.h"
+#include "core/updater/installed_version.h"
 #include "core/updater/manifest.h"
 #include "core/updater/release_crypto.h"
 #include "core/updater/update_check.h"
@@ -46,10 +50,7 @@ bool waitFor(const fs::path& p) {
 class UpdateJobTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        install = tmp.path() / "install";
-        writeFile(install / "Vantrell", "old program");
-        writeFile(install / "sound" / "a.wav", "old sound");
-        writeFile(install / "update", "the updater itself");
+        makeInstall("install");
 
         const fs::path src = tmp.path() / "release";
         writeFile(src / "Vantrell", "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n");
@@ -91,6 +92,14 @@ class UpdateJobTest : public ::testing::Test {
     }
 
     void TearDown() override { released = true; }
+
+    // A fresh installation folder of the old release; `install` names it from now on.
+    void makeInstall(const std::string& name) {
+        install = tmp.path() / name;
+        writeFile(install / "Vantrell", "old program");
+        writeFile(install / "sound" / "a.wav", "old sound");
+        writeFile(install / "update", "the updater itself");
+    }
 
     void configure(const std::string& updatekey) {
         std::string ini = "[config]\r\nversion=1\r\nupdateurl=" + server.url("/update/up.inf") +
@@ -432,13 +441,139 @@ TEST_F(UpdateJobTest, MonitorCheckHandsOverOnlyAVerifiedNewerRelease) {
         configure(c.updatekey);
         setManifest(c.manifest);
         const SettingsStore settings(install / "config.ini");
-        const UpdateDecision d = checkForUpdate(settings, kFiveSeconds);
+        const UpdateDecision d = checkForUpdate(settings, {install, kFiveSeconds});
         EXPECT_EQ(d.startUpdater, c.start);
         if (c.logged)
             EXPECT_NE(d.logLine.find(c.logged), std::string::npos) << d.logLine;
         else
             EXPECT_EQ(d.logLine, "");
     }
+}
+
+// The installed version is the higher of the running program's own version and the version
+// the updater recorded in the installation; config.ini's "version" plays no part. A release
+// not newer than it is refused by the monitor's check and by the updater alike.
+TEST_F(UpdateJobTest, InstalledVersionIsTheFloorOfEveryUpdate) {
+    enum Expect { Installed, Current, Refused };
+    const struct {
+        const char* name;
+        const char* builtIn;
+        const char* recorded;  // nullptr: no record
+        const char* config;    // config.ini's "version"; nullptr: none
+        const char* offered;
+        Expect expect;
+    } cases[] = {
+        {"fresh install of 1.3, older 1.2 offered", "1.3", nullptr, nullptr, "1.2", Refused},
+        {"config.ini says 1, program is 1.3", "1.3", nullptr, "1", "1.2", Refused},
+        {"record above the program", "1.0", "1.3", "1", "1.2", Refused},
+        {"record below the program", "1.3", "1.1", "1", "1.2", Refused},
+        {"damaged record", "1.3", "garbage", "1", "1.2", Refused},
+        {"offered the recorded version", "1.0", "1.2", "1", "1.2", Current},
+        {"offered the built-in version", "1.2", nullptr, "1", "1.2.0", Current},
+        {"newer than both", "1.2", "1.3", "1", "1.4", Installed},
+        {"newer than the program, no record", "1.3", nullptr, nullptr, "1.4", Installed},
+        {"config.ini's higher version is not read", "1.0", nullptr, "9", "2", Installed},
+    };
+    const std::string url = server.url("/release/r.zip");
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeInstall("floor" + std::to_string(++row));
+        if (c.recorded) writeFile(install / "installed-version", std::string(c.recorded) + "\n");
+        std::string ini = "[config]\nupdateurl=" + server.url("/update/up.inf") +
+                          "\nupdatekey=" + key.publicB64() + "\n";
+        if (c.config) ini += std::string("version=") + c.config + "\n";
+        writeFile(install / "config.ini", ini);
+        setManifest(signedLine(key, c.offered, url, "Vantrell", sha256Hex(archive)));
+
+        UpdateCheckOptions check{install, kFiveSeconds};
+        check.builtInVersion = c.builtIn;
+        const UpdateDecision d = checkForUpdate(SettingsStore(install / "config.ini"), check);
+        EXPECT_EQ(d.startUpdater, c.expect == Installed) << d.logLine;
+        if (c.expect == Refused) {
+            EXPECT_NE(d.logLine.find("不比"), std::string::npos) << d.logLine;
+        }
+
+        UpdateJobOptions o = options();
+        o.builtInVersion = c.builtIn;
+        UpdateJobHooks hooks;
+        hooks.startProgram = [](const fs::path&) {};
+        const UpdateResult r = UpdateJob(o, hooks).run();
+        const UpdateOutcome want = c.expect == Installed ? UpdateOutcome::Updated
+                                   : c.expect == Current ? UpdateOutcome::Current
+                                                         : UpdateOutcome::Failed;
+        EXPECT_EQ(r.outcome, want) << r.reason;
+        EXPECT_EQ(readFile(install / "sound" / "a.wav"),
+                  c.expect == Installed ? "new sound" : "old sound");
+        if (c.expect == Installed) {
+            EXPECT_EQ(readFile(install / "installed-version"), std::string(c.offered) + "\n");
+            EXPECT_EQ(version(), c.offered);
+            // Installed once: the same release is now the installed one.
+            EXPECT_EQ(UpdateJob(options(), hooks).run().outcome, UpdateOutcome::Current);
+        }
+    }
+}
+
+// The floor built into the programs is the project's version.
+TEST(InstalledVersion, BuiltInIsTheProjectVersion) {
+    EXPECT_EQ(builtInVersion(), VANTRELL_PROJECT_VERSION);
+    TempDir tmp;
+    EXPECT_EQ(installedVersion(tmp.path()), VANTRELL_PROJECT_VERSION);
+}
+
+// A newer release for an installation folder the updater cannot write: the monitor says so in
+// one line and keeps running instead of handing over (and ending at every start).
+TEST_F(UpdateJobTest, MonitorCheckKeepsRunningWhenTheFolderCannotBeWritten) {
+    writeFile(tmp.path() / "a-file", "not a folder");
+    const struct {
+        const char* name;
+        std::function<bool(const fs::path&)> probe;  // empty: the real one
+        fs::path installDir;
+        bool start;
+    } cases[] = {
+        {"writable folder", {}, install, true},
+        {"probe says read-only", [](const fs::path&) { return false; }, install, false},
+        {"folder inside a regular file", {}, tmp.path() / "a-file" / "install", false},
+        {"read-only file system", {}, "/sys", false},
+    };
+    configure(key.publicB64());
+    setManifest(signedManifest(key));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateCheckOptions o{c.installDir, kFiveSeconds};
+        std::vector<fs::path> probed;
+        o.folderWritable = [&](const fs::path& dir) {
+            probed.push_back(dir);
+            return c.probe ? c.probe(dir) : folderWritable(dir);
+        };
+        const UpdateDecision d = checkForUpdate(SettingsStore(install / "config.ini"), o);
+        EXPECT_EQ(d.startUpdater, c.start);
+        EXPECT_EQ(d.logLine, c.start ? "" : "有新版本,但程序目录不可写");
+        EXPECT_EQ(probed, std::vector<fs::path>{c.installDir});
+    }
+}
+
+// The probe makes a file and removes it again: it sees what the permission bits do not (a
+// read-only file system, root), and leaves nothing behind.
+TEST(FolderProbe, SeesWhetherAFileCanBeMade) {
+    TempDir tmp;
+    writeFile(tmp.path() / "a-file", "not a folder");
+    const struct {
+        const char* name;
+        fs::path dir;
+        bool writable;
+    } cases[] = {
+        {"writable folder", tmp.path(), true},
+        {"missing folder", tmp.path() / "missing", false},
+        {"a regular file", tmp.path() / "a-file", false},
+        {"folder inside a regular file", tmp.path() / "a-file" / "install", false},
+        {"read-only file system", "/sys", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(folderWritable(c.dir), c.writable);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
 }
 
 TEST(UpdateCheck, UnreachableRedirectedOrOversizeManifestThrows) {
@@ -460,15 +595,18 @@ TEST(UpdateCheck, UnreachableRedirectedOrOversizeManifestThrows) {
                                    std::string("file:///etc/hostname")}) {
         writeFile(tmp.path() / "config.ini",
                   "[config]\nupdateurl=" + url + "\nupdatekey=" + key.publicB64() + "\n");
-        EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds),
-                     HttpError)
+        EXPECT_THROW(
+            checkForUpdate(SettingsStore(tmp.path() / "config.ini"), {tmp.path(), kFiveSeconds}),
+            HttpError)
             << url;
     }
     server.stop();
     writeFile(tmp.path() / "config.ini",
               "[config]\nupdateurl=http://127.0.0.1:" + std::to_string(port) +
                   "/up.inf\nupdatekey=" + key.publicB64() + "\n");
-    EXPECT_THROW(checkForUpdate(SettingsStore(tmp.path() / "config.ini"), kFiveSeconds), HttpError);
+    EXPECT_THROW(
+        checkForUpdate(SettingsStore(tmp.path() / "config.ini"), {tmp.path(), kFiveSeconds}),
+        HttpError);
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ class UpdateWindowTest : public QObject {
         server.start();
     }
 
+    // A server whose manifest offers a signed release 2.
+    void serveNewerRelease(testing::LoopbackServer& server) {
+        server.server().Get("/up.inf", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(signedManifest("http://127.0.0.1:1/r.zip", "zip", key_), "text/plain");
+        });
+        server.start();
+    }
+
     // Clicks the close picture: the program ends and the update thread stops as aborted.
     static void clickCloseAndExpectAborted(UpdateWindow& form) {
         QTimer::singleShot(0, &form,
@@ -318,13 +326,29 @@ class UpdateWindowTest : public QObject {
         }
     }
 
+    // A newer release for an installation whose folder cannot be written (here it lies inside a
+    // regular file, which stops root as well): one line in the log page, no error box, and the
+    // monitor keeps running rather than handing over to an updater that would fail.
+    void monitorCheckKeepsRunningInAReadOnlyInstallation() {
+        testing::LoopbackServer server;
+        serveNewerRelease(server);
+        TempDir tmp;
+        configure(tmp.path(), server.url("/up.inf"));
+        writeFile(tmp.path() / "a-file", "not a folder");
+        QStringList boxes, logged;
+        const bool quitting = runUpdateCheck(
+            SettingsStore(tmp.path() / "config.ini"),
+            QString::fromStdString((tmp.path() / "a-file" / "install").string()),
+            [&](const QString& text) { boxes << text; },
+            [&](const QString& line) { logged << line; }, Timeouts::both(std::chrono::seconds(5)));
+        QVERIFY(!quitting);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QCOMPARE(logged, QStringList{QStringLiteral("有新版本,但程序目录不可写")});
+    }
+
     void monitorCheckStartsTheUpdaterWhenDue() {
         testing::LoopbackServer server;
-        const std::string manifest = signedManifest("http://127.0.0.1:1/r.zip", "zip", key_);
-        server.server().Get("/up.inf", [&](const httplib::Request&, httplib::Response& res) {
-            res.set_content(manifest, "text/plain");
-        });
-        server.start();
+        serveNewerRelease(server);
         TempDir tmp;
         configure(tmp.path(), server.url("/up.inf"));
         writeFile(tmp.path() / "update", "#!/bin/sh\ntouch \"$(dirname \"$0\")/updater-ran\"\n");
