@@ -8,6 +8,7 @@
 #include <openssl/hmac.h>
 
 #include "core/alerts/url_encode.h"
+#include "core/alerts/webhook_limit.h"
 #include "core/updater/release_crypto.h"
 
 namespace vantrell {
@@ -34,35 +35,24 @@ std::string distinct(const WebhookMessage& m, std::string AlarmEvent::*field) {
     return out;
 }
 
-json jsonBody(const WebhookMessage& m) {
-    const AlarmEvent& first = m.events.front();
-    const bool one = m.events.size() == 1;
-    return json{{"at", first.at},
+json jsonBody(const WebhookMessage& m, const std::string& text) {
+    return json{{"at", m.events.front().at},
                 {"kind", distinct(m, &AlarmEvent::kind)},
-                {"text", one ? first.text : m.text()},
+                {"text", text},
                 {"customer", distinct(m, &AlarmEvent::customer)},
                 {"station", m.station}};
 }
 
-}  // namespace
-
-std::string WebhookMessage::text() const {
-    std::string out;
-    for (const auto& e : events) out += (out.empty() ? "" : "\n") + e.at + " " + e.text;
-    return out;
+// The text the body carries: for json a lone alarm's own text (its time has a field of its
+// own), else a line per alarm.
+std::string shownText(WebhookKind kind, const WebhookMessage& m) {
+    if (kind == WebhookKind::Json && m.events.size() == 1 && m.folded == 0)
+        return m.events.front().text;
+    return m.text();
 }
 
-std::string hmacSha256Base64(const std::string& key, const std::string& data) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-              reinterpret_cast<const unsigned char*>(data.data()), data.size(), md, &len))
-        throw std::runtime_error("HMAC-SHA256 failed");
-    return base64Encode(std::string(reinterpret_cast<const char*>(md), len));
-}
-
-WebhookPost webhookPost(const WebhookConfig& c, const WebhookMessage& m, std::int64_t epochMs) {
-    const std::string text = m.text();
+WebhookPost post(const WebhookConfig& c, const WebhookMessage& m, const std::string& text,
+                 std::int64_t epochMs) {
     WebhookPost post{c.url, {}};
     json body;
     switch (c.kind) {
@@ -89,11 +79,66 @@ WebhookPost webhookPost(const WebhookConfig& c, const WebhookMessage& m, std::in
             }
             break;
         case WebhookKind::Json:
-            body = jsonBody(m);
+            body = jsonBody(m, text);
             break;
     }
     post.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
     return post;
+}
+
+// What the service's limit counts of this post.
+std::size_t counted(const WebhookSizeLimit& limit, const WebhookPost& post,
+                    const std::string& text) {
+    return limit.wholeBody ? post.body.size() : text.size();
+}
+
+// A signing time with as many digits as any until the year 2286, to measure a body before the
+// send signs it.
+constexpr std::int64_t kMeasuringEpochMs = 4102444800000;
+
+}  // namespace
+
+std::string WebhookMessage::text() const {
+    std::string out;
+    if (folded > 0) out = std::to_string(folded) + "条报警已合并";
+    for (std::size_t i = folded; i < events.size(); ++i)
+        out += (out.empty() ? "" : "\n") + events[i].at + " " + events[i].text;
+    return out;
+}
+
+std::string hmacSha256Base64(const std::string& key, const std::string& data) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const unsigned char*>(data.data()), data.size(), md, &len))
+        throw std::runtime_error("HMAC-SHA256 failed");
+    return base64Encode(std::string(reinterpret_cast<const char*>(md), len));
+}
+
+WebhookPost webhookPost(const WebhookConfig& c, const WebhookMessage& m, std::int64_t epochMs) {
+    const WebhookSizeLimit limit = webhookSizeLimit(c.kind);
+    const std::string whole = shownText(c.kind, m);
+    const auto within = [&](std::size_t budget, WebhookPost& out) {
+        const std::string text = cutText(whole, budget);
+        out = post(c, m, text, epochMs);
+        return counted(limit, out, text) <= limit.bytes;
+    };
+    WebhookPost out;
+    if (within(whole.size(), out)) return out;
+    // The longest cut that fits: a larger budget never gives a shorter cut.
+    std::size_t fits = 0, over = whole.size();
+    while (over - fits > 1) {
+        const std::size_t budget = fits + (over - fits) / 2;
+        (within(budget, out) ? fits : over) = budget;
+    }
+    within(fits, out);
+    return out;
+}
+
+bool fitsWebhookLimit(const WebhookConfig& c, const WebhookMessage& m) {
+    const WebhookSizeLimit limit = webhookSizeLimit(c.kind);
+    const std::string text = shownText(c.kind, m);
+    return counted(limit, post(c, m, text, kMeasuringEpochMs), text) <= limit.bytes;
 }
 
 std::string webhookAnswerFault(WebhookKind kind, const std::string& answer) {

@@ -13,8 +13,11 @@ namespace vantrell {
 struct WebhookMessage {
     std::vector<AlarmEvent> events;
     std::string station;
+    // The first `folded` events, merged when the queue grew too long, are told as the one
+    // line "N条报警已合并" instead of a line each.
+    std::size_t folded = 0;
 
-    // "yyyy-mm-dd hh:nn:ss" + " " + alarm text, one line per alarm.
+    // "yyyy-mm-dd hh:nn:ss" + " " + alarm text, one line per alarm (after the folded line).
     std::string text() const;
 };
 
@@ -26,9 +29,13 @@ struct WebhookPost {
 };
 
 // epochMs is the signing time in milliseconds since 1970 (dingtalk uses it as is, feishu in
-// seconds).
+// seconds). A text over the service's size limit (webhookSizeLimit) is cut at a line end
+// and ends in "…".
 WebhookPost webhookPost(const WebhookConfig& config, const WebhookMessage& message,
                         std::int64_t epochMs);
+
+// True when the message goes out whole, within the service's size limit.
+bool fitsWebhookLimit(const WebhookConfig& config, const WebhookMessage& message);
 
 // Base64 of HMAC-SHA256 of data keyed with key.
 std::string hmacSha256Base64(const std::string& key, const std::string& data);

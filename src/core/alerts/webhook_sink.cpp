@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <utility>
 
+#include "core/base/clock.h"
 #include "core/base/logger.h"
 
 namespace vantrell {
@@ -61,6 +63,13 @@ std::string httpFault(const HttpError& e) {
 
 std::string name(const WebhookConfig& c) { return webhookSection(c.number); }
 
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+// The longest wait before the clock is read again: a clock that is moved on (a test's) is
+// seen that soon.
+constexpr std::chrono::milliseconds kClockLook{100};
+
+std::int64_t steadyNowMs() { return Clock::instance().steadyMs(); }
+
 std::int64_t epochMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -101,12 +110,8 @@ std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage
 
 WebhookSink::WebhookSink(std::vector<WebhookConfig> webhooks, Logger& logger, Options options)
     : logger_(logger), options_(std::move(options)) {
-    for (auto& w : webhooks)
-        if (w.on) {
-            Channel channel;
-            channel.config = std::move(w);
-            channels_.push_back(std::move(channel));
-        }
+    for (const auto& w : webhooks)
+        if (w.on) channels_.push_back({w, WebhookQueue(w, options_.station, options_.queue)});
     thread_ = std::thread([this] { run(); });
 }
 
@@ -117,9 +122,9 @@ void WebhookSink::raise(const AlarmEvent& event) {
         std::lock_guard lock(mutex_);
         if (stop_) return;
         if (event.repeating && !openEpisodes_.insert(event.kind).second) return;
-        const Time now = std::chrono::steady_clock::now();
+        const std::int64_t now = steadyNowMs();
         for (auto& channel : channels_)
-            if (channel.config.sends(event.kind)) queue(channel, event, now);
+            if (channel.config.sends(event.kind)) channel.queue.push(event, now);
     }
     wake_.notify_one();
 }
@@ -129,30 +134,13 @@ void WebhookSink::conditionEnded(const std::string& kind) {
     openEpisodes_.erase(kind);
 }
 
-void WebhookSink::queue(Channel& channel, const AlarmEvent& event, Time now) {
-    while (!channel.recent.empty() && now - channel.recent.front() >= options_.ratePeriod)
-        channel.recent.pop_front();
-    if (now < channel.mergeUntil && !channel.queue.empty() && channel.queue.back().merged) {
-        channel.queue.back().message.events.push_back(event);
-        return;
-    }
-    Queued q{WebhookMessage{{event}, options_.station}, now};
-    if (channel.recent.size() >= options_.rateLimit) {
-        channel.mergeUntil = now + options_.mergeWindow;
-        q.notBefore = channel.mergeUntil;
-        q.merged = true;
-    }
-    channel.recent.push_back(now);
-    channel.queue.push_back(std::move(q));
-}
-
-WebhookSink::Channel* WebhookSink::due(Time now, Time& wake) {
-    wake = Time::max();
+WebhookSink::Channel* WebhookSink::due(std::int64_t nowMs, std::int64_t& wakeMs) {
+    wakeMs = kNever;
     for (auto& channel : channels_) {
         if (channel.queue.empty()) continue;
-        const Time at = std::max(channel.queue.front().notBefore, channel.nextTry);
-        if (at <= now) return &channel;
-        wake = std::min(wake, at);
+        const std::int64_t at = std::max(channel.queue.sendableAt(nowMs), channel.nextTryMs);
+        if (at <= nowMs) return &channel;
+        wakeMs = std::min(wakeMs, at);
     }
     return nullptr;
 }
@@ -161,26 +149,26 @@ void WebhookSink::run() {
     const Timeouts timeouts = options_.timeouts.withTotalAtMost(options_.sendLimit);
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        Time wake;
-        Channel* channel = due(std::chrono::steady_clock::now(), wake);
+        const std::int64_t now = steadyNowMs();
+        std::int64_t wake = kNever;
+        Channel* channel = due(now, wake);
         if (!channel) {
             idle_.notify_all();
-            if (wake == Time::max())
+            if (wake == kNever)
                 wake_.wait(lock);
             else
-                wake_.wait_until(lock, wake);
+                wake_.wait_for(lock, std::min(std::chrono::milliseconds(wake - now), kClockLook));
             continue;
         }
-        channel->queue.front().merged = false;
         const WebhookConfig config = channel->config;
-        const WebhookMessage message = channel->queue.front().message;
+        const WebhookMessage message = channel->queue.startSend(now);
         sending_ = true;
         lock.unlock();
         const std::string fault = sendWebhookMessage(config, message, timeouts, &abort_);
         lock.lock();
         sending_ = false;
         if (stop_ && !fault.empty()) break;  // aborted by close: the message stays queued
-        const Settled settled = settle(*channel, fault, std::chrono::steady_clock::now());
+        const Settled settled = settle(*channel, fault, steadyNowMs());
         if (!settled.line.empty() || !settled.outcome.empty()) {
             lock.unlock();
             if (!settled.line.empty()) logger_.log(settled.line);
@@ -191,13 +179,12 @@ void WebhookSink::run() {
     std::vector<std::string> unsent;
     std::vector<std::pair<WebhookMessage, std::string>> untold;
     for (auto& channel : channels_) {
-        for (auto& q : channel.queue) {
-            for (const auto& e : q.message.events)
+        for (auto& message : channel.queue.takeAll()) {
+            for (const auto& e : message.events)
                 unsent.push_back("群通知未发送:" + name(channel.config) + " " + e.at + " " +
                                  e.text);
-            untold.emplace_back(std::move(q.message), name(channel.config) + ": not sent");
+            untold.emplace_back(std::move(message), name(channel.config) + ": not sent");
         }
-        channel.queue.clear();
     }
     idle_.notify_all();
     lock.unlock();
@@ -205,10 +192,11 @@ void WebhookSink::run() {
     for (const auto& [message, outcome] : untold) tell(message, outcome);
 }
 
-WebhookSink::Settled WebhookSink::settle(Channel& channel, const std::string& fault, Time now) {
+WebhookSink::Settled WebhookSink::settle(Channel& channel, const std::string& fault,
+                                         std::int64_t nowMs) {
     Settled settled;
     if (fault.empty()) {
-        channel.queue.pop_front();
+        channel.queue.popFront();
         channel.tries = 0;
         settled.outcome = name(channel.config) + ": sent";
         if (std::exchange(channel.failing, false))
@@ -216,10 +204,10 @@ WebhookSink::Settled WebhookSink::settle(Channel& channel, const std::string& fa
         return settled;
     }
     if (channel.tries < options_.retryDelays.size()) {
-        channel.nextTry = now + options_.retryDelays[channel.tries++];
+        channel.nextTryMs = nowMs + options_.retryDelays[channel.tries++].count();
         return settled;
     }
-    channel.queue.pop_front();
+    channel.queue.popFront();
     channel.tries = 0;
     settled.outcome = name(channel.config) + ": failed: " + fault;
     if (!std::exchange(channel.failing, true))

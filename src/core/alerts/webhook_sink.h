@@ -3,7 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +14,7 @@
 
 #include "core/alerts/alarm_event.h"
 #include "core/alerts/webhook_message.h"
+#include "core/alerts/webhook_queue.h"
 #include "core/alerts/webhook_settings.h"
 #include "core/net/http_client.h"
 
@@ -38,9 +39,9 @@ using OutcomeHandler = std::function<void(std::uint64_t eventId, const std::stri
 // The alarm sink that posts alarms to group-chat robots. raise() only queues; one thread of
 // its own sends, in order per webhook, each send bounded by sendLimit in all. A failed send is
 // tried again after each retry delay; after the last one a log line names the failure (one per
-// outage) and the next success logs the recovery. Past rateLimit messages in ratePeriod, the alarms
-// of the next mergeWindow go out as one message, one line each. A repeating alarm sends once per
-// episode.
+// outage) and the next success logs the recovery. Each webhook's queue keeps its pace, merges
+// the alarms past its rate and stays bounded (WebhookQueue). A repeating alarm sends once per
+// episode. Times come from Clock::instance().
 class WebhookSink : public AlarmSink {
   public:
     struct Options {
@@ -49,9 +50,7 @@ class WebhookSink : public AlarmSink {
         std::chrono::milliseconds sendLimit = kWebhookSendLimit;
         std::vector<std::chrono::milliseconds> retryDelays{
             std::chrono::seconds(1), std::chrono::seconds(5), std::chrono::seconds(30)};
-        std::size_t rateLimit = 20;
-        std::chrono::milliseconds ratePeriod = std::chrono::minutes(1);
-        std::chrono::milliseconds mergeWindow = std::chrono::seconds(10);
+        WebhookQueue::Limits queue;
         // Told, on the sink's thread, how each alarm event fared at each webhook once that is
         // settled: "webhookN: sent", "webhookN: failed: " + reason, or "webhookN: not sent"
         // (still queued at close).
@@ -73,31 +72,24 @@ class WebhookSink : public AlarmSink {
     bool waitIdle(std::chrono::milliseconds timeout);
 
   private:
-    using Time = std::chrono::steady_clock::time_point;
-    struct Queued {
-        WebhookMessage message;
-        Time notBefore;       // a merged message waits for the end of its window
-        bool merged = false;  // still open to the alarms of its window
-    };
     struct Channel {
         WebhookConfig config;
-        std::deque<Queued> queue;
+        WebhookQueue queue;
         std::size_t tries = 0;  // failed tries of the front message
-        Time nextTry{};
+        std::int64_t nextTryMs = 0;
         bool failing = false;
-        std::deque<Time> recent;  // when each message of the last rate period was queued
-        Time mergeUntil{};
     };
 
-    void queue(Channel& channel, const AlarmEvent& event, Time now);  // caller holds mutex_
     void run();
-    Channel* due(Time now, Time& wake);  // caller holds mutex_
+    // The first webhook with a message to send now; else null, and wakeMs is when the next one
+    // is (INT64_MAX when none). Caller holds mutex_.
+    Channel* due(std::int64_t nowMs, std::int64_t& wakeMs);
     struct Settled {
         std::string line;     // the log line to write, if any
         std::string outcome;  // the front message's outcome, once it has left the queue
     };
     // Records the outcome of the front message's try.
-    Settled settle(Channel& channel, const std::string& fault, Time now);
+    Settled settle(Channel& channel, const std::string& fault, std::int64_t nowMs);
     // Hands each event of the message its outcome; caller does not hold mutex_.
     void tell(const WebhookMessage& message, const std::string& outcome) const;
 

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,8 @@
 #include <openssl/hmac.h>
 
 #include "core/alerts/webhook_sink.h"
+#include "core/base/clock.h"
+#include "core/base/text_codec.h"
 #include "support/case_name.h"
 #include "support/doubles.h"
 #include "support/loopback_server.h"
@@ -23,7 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr const char* kSecret = "SECabc123secret";
 constexpr const char* kToken = "tok9f8e7d6c5b4a";
@@ -57,7 +60,7 @@ struct Received {
     std::string target;  // path and query
     std::string contentType;
     std::string body;
-    Clock::time_point at;
+    SteadyClock::time_point at;
 };
 
 // A robot on the loopback: answers each kind's success, or the failures queued in `fail`.
@@ -67,8 +70,8 @@ class Robot {
         server_.server().Post(
             R"(/robot/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
                 std::unique_lock lock(mutex_);
-                received_.push_back(
-                    {req.target, req.get_header_value("Content-Type"), req.body, Clock::now()});
+                received_.push_back({req.target, req.get_header_value("Content-Type"), req.body,
+                                     SteadyClock::now()});
                 arrived_.notify_all();
                 if (hang_) released_.wait_for(lock, 20s, [this] { return !hang_; });
                 const std::string kind = req.matches[1];
@@ -469,12 +472,12 @@ TEST(WebhookSink, KeepsTheOrderPerWebhookThroughRetries) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST(WebhookSink, MergesTheAlarmsOfTheWindowPastTheRateLimit) {
+TEST(WebhookSink, MergesTheAlarmsPastTheRateIntoOneMessage) {
     Robot robot;
     testing::MemoryLogger log;
     WebhookSink::Options o = fastOptions();
-    o.rateLimit = 3;
-    o.mergeWindow = 300ms;
+    o.queue.rateLimit = 3;
+    o.queue.ratePeriodMs = 300;
     Outcomes outcomes;
     o.onOutcome = outcomes.handler();
     WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"))}, log, o);
@@ -526,9 +529,9 @@ TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
     raiseNoted(*sink, outcomes, event("一"));
     raiseNoted(*sink, outcomes, event("二"));
     ASSERT_TRUE(robot.waitFor(1));
-    const auto start = Clock::now();
+    const auto start = SteadyClock::now();
     sink->close();
-    EXPECT_LT(Clock::now() - start, 2s) << "the robot hangs for 20 s";
+    EXPECT_LT(SteadyClock::now() - start, 2s) << "the robot hangs for 20 s";
     EXPECT_EQ(log.lines(),
               (std::vector<std::string>{"群通知未发送:webhook3 2026-03-02 09:31:05 一",
                                         "群通知未发送:webhook3 2026-03-02 09:31:05 二"}));
@@ -573,6 +576,214 @@ TEST(WebhookSink, ASendThatTricklesFailsAtTheSendLimit) {
     EXPECT_TRUE(sink.waitIdle(5s)) << "the robot trickles for 20 s";
     EXPECT_EQ(outcomes.told(), std::vector<std::string>{"慢: webhook3: failed: 应答超时"});
 }
+
+// ---- pace and bounds ----
+
+// A robot that refuses while down, noting the clock's time of every POST and the text of each
+// message it takes.
+class PacedRobot {
+  public:
+    PacedRobot() {
+        server_.server().Post(
+            "/robot/wecom", [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(mutex_);
+                at_.push_back(vantrell::Clock::instance().steadyMs());
+                if (down_) {
+                    res.status = 503;
+                    return;
+                }
+                taken_.push_back(json::parse(req.body)["text"]["content"]);
+                res.set_content(R"({"errcode":0,"errmsg":"ok"})", "application/json");
+            });
+        server_.start();
+    }
+    std::string url() const { return server_.url("/robot/wecom?key=") + kToken; }
+    void recover() {
+        std::lock_guard lock(mutex_);
+        down_ = false;
+    }
+    std::vector<std::int64_t> at() const {
+        std::lock_guard lock(mutex_);
+        return at_;
+    }
+    std::vector<std::string> taken() const {
+        std::lock_guard lock(mutex_);
+        return taken_;
+    }
+
+  private:
+    testing::LoopbackServer server_;
+    mutable std::mutex mutex_;
+    bool down_ = true;
+    std::vector<std::int64_t> at_;
+    std::vector<std::string> taken_;
+};
+
+class WebhookPace : public ::testing::Test {
+  protected:
+    void SetUp() override { vantrell::Clock::setInstance(&clock); }
+    void TearDown() override { vantrell::Clock::setInstance(nullptr); }
+    FixedClock clock{LocalDateTime{2026, 3, 2, 9, 31, 5}};
+};
+
+// After an outage, 100 alarms wait: the queue keeps the newest, the oldest waiting ones become
+// one "N条报警已合并" line, and the backlog leaves at no more than 20 sends in any minute of
+// the program's clock, the refused try included.
+TEST_F(WebhookPace, ABacklogLeavesAtTheRateWithTheOldestMerged) {
+    PacedRobot robot;
+    testing::MemoryLogger log;
+    Outcomes outcomes;
+    WebhookSink::Options o = fastOptions(&outcomes);
+    o.retryDelays = {1s, 5s, 30s};
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url())}, log, o);
+    // Each alarm near half of WeCom's 2048 bytes, so that no two share a message.
+    const auto alarm = [](int n) {
+        return "报警" + std::to_string(n) + " " + std::string(1100, 'x');
+    };
+    raiseNoted(sink, outcomes, event(alarm(1)));
+    for (int i = 0; i < 500 && robot.at().empty(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(robot.at().size(), 1u) << "the first try, refused";
+    for (int n = 2; n <= 100; ++n) raiseNoted(sink, outcomes, event(alarm(n)));
+    robot.recover();
+    constexpr std::int64_t kStepMs = 10'000;
+    for (int step = 0; step < 100 && !sink.waitIdle(150ms); ++step) clock.advanceMs(kStepMs);
+    ASSERT_TRUE(sink.waitIdle(0ms));
+
+    // The robot notes a send at most one step after the sink counted it.
+    const std::vector<std::int64_t> at = robot.at();
+    ASSERT_GT(at.size(), 20u);
+    for (std::size_t i = 0; i + 20 < at.size(); ++i)
+        EXPECT_GE(at[i + 20] - at[i], 60'000 - kStepMs) << "sends " << i << " to " << i + 20;
+
+    std::vector<std::string> taken = robot.taken();
+    ASSERT_GE(taken.size(), 2u);
+    const std::string prefix = "2026-03-02 09:31:05 ";
+    EXPECT_EQ(taken[0], prefix + alarm(1)) << "the message tried before is sent as it was";
+    const std::regex foldedLine(R"((\d+)条报警已合并)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(taken[1], m, foldedLine)) << taken[1];
+    const int folded = std::stoi(m[1]);
+    std::vector<std::string> expected{prefix + alarm(1), taken[1]};
+    for (int n = folded + 2; n <= 100; ++n) expected.push_back(prefix + alarm(n));
+    EXPECT_EQ(taken, expected) << folded << " merged";
+    EXPECT_LE(taken.size(), 61u) << "at most 60 messages wait, besides the one in flight";
+
+    const auto told = outcomes.told();
+    EXPECT_EQ(told.size(), 100u);
+    const std::string sent = ": webhook3: sent";
+    for (const auto& t : told)
+        EXPECT_TRUE(t.size() > sent.size() && t.substr(t.size() - sent.size()) == sent) << t;
+}
+
+// Past the rate, alarms share a message, one line each, as many as the service takes: the
+// lines go out whole, in order, over as few messages as fit.
+TEST_F(WebhookPace, AlarmsPastTheRateShareMessagesWithinTheLimit) {
+    PacedRobot robot;
+    robot.recover();
+    testing::MemoryLogger log;
+    WebhookSink::Options o = fastOptions();
+    o.queue.rateLimit = 1;
+    WebhookSink sink({config(WebhookKind::WeCom, robot.url())}, log, o);
+    const std::string prefix = "2026-03-02 09:31:05 ";
+    std::vector<std::string> lines;
+    for (int n = 0; n <= 80; ++n) {
+        const std::string text = "报警" + std::to_string(n) + " 客户10086入金100万,余额3790.5";
+        sink.raise(event(text));
+        if (n > 0) lines.push_back(prefix + text);
+    }
+    for (int step = 0; step < 100 && !sink.waitIdle(150ms); ++step) clock.advanceMs(30'000);
+    ASSERT_TRUE(sink.waitIdle(0ms));
+
+    const std::vector<std::string> taken = robot.taken();
+    ASSERT_GE(taken.size(), 4u) << "about 4700 bytes past the rate, in messages of 2048";
+    std::size_t next = 0;
+    for (std::size_t i = 1; i < taken.size(); ++i) {
+        EXPECT_LE(taken[i].size(), 2048u);
+        std::string expected;
+        while (next < lines.size() && expected.size() < taken[i].size())
+            expected += (expected.empty() ? "" : "\n") + lines[next++];
+        EXPECT_EQ(taken[i], expected) << "message " << i;
+        if (next < lines.size()) {
+            EXPECT_GT(taken[i].size() + 1 + lines[next].size(), 2048u) << "the next line fitted";
+        }
+    }
+    EXPECT_EQ(next, lines.size());
+}
+
+struct SizeCase {
+    std::string what;
+    WebhookKind kind;
+    std::size_t limit;  // bytes
+    bool wholeBody;     // the limit counts the whole body, not the text alone
+    int lines;
+    std::string line;  // the alarm text of each line
+    bool cut;
+};
+
+const std::string kLine = "客户10086入金100万,余额3790.5";  // 39 bytes
+const std::string kLong(3000, 'y');
+// A line of 3-byte characters, with a 1-byte one first so that no cut at a multiple of three
+// lands between two characters.
+const std::string kWide = "a" + [] {
+    std::string s;
+    for (int i = 0; i < 30000; ++i) s += "报";
+    return s;
+}();
+
+const SizeCase kSizeCases[] = {
+    {"wecom within its limit", WebhookKind::WeCom, 2048, false, 30, kLine, false},
+    {"wecom lines", WebhookKind::WeCom, 2048, false, 200, kLine, true},
+    {"wecom one long line", WebhookKind::WeCom, 2048, false, 1, kLong, true},
+    {"wecom wide characters", WebhookKind::WeCom, 2048, false, 1, kWide, true},
+    {"dingtalk lines", WebhookKind::DingTalk, 20000, false, 600, kLine, true},
+    {"dingtalk wide characters", WebhookKind::DingTalk, 20000, false, 1, kWide, true},
+    {"feishu lines", WebhookKind::Feishu, 20000, true, 600, kLine, true},
+    {"feishu wide characters", WebhookKind::Feishu, 20000, true, 1, kWide, true},
+    {"json lines", WebhookKind::Json, 65536, true, 1500, kLine, true},
+    {"json one wide text", WebhookKind::Json, 65536, true, 1, kWide + kWide + kWide, true},
+};
+
+class WebhookSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(WebhookSize, AMessageStaysWithinTheServicesLimit) {
+    const SizeCase& c = GetParam();
+    WebhookConfig conf = config(c.kind, "https://robot.example/hook?key=k", kSecret);
+    conf.mention = {"13800000000"};
+    WebhookMessage message{{}, "desk-7"};
+    std::string whole;
+    for (int i = 0; i < c.lines; ++i) {
+        message.events.push_back(event(c.line));
+        whole += (i ? "\n" : "") + message.events.back().at + " " + c.line;
+    }
+    if (c.kind == WebhookKind::Json && c.lines == 1) whole = c.line;
+
+    const WebhookPost post = webhookPost(conf, message, 1772415065000);
+    const json body = json::parse(post.body);
+    const std::string text = c.kind == WebhookKind::Json     ? body["text"]
+                             : c.kind == WebhookKind::Feishu ? body["content"]["text"]
+                                                             : body["text"]["content"];
+    const std::size_t counted = c.wholeBody ? post.body.size() : text.size();
+    EXPECT_LE(counted, c.limit);
+    EXPECT_TRUE(isValidUtf8(text));
+    if (!c.cut) {
+        EXPECT_EQ(text, whole);
+        return;
+    }
+    const std::string ellipsis = "…";
+    ASSERT_GT(text.size(), ellipsis.size());
+    ASSERT_EQ(text.substr(text.size() - ellipsis.size()), ellipsis) << text;
+    const std::string kept = text.substr(0, text.size() - ellipsis.size());
+    EXPECT_EQ(whole.rfind(kept, 0), 0u) << "a beginning of the whole text";
+    if (c.lines > 1) {
+        EXPECT_EQ(kept.back(), '\n') << "cut at a line end";
+    }
+    // Not cut shorter than needed: the next line (or character) would not have fitted.
+    const std::size_t step = c.lines > 1 ? 2 * (whole.find('\n') + 1) : 8;
+    EXPECT_GT(counted + step, c.limit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WebhookSize, ::testing::ValuesIn(kSizeCases),
+                         [](const auto& info) { return testing::caseName(info.param.what); });
 
 // ---- settings ----
 
