@@ -49,7 +49,7 @@ std::string settleInterruptedUpdateAtStart(const fs::path& installDir, std::stri
         const UpdateLock lock(updateFolder(installDir));
         std::string line = settleInterruptedUpdate(installDir);
         // The placement may have replaced this very program.
-        if (compareVersions(installedVersion(installDir, builtIn), builtIn) > 0)
+        if (!line.empty() && compareVersions(installedVersion(installDir, builtIn), builtIn) > 0)
             line += ",请重新启动程序";
         return line;
     } catch (const std::exception& e) {

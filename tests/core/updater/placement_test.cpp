@@ -151,6 +151,9 @@ TEST_F(PlacementCrashTest, NextStartFindsTheOldOrTheNewReleaseWhole) {
         } else {
             EXPECT_NE(line.find(c.expect == Expect::New ? "已完成" : "已撤销"), std::string::npos)
                 << line;
+            // The monitor settling it is release 1: finished, it asks to be started again.
+            EXPECT_EQ(line.find("请重新启动程序") != std::string::npos, c.expect == Expect::New)
+                << line;
             // Settled: the staging folder with the set-aside files is gone as well.
             EXPECT_FALSE(fs::exists(staging(dir)));
         }
