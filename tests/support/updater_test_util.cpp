@@ -8,6 +8,8 @@
 #include <stdexcept>
 
 #include <openssl/evp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/updater/release_crypto.h"
 
@@ -45,6 +47,24 @@ std::map<std::string, std::string> snapshot(const fs::path& root, const std::str
     }
     return out;
 }
+
+bool crashesInChild(const std::function<void()>& work) {
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        try {
+            work();
+        } catch (...) {
+            _exit(4);
+        }
+        _exit(3);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void crashNow() { _exit(0); }
 
 void run(const std::string& commandLine) {
     if (std::system(commandLine.c_str()) != 0)

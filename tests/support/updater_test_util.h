@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,13 @@ void writeFile(const std::filesystem::path& p, const std::string& data);
 // permission bits of files. Used to show that a folder is byte for byte unchanged.
 std::map<std::string, std::string> snapshot(const std::filesystem::path& root,
                                             const std::string& skipTop = {});
+
+// Runs `work` in a child process, which `work` ends on the spot with crashNow(), as a crash or
+// a power cut would: no destructor, no clean-up. True when it did; false when `work` returned
+// or threw. The child has only the calling thread: where the test runs others (a server), keep
+// `work` to file work.
+bool crashesInChild(const std::function<void()>& work);
+[[noreturn]] void crashNow();
 
 // Runs a command line of the test's own making; throws when it fails.
 void run(const std::string& commandLine);

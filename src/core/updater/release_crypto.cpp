@@ -1,7 +1,9 @@
 #include "core/updater/release_crypto.h"
 
+#include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <openssl/evp.h>
 
@@ -17,11 +19,20 @@ struct MdCtxFree {
 
 }  // namespace
 
-std::string sha256Hex(std::string_view data) {
+Sha256::Sha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+    if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("SHA-256 failed");
+}
+
+void Sha256::update(std::string_view data) {
+    if (EVP_DigestUpdate(ctx_.get(), data.data(), data.size()) != 1)
+        throw std::runtime_error("SHA-256 failed");
+}
+
+std::string Sha256::hex() {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (EVP_Digest(data.data(), data.size(), md, &len, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 failed");
+    if (EVP_DigestFinal_ex(ctx_.get(), md, &len) != 1) throw std::runtime_error("SHA-256 failed");
     static const char* hex = "0123456789abcdef";
     std::string out;
     for (unsigned int i = 0; i < len; ++i) {
@@ -29,6 +40,23 @@ std::string sha256Hex(std::string_view data) {
         out += hex[md[i] & 15];
     }
     return out;
+}
+
+std::string sha256Hex(std::string_view data) {
+    Sha256 sha;
+    sha.update(data);
+    return sha.hex();
+}
+
+std::string sha256FileHex(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("无法读取 " + file.string());
+    Sha256 sha;
+    std::vector<char> buf(64 * 1024);
+    while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0)
+        sha.update({buf.data(), static_cast<std::size_t>(in.gcount())});
+    if (in.bad()) throw std::runtime_error("无法读取 " + file.string());
+    return sha.hex();
 }
 
 std::string base64Encode(std::string_view data) {

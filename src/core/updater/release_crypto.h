@@ -1,12 +1,31 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+typedef struct evp_md_ctx_st EVP_MD_CTX;
+
 namespace vantrell {
+
+// SHA-256 over data that comes in pieces.
+class Sha256 {
+  public:
+    Sha256();
+    void update(std::string_view data);
+    // The digest of everything given, lower-case hex; the object is then spent.
+    std::string hex();
+
+  private:
+    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> ctx_;
+};
 
 // SHA-256 of the data, lower-case hex.
 std::string sha256Hex(std::string_view data);
+
+// SHA-256 of a file's content, lower-case hex. Throws std::runtime_error when it cannot be read.
+std::string sha256FileHex(const std::filesystem::path& file);
 
 // Standard base64 with padding.
 std::string base64Encode(std::string_view data);

@@ -1,6 +1,7 @@
 #include "core/updater/safe_extract.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -8,6 +9,9 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include "core/updater/installed_version.h"
+#include "core/updater/placement_intent.h"
+#include "core/updater/release_crypto.h"
 #include "core/updater/update_lock.h"
 
 namespace vantrell {
@@ -16,9 +20,6 @@ namespace {
 
 // Unix file types in the high 16 bits of an entry's external attributes.
 constexpr std::uint32_t kTypeMask = 0170000, kTypeLink = 0120000, kTypeDir = 0040000;
-
-// Entry names are UTF-8, whatever the platform's narrow encoding.
-fs::path utf8Path(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 struct ZipClose {
     void operator()(zip_t* z) const { zip_discard(z); }
@@ -79,8 +80,20 @@ void checkTarget(const fs::path& dest, Entry& e) {
     }
 }
 
+// Whether an entry lands on one of the placement's own files or folders (or on a folder that
+// holds one of them).
+bool landsOnReserved(const std::string& relative, const std::vector<std::string>& reserved) {
+    const auto within = [](const std::string& inner, const std::string& outer) {
+        return inner == outer || inner.rfind(outer + "/", 0) == 0;
+    };
+    for (const auto& r : reserved)
+        if (within(relative, r) || within(r, relative)) return true;
+    return false;
+}
+
 std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLimits& limits,
-                                const std::string& program) {
+                                const std::string& program,
+                                const std::vector<std::string>& reserved) {
     const zip_int64_t n = zip_get_num_entries(z, 0);
     if (n < 0) throw ExtractError("压缩包无法读取");
     if (static_cast<std::uint64_t>(n) > limits.maxEntries)
@@ -121,6 +134,8 @@ std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLim
         if (e.size > limits.maxTotalBytes || total > limits.maxTotalBytes)
             throw ExtractError("压缩包被拒绝:解压后过大");
         if (!e.directory && !files.insert(e.relative).second) refuse("重复的条目", name);
+        if (!e.directory && landsOnReserved(e.relative, reserved))
+            refuse("与升级程序自己的文件冲突", name);
         if (unixMode && !isDir && (mode & 0777) != 0)
             e.perms = static_cast<fs::perms>(mode & 0777) | fs::perms::owner_read |
                       fs::perms::owner_write;
@@ -131,14 +146,16 @@ std::vector<Entry> checkEntries(zip_t* z, const fs::path& dest, const ExtractLim
     return entries;
 }
 
-void inflateEntry(zip_t* z, const Entry& e, const fs::path& out, std::uint64_t& total,
-                  const ExtractLimits& limits, const std::atomic<bool>* abort) {
+// Inflates one entry into `out` and flushes it; the SHA-256 of what was written.
+std::string inflateEntry(zip_t* z, const Entry& e, const fs::path& out, std::uint64_t& total,
+                         const ExtractLimits& limits, const std::atomic<bool>* abort) {
     std::unique_ptr<zip_file_t, ZipFileClose> f(zip_fopen_index(z, e.index, 0));
     if (!f) throw ExtractError("无法读取条目: " + e.relative);
     std::ofstream o(out, std::ios::binary | std::ios::trunc);
     if (!o) throw ExtractError("无法写入文件: " + e.relative);
     std::vector<char> buf(64 * 1024);
     std::uint64_t written = 0;
+    Sha256 sha;
     for (;;) {
         if (abort && abort->load()) throw ExtractError("解压已取消");
         const zip_int64_t got = zip_fread(f.get(), buf.data(), buf.size());
@@ -151,84 +168,79 @@ void inflateEntry(zip_t* z, const Entry& e, const fs::path& out, std::uint64_t& 
             throw ExtractError("压缩包被拒绝:解压后过大");
         o.write(buf.data(), got);
         if (!o) throw ExtractError("无法写入文件: " + e.relative);
+        sha.update({buf.data(), static_cast<std::size_t>(got)});
     }
     o.close();
     if (!o) throw ExtractError("无法写入文件: " + e.relative);
     fs::permissions(out, e.perms);
     syncToDisk(out);
+    return sha.hex();
 }
 
-// What moving the entries into place did, so that a failure can undo it.
-struct Placement {
-    struct Moved {
-        fs::path target;
-        fs::path setAside;  // empty when nothing was there before
-    };
-    std::vector<Moved> moved;
-    std::vector<fs::path> madeFolders;
+bool present(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
 
-    // Creates the missing folders of `folder` inside dest, noting each.
-    void makeFolders(const fs::path& dest, const std::string& relative) {
-        fs::path p = dest;
-        for (const auto& part : parts(relative)) {
-            p /= utf8Path(part);
-            if (fs::create_directory(p)) madeFolders.push_back(p);
+// The placement's own files and folders, as names relative to dest when they lie inside it.
+std::vector<std::string> reservedNames(const fs::path& dest,
+                                       std::initializer_list<fs::path> paths) {
+    std::vector<std::string> out;
+    const fs::path base = dest.lexically_normal();
+    for (const auto& p : paths) {
+        const fs::path rel = p.lexically_normal().lexically_relative(base);
+        if (rel.empty() || *rel.begin() == "..") continue;
+        const auto u8 = rel.generic_u8string();
+        out.push_back(normalised(std::string(u8.begin(), u8.end())));
+    }
+    return out;
+}
+
+// Plans the missing folders on the way to `folder` (relative to dest), outer ones first.
+void planFolders(PlacementIntent& intent, std::set<std::string>& planned, const fs::path& dest,
+                 const std::string& folder) {
+    std::string sofar;
+    for (const auto& part : parts(folder)) {
+        if (part.empty() || part == ".") continue;
+        sofar += (sofar.empty() ? "" : "/") + part;
+        if (!planned.count(sofar) && !present(dest / utf8Path(sofar))) {
+            planned.insert(sofar);
+            intent.folders.push_back(sofar);
         }
     }
+}
 
-    // Puts the installation back as it was; false when some file could not be restored.
-    bool undo() {
-        bool ok = true;
-        std::error_code ec;
-        for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-            fs::remove(it->target, ec);
-            if (!it->setAside.empty()) {
-                fs::rename(it->setAside, it->target, ec);
-                if (ec) ok = false;
-            }
-        }
-        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) fs::remove(*it, ec);
-        return ok;
+// Inflates every entry into staging and writes the record of the version; the plan of their
+// placement.
+PlacementIntent stage(zip_t* z, const std::vector<Entry>& entries, const fs::path& dest,
+                      const fs::path& staging, const ExtractLimits& limits,
+                      const std::atomic<bool>* abort, const std::string& version) {
+    PlacementIntent intent;
+    const auto name = staging.filename().u8string();
+    intent.staging.assign(name.begin(), name.end());
+    std::set<std::string> planned;
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const auto slash = e.relative.rfind('/');
+        planFolders(intent, planned, dest,
+                    e.directory ? e.relative
+                                : e.relative.substr(0, slash == std::string::npos ? 0 : slash));
+        if (e.directory) continue;
+        const std::string staged = std::to_string(i);
+        const std::string sha = inflateEntry(z, e, staging / staged, total, limits, abort);
+        const bool replaces = present(dest / utf8Path(e.relative));
+        intent.files.push_back({e.relative, staged, replaces ? "old/" + staged : "", sha});
     }
-};
-
-// `keepStaging` is set when set-aside files could not be put back: they stay for the user.
-void placeEntries(const std::vector<Entry>& entries, const fs::path& dest, const fs::path& staging,
-                  const InstallOptions& install, bool& keepStaging) {
-    const fs::path aside = staging / "old";
-    fs::create_directories(aside);
-    Placement placement;
-    try {
-        std::set<fs::path> folders{dest};
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const Entry& e = entries[i];
-            const fs::path target = dest / utf8Path(e.relative);
-            if (e.directory) {
-                placement.makeFolders(dest, e.relative);
-                continue;
-            }
-            const auto slash = e.relative.rfind('/');
-            if (slash != std::string::npos)
-                placement.makeFolders(dest, e.relative.substr(0, slash));
-            if (install.beforePlace) install.beforePlace(placement.moved.size());
-            Placement::Moved m{target, {}};
-            if (fs::exists(fs::symlink_status(target))) {
-                m.setAside = aside / std::to_string(i);
-                fs::rename(target, m.setAside);
-            }
-            placement.moved.push_back(m);
-            fs::rename(staging / std::to_string(i), target);
-            folders.insert(target.parent_path());
-        }
-        for (const auto& f : folders) syncToDisk(f);
-    } catch (const std::exception& e) {
-        if (!placement.undo()) {
-            keepStaging = true;
-            throw ExtractError(std::string("安装失败,部分原文件未能恢复,保存在 ") + aside.string() +
-                               ": " + e.what());
-        }
-        throw ExtractError(std::string("安装失败,已恢复原文件: ") + e.what());
+    if (!version.empty()) {
+        const std::string record = version + "\n";
+        writeFileDurably(staging / "version", record);
+        const bool replaces = present(installedVersionFile(dest));
+        intent.files.push_back({kInstalledVersionFileName, "version", replaces ? "old/version" : "",
+                                sha256Hex(record)});
     }
+    syncToDisk(staging);
+    return intent;
 }
 
 std::string normalised(std::string_view name) {
@@ -259,33 +271,35 @@ void extractArchive(const fs::path& zipFile, const fs::path& dest, const fs::pat
         zip_open(reinterpret_cast<const char*>(zipFile.u8string().c_str()),
                  ZIP_RDONLY | ZIP_CHECKCONS, &err));
     if (!z) throw ExtractError("压缩包无法读取");
+    const fs::path intentFile = staging.parent_path() / kIntentFileName;
     const std::vector<Entry> entries =
-        checkEntries(z.get(), dest, limits, normalised(install.program));
+        checkEntries(z.get(), dest, limits, normalised(install.program),
+                     reservedNames(dest, {intentFile, staging, installedVersionFile(dest)}));
 
     std::error_code ec;
     fs::remove_all(staging, ec);
-    fs::create_directories(staging, ec);
+    fs::create_directories(staging / "old", ec);
     if (ec) throw ExtractError("无法创建临时文件夹: " + ec.message());
-    bool keepStaging = false;
+    // An intent left on the disk means the placement is not settled: its staging folder stays
+    // for recoverPlacement.
+    const auto dropStaging = [&] {
+        if (!present(intentFile)) fs::remove_all(staging, ec);
+    };
     try {
-        std::uint64_t total = 0;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (!entries[i].directory)
-                inflateEntry(z.get(), entries[i], staging / std::to_string(i), total, limits,
-                             abort);
+        const PlacementIntent intent =
+            stage(z.get(), entries, dest, staging, limits, abort, install.version);
         if (abort && abort->load()) throw ExtractError("解压已取消");
-        placeEntries(entries, dest, staging, install, keepStaging);
+        placeFiles(intentFile, dest, intent, install.beforeStep);
     } catch (const ExtractError&) {
-        if (!keepStaging) fs::remove_all(staging, ec);
+        dropStaging();
         throw;
     } catch (const std::exception& e) {
-        fs::remove_all(staging, ec);
+        dropStaging();
         throw ExtractError(std::string("无法写入文件: ") + e.what());
     } catch (...) {
-        fs::remove_all(staging, ec);
+        dropStaging();
         throw;
     }
-    fs::remove_all(staging, ec);
 }
 
 }  // namespace vantrell

@@ -1,11 +1,12 @@
 #include "core/updater/update_job.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "core/net/http_client.h"
+#include "core/settings/config_location.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
+#include "core/updater/interrupted_update.h"
 #include "core/updater/manifest.h"
 #include "core/updater/program_start.h"
 #include "core/updater/release_verify.h"
@@ -15,23 +16,6 @@
 namespace vantrell {
 namespace fs = std::filesystem;
 namespace {
-
-void writeFileAtomic(const fs::path& file, const std::string& data) {
-    const fs::path tmp = uniqueTempName(file);
-    try {
-        {
-            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-            out.write(data.data(), static_cast<std::streamsize>(data.size()));
-            if (!out) throw std::runtime_error("无法写入 " + file.filename().string());
-        }
-        syncToDisk(tmp);
-        fs::rename(tmp, file);
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        throw;
-    }
-}
 
 struct Aborted {};
 
@@ -43,6 +27,8 @@ UpdateJob::UpdateJob(UpdateJobOptions options, UpdateJobHooks hooks, const std::
 }
 
 UpdateResult UpdateJob::run() {
+    // Nothing is written, not even the log: the package manager owns every file there.
+    if (packageManaged(options_.installDir)) return {UpdateOutcome::Failed, kPackageManagedText};
     try {
         return {steps(), {}};
     } catch (const Aborted&) {
@@ -66,6 +52,10 @@ UpdateOutcome UpdateJob::steps() {
     fs::create_directories(updateFolder(dir));
     const UpdateLock lock(updateFolder(dir));
     SettingsStore config(dir / setting::kFileName);
+    if (const std::string settled = settleInterruptedUpdate(dir); !settled.empty()) {
+        appendUpdateLog(dir, settled);
+        config.set(setting::kVersion, installedVersion(dir, options_.builtInVersion));
+    }
     // Not config.ini's "version": a file anyone may edit, or leave out, must not let an older
     // release back in.
     const std::string installed = installedVersion(dir, options_.builtInVersion);
@@ -89,14 +79,15 @@ UpdateOutcome UpdateJob::steps() {
     // Verified in memory: a refused archive never reaches the disk.
     verifyArchive(manifest, archive);
     const fs::path zip = updateFolder(dir) / "update.zip";
-    writeFileAtomic(zip, archive);
+    writeFileDurably(zip, archive);
     InstallOptions install;
     install.program = manifest.program();
-    install.beforePlace = options_.beforePlace;
+    install.version = manifest.version();
+    install.beforeStep = options_.beforeStep;
     extractArchive(zip, dir, uniqueTempName(updateFolder(dir) / "extract"), options_.limits, abort_,
                    install);
-    // The files are on the disk (extractArchive flushed them): only now the version changes.
-    writeFileAtomic(installedVersionFile(dir), manifest.version() + "\n");
+    // The files are on the disk with "installed-version" (extractArchive placed and flushed
+    // them): config.ini follows.
     config.set(setting::kVersion, manifest.version());
     start(manifest.program());
     return UpdateOutcome::Updated;

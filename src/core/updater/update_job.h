@@ -22,8 +22,8 @@ struct UpdateJobOptions {
     ExtractLimits limits;
     // The running program's version, one half of the installed version (tests give others).
     std::string builtInVersion = vantrell::builtInVersion();
-    // Called before each file moves into place (tests inject a failure part-way).
-    std::function<void(std::size_t placed)> beforePlace;
+    // Called before each step of the placement (tests inject a failure or a crash part-way).
+    PlacementHook beforeStep;
 };
 
 // The download's notifications and the program start, supplied by the window (or a test).
@@ -47,7 +47,13 @@ struct UpdateResult {
     std::string reason;  // for Failed
 };
 
-// The updater's work, in order: take the updater's lock, read "updateurl" and the publisher key
+// What the updater says in an installation that a package manager keeps up to date.
+inline constexpr const char* kPackageManagedText =
+    "此程序由软件包管理器安装,请用软件包管理器升级,升级程序不能在此运行";
+
+// The updater's work, in order: refuse a package-managed installation (see packageManaged)
+// without writing anything; take the updater's lock; settle a placement cut short (see
+// settleInterruptedUpdate); read "updateurl" and the publisher key
 // (see effectiveUpdateKey; none: updates are off), fetch the manifest and verify its
 // signature; the installed version (see installedVersion) starts field 2; a version not newer
 // is refused; otherwise download the trimmed field 1, check its SHA-256, write "update.zip",

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 namespace vantrell {
 
@@ -28,5 +29,10 @@ std::filesystem::path uniqueTempName(const std::filesystem::path& file);
 
 // Forces a written file, or a folder's entries, to the disk. Throws std::runtime_error.
 void syncToDisk(const std::filesystem::path& path);
+
+// Writes `data` to a temporary file beside `file`, flushes it, renames it over `file` and
+// flushes the folder: `file` is the old or the new one whatever happens. Throws
+// std::runtime_error; the temporary file is then removed.
+void writeFileDurably(const std::filesystem::path& file, std::string_view data);
 
 }  // namespace vantrell

@@ -10,6 +10,7 @@
 #include "core/journal/journal_start.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
+#include "core/updater/interrupted_update.h"
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
 #include "gui/charts/charts_tab.h"
@@ -72,6 +73,11 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
                 form_->log("更新由软件包管理器负责，不检查更新");
                 return;
             }
+            // An update the updater could not finish (a crash, a power loss) is settled
+            // before anything looks at the installed version.
+            if (const std::string settled = settleInterruptedUpdateAtStart(options_.installDir);
+                !settled.empty())
+                form_->log(settled);
             runUpdateCheck(
                 settings, QString::fromStdString(options_.installDir.string()),
                 [this](const QString& text) { MessageDialog::error(form_.get(), text); },

@@ -17,7 +17,9 @@
 #include "core/updater/folder_probe.h"
 #include "core/updater/installed_version.h"
 #include "core/updater/manifest.h"
+#include "core/updater/placement.h"
 #include "core/updater/release_crypto.h"
+#include "core/updater/safe_extract.h"
 #include "core/updater/update_check.h"
 #include "core/updater/update_lock.h"
 #include "core/updater/update_log.h"
@@ -316,8 +318,9 @@ TEST_F(UpdateJobTest, FailurePartWayThroughTheInstallRestoresEveryFile) {
         setManifest(signedManifest(key));
         const auto before = snapshot(install, updateFolderName());
         UpdateJobOptions o = options();
-        o.beforePlace = [failAt](std::size_t placed) {
-            if (placed == failAt) throw std::runtime_error("disk full (test)");
+        o.beforeStep = [failAt](PlacementStep step, std::size_t placed) {
+            if (step == PlacementStep::Place && placed == failAt)
+                throw std::runtime_error("disk full (test)");
         };
         bool started = false;
         UpdateJobHooks hooks;
@@ -337,6 +340,82 @@ TEST_F(UpdateJobTest, FailurePartWayThroughTheInstallRestoresEveryFile) {
                 << e.path();
         }
     }
+}
+
+// Started again after a crash during an update's placement, the updater first settles it: a
+// placement with its intent on the disk is finished, one cut short before that leaves only a
+// staging folder, which goes. Then the update goes on from the installed version.
+TEST_F(UpdateJobTest, UpdaterStartSettlesAPlacementCutShort) {
+    const struct {
+        const char* name;
+        PlacementStep step;
+        std::size_t file;
+        UpdateOutcome outcome;
+        const char* logged;  // nullptr: nothing settled
+    } cases[] = {
+        {"cut before its intent", PlacementStep::WriteIntent, 0, UpdateOutcome::Updated, nullptr},
+        {"cut part-way", PlacementStep::Place, 1, UpdateOutcome::Current, "上次中断的升级已完成"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeInstall("cut" + std::to_string(++row));
+        configure(key.publicB64());
+        setManifest(signedManifest(key));
+        fs::create_directories(updateFolder(install));
+        ASSERT_TRUE(testing::crashesInChild([&] {
+            InstallOptions o;
+            o.program = "Vantrell";
+            o.version = "2";
+            o.beforeStep = [&](PlacementStep step, std::size_t file) {
+                if (step == c.step && file == c.file) testing::crashNow();
+            };
+            extractArchive(tmp.path() / "r.zip", install,
+                           uniqueTempName(updateFolder(install) / "extract"), {}, nullptr, o);
+        }));
+        fs::path started;
+        UpdateJobHooks hooks;
+        hooks.startProgram = [&](const fs::path& p) { started = p; };
+
+        const UpdateResult r = UpdateJob(options(), hooks).run();
+
+        EXPECT_EQ(r.outcome, c.outcome) << r.reason;
+        EXPECT_EQ(readFile(install / "sound" / "a.wav"), "new sound");
+        EXPECT_EQ(readFile(install / "installed-version"), "2\n");
+        EXPECT_EQ(version(), "2");
+        EXPECT_EQ(started, install / "Vantrell");
+        const std::string log =
+            fs::exists(updateLogPath(install)) ? readFile(updateLogPath(install)) : "";
+        if (c.logged)
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        else
+            EXPECT_EQ(log, "");
+        for (const auto& e : fs::directory_iterator(updateFolder(install))) {
+            const auto name = e.path().filename();
+            EXPECT_TRUE(name == "update.zip" || name == "update.log" || name == "update.lock")
+                << e.path();
+        }
+    }
+}
+
+// A package manager keeps this installation up to date: the updater refuses at once and
+// writes nothing, not even its folder or log.
+TEST_F(UpdateJobTest, PackageManagedInstallationIsRefused) {
+    configure(key.publicB64());
+    setManifest(signedManifest(key));
+    writeFile(install / "package-managed", "dpkg\n");
+    const auto before = snapshot(install);
+    bool started = false;
+    UpdateJobHooks hooks;
+    hooks.startProgram = [&](const fs::path&) { started = true; };
+
+    const UpdateResult r = UpdateJob(options(), hooks).run();
+
+    EXPECT_EQ(r.outcome, UpdateOutcome::Failed);
+    EXPECT_EQ(r.reason, kPackageManagedText);
+    EXPECT_EQ(snapshot(install), before);
+    EXPECT_EQ(downloads, 0);
+    EXPECT_FALSE(started);
 }
 
 // An archive made without Unix modes (as on Windows): the program to start and every file

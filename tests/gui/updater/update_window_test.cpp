@@ -61,6 +61,14 @@ class UpdateWindowTest : public QObject {
         server.start();
     }
 
+    // A folder "install" in tmp that holds a copy of the real `update` program.
+    static fs::path installWithUpdater(const TempDir& tmp) {
+        const fs::path install = tmp.path() / "install";
+        fs::create_directories(install);
+        fs::copy_file(fs::path(VANTRELL_BIN_DIR) / "update", install / "update");
+        return install;
+    }
+
     // A server whose manifest offers a signed release 2.
     void serveNewerRelease(testing::LoopbackServer& server) {
         server.server().Get("/up.inf", [this](const httplib::Request&, httplib::Response& res) {
@@ -170,9 +178,7 @@ class UpdateWindowTest : public QObject {
     // release 2 and starts its program.
     void updateProgramInstallsASignedRelease() {
         TempDir tmp;
-        const fs::path install = tmp.path() / "install";
-        fs::create_directories(install);
-        fs::copy_file(fs::path(VANTRELL_BIN_DIR) / "update", install / "update");
+        const fs::path install = installWithUpdater(tmp);
         writeFile(install / "Vantrell", "old program");
         const fs::path src = tmp.path() / "release";
         writeFile(src / "Vantrell", "#!/bin/sh\necho started > \"$(dirname \"$0\")/marker\"\n");
@@ -212,6 +218,27 @@ class UpdateWindowTest : public QObject {
         QCOMPARE(readFile(updateFolder(install) / "update.zip"), archive);
         QCOMPARE(readFile(install / "sound" / "a.wav"), std::string("new sound"));
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(install / "marker"), 5000);
+    }
+
+    // The real `update` program in an installation that a package manager keeps up to date
+    // (its marker beside the program): it says why on standard error and ends with a non-zero
+    // status at once, with no window and without writing anything there.
+    void updateProgramRefusesAPackageManagedInstallation() {
+        TempDir tmp;
+        const fs::path install = installWithUpdater(tmp);
+        writeFile(install / "package-managed", "dpkg\n");
+        configure(install, "http://127.0.0.1:1/up.inf");
+        const auto before = testing::snapshot(install);
+
+        QProcess update;
+        update.setProgram(QString::fromStdString((install / "update").string()));
+        update.start();
+        QVERIFY(update.waitForFinished(20000));
+        QCOMPARE(update.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(update.exitCode(), 2);
+        QVERIFY2(QString::fromUtf8(update.readAllStandardError()).contains("软件包管理器"),
+                 "no reason on standard error");
+        QVERIFY(testing::snapshot(install) == before);
     }
 
     void monitorCheckShowsOneErrorBoxWhenUnreachable() {
