@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "core/journal/damaged_journal.h"
 #include "core/journal/sqlite_store.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
@@ -94,10 +95,11 @@ std::string JournalLocation::describe() const {
            target.port + "/" + target.dbname;
 }
 
-std::unique_ptr<JournalStore> openJournal(const JournalLocation& location,
+std::unique_ptr<JournalStore> openJournal(const JournalLocation& location, JournalAccess access,
                                           const std::function<void(const std::string&)>& note) {
     if (location.server) return std::make_unique<PgStore>(location.target);
-    return openSqliteJournal(location.file, note);
+    if (access == JournalAccess::Writer) return openSqliteJournal(location.file, note);
+    return std::make_unique<SqliteStore>(location.file);
 }
 
 }  // namespace vantrell

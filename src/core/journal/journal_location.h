@@ -36,9 +36,15 @@ struct JournalLocation {
 // for a server address that carries a password or lacks a database name.
 JournalLocation parseJournalLocation(const std::string& url, const std::filesystem::path& folder);
 
-// Opens a connection. A damaged SQLite file is moved aside and replaced; note gets the line
-// that says so.
-std::unique_ptr<JournalStore> openJournal(const JournalLocation& location,
+// Who opens a connection to the journal.
+enum class JournalAccess {
+    Writer,  // the one writer of the program: sets a damaged SQLite file aside and starts afresh
+    Reader,  // a page that reads (and acknowledges): reports a damaged file and tries later
+};
+
+// Opens a connection. The writer sets a damaged SQLite file aside and replaces it; note gets
+// the line that says so.
+std::unique_ptr<JournalStore> openJournal(const JournalLocation& location, JournalAccess access,
                                           const std::function<void(const std::string&)>& note);
 
 }  // namespace vantrell

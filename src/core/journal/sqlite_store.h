@@ -2,15 +2,22 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/journal/journal_file.h"
 #include "core/journal/journal_store.h"
 
 struct sqlite3;
 
 namespace vantrell {
 
-// The journal in a SQLite file (WAL mode), created with its folder on first open.
+class JournalFileLock;
+
+// The journal in a SQLite file (WAL mode). A connection that writes holds the file's lock
+// (JournalFileLock) alone while it opens and shared while it writes, and checks before each
+// write and each read that the path still names the file it opened: a file set aside as
+// damaged meanwhile fails with JournalReplaced, never taking rows that belong in the journal.
 class SqliteStore : public JournalStore {
   public:
     // Throws JournalCorrupt when the file is not a journal database, JournalError otherwise.
@@ -40,23 +47,36 @@ class SqliteStore : public JournalStore {
   private:
     class Statement;
     Statement& prepared(const char* sql);
+    void open();
     void migrate();
+    void inTransaction(const std::function<void()>& body);
+    // Throws JournalReplaced when the path no longer names the file opened.
+    void checkStillThere() const;
+    void close() noexcept;
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    std::unique_ptr<JournalFileLock> lock_;
+    std::optional<FileIdentity> opened_;
     struct Cache;
     std::unique_ptr<Cache> cache_;
 };
 
-// The file holds no journal database (damaged or foreign).
+// The file holds no journal database. file is the file that failed, when known.
 class JournalCorrupt : public JournalError {
+  public:
+    explicit JournalCorrupt(const std::string& what, std::optional<FileIdentity> file = {})
+        : JournalError(what), file_(file) {}
+    const std::optional<FileIdentity>& file() const { return file_; }
+
+  private:
+    std::optional<FileIdentity> file_;
+};
+
+// The path no longer names the file the connection opened (it was set aside as damaged).
+class JournalReplaced : public JournalError {
   public:
     using JournalError::JournalError;
 };
-
-// Opens the journal file; a damaged file is moved aside to "<name>.damaged-<time>" and a fresh
-// journal takes its place. note receives one line naming what happened to it.
-std::unique_ptr<SqliteStore> openSqliteJournal(const std::filesystem::path& file,
-                                               const std::function<void(const std::string&)>& note);
 
 }  // namespace vantrell

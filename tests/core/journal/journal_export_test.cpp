@@ -1,13 +1,16 @@
 #include "core/journal/journal_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/journal/journal_test_util.h"
 #include "core/journal/sqlite_store.h"
 #include "support/temp_dir.h"
 
@@ -15,13 +18,6 @@ namespace vantrell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void addAlarm(const fs::path& journal, const std::string& text) {
     SqliteStore store(journal);
