@@ -72,6 +72,8 @@ std::optional<std::filesystem::path> setAsideDamagedJournal(const std::filesyste
     JournalFileLock lock(file);
     std::unique_lock held(lock);
     if (fileIdentity(file) != damaged) return std::nullopt;
+    if (journalFileContent(file) != JournalFileContent::Sqlite)
+        throw JournalForeign("报警记录文件不是SQLite数据库,未作改动: " + file.string());
     const std::string base = file.string() + ".damaged-" + timeStamp();
     for (int n = 1;; ++n) {
         const std::filesystem::path kept = n == 1 ? base : base + "-" + std::to_string(n);

@@ -25,7 +25,8 @@ std::unique_ptr<SqliteStore> openSqliteJournal(const std::filesystem::path& file
 // "-2", "-3"… when that name is taken; an existing file is never replaced). It does so under
 // the file's lock held alone, and only while the path still names the file that failed
 // (damaged): a file another connection has already set aside and replaced is left alone, and
-// nothing is returned. Throws JournalError when the file cannot be moved.
+// nothing is returned. Throws JournalForeign when the path holds no SQLite database, and
+// JournalError when the file cannot be moved.
 std::optional<std::filesystem::path> setAsideDamagedJournal(const std::filesystem::path& file,
                                                             const FileIdentity& damaged);
 

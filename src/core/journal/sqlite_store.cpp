@@ -92,6 +92,8 @@ struct SqliteStore::Cache {
 
 SqliteStore::SqliteStore(const std::filesystem::path& file)
     : file_(file), cache_(std::make_unique<Cache>()) {
+    if (journalFileContent(file) == JournalFileContent::Other)
+        throw JournalForeign("报警记录文件不是SQLite数据库,未作改动: " + file.string());
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     lock_ = std::make_unique<JournalFileLock>(file);

@@ -20,7 +20,8 @@ class JournalFileLock;
 // damaged meanwhile fails with JournalReplaced, never taking rows that belong in the journal.
 class SqliteStore : public JournalStore {
   public:
-    // Throws JournalCorrupt when the file is not a journal database, JournalError otherwise.
+    // Throws JournalForeign for a file that is not an SQLite database (it is left as it is),
+    // JournalCorrupt for a damaged one, JournalError otherwise.
     explicit SqliteStore(const std::filesystem::path& file);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
@@ -62,7 +63,7 @@ class SqliteStore : public JournalStore {
     std::unique_ptr<Cache> cache_;
 };
 
-// The file holds no journal database. file is the file that failed, when known.
+// The file is an SQLite database, but damaged. file is the damaged file, when known.
 class JournalCorrupt : public JournalError {
   public:
     explicit JournalCorrupt(const std::string& what, std::optional<FileIdentity> file = {})
@@ -71,6 +72,12 @@ class JournalCorrupt : public JournalError {
 
   private:
     std::optional<FileIdentity> file_;
+};
+
+// The file is not an SQLite database at all: it is refused and left as it is.
+class JournalForeign : public JournalError {
+  public:
+    using JournalError::JournalError;
 };
 
 // The path no longer names the file the connection opened (it was set aside as damaged).

@@ -142,6 +142,48 @@ TEST_F(DamagedJournal, TakesAFreeNameAndNeverReplacesAnEarlierCopy) {
     EXPECT_NE(notes[0].find(second.string()), std::string::npos) << notes[0];
 }
 
+// A file that is not an SQLite database is never the journal's: every way of opening it
+// refuses it and leaves it as it was, with nothing set aside or created beside it.
+TEST_F(DamagedJournal, AFileThatIsNoDatabaseIsRefusedAndLeftAsItIs) {
+    const struct {
+        const char* name;
+        std::string content;
+    } files[] = {
+        {"a text file", "会议记录\nnotes of the morning meeting\n"},
+        {"a text shorter than the SQLite header", "hi\n"},
+        {"bytes of no known kind", std::string(8192, '\x5a')},
+        {"an SQLite header with one byte changed", "SQLite format 4" + kDamaged.substr(15)},
+    };
+    const struct {
+        const char* name;
+        JournalAccess access;
+    } ways[] = {
+        {"writer", JournalAccess::Writer},
+        {"reader", JournalAccess::Reader},
+    };
+    for (const auto& f : files) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(f.name) + " by the " + w.name);
+            TempDir folder("vantrell-foreign");
+            const fs::path notes = folder.path() / "notes.txt";
+            writeFile(notes, f.content);
+            std::vector<std::string> lines;
+            try {
+                openJournal({false, notes, {}}, w.access,
+                            [&](const std::string& l) { lines.push_back(l); });
+                ADD_FAILURE() << "opened";
+            } catch (const JournalForeign& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "报警记录文件不是SQLite数据库,未作改动: " + notes.string());
+            }
+            EXPECT_TRUE(lines.empty());
+            EXPECT_EQ(readFile(notes), f.content);
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1)
+                << "nothing beside it";
+        }
+    }
+}
+
 TEST_F(DamagedJournal, AnEmptyFileBecomesANewJournal) {
     writeFile(file(), "");
     std::vector<std::string> notes;
