@@ -54,7 +54,7 @@ int runJournalExport(const std::vector<std::string>& args, const std::filesystem
         SettingsStore settings(files.configFile);
         if (journal.empty()) journal = readJournalSettings(settings).url;
         const auto location = parseJournalLocation(journal, files.dataDir);
-        auto store = openJournal(location, JournalAccess::Writer,
+        auto store = openJournal(location, JournalAccess::Export,
                                  [](const std::string& line) { std::cerr << line << "\n"; });
         JournalFilter filter;
         filter.since = since;

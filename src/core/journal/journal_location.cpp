@@ -98,8 +98,15 @@ std::string JournalLocation::describe() const {
 std::unique_ptr<JournalStore> openJournal(const JournalLocation& location, JournalAccess access,
                                           const std::function<void(const std::string&)>& note) {
     if (location.server) return std::make_unique<PgStore>(location.target);
-    if (access == JournalAccess::Writer) return openSqliteJournal(location.file, note);
-    return std::make_unique<SqliteStore>(location.file);
+    switch (access) {
+        case JournalAccess::Writer:
+            return openSqliteJournal(location.file, note);
+        case JournalAccess::Reader:
+            return std::make_unique<SqliteStore>(location.file);
+        case JournalAccess::Export:
+            break;
+    }
+    return std::make_unique<SqliteStore>(location.file, SqliteAccess::ReadOnly);
 }
 
 }  // namespace vantrell

@@ -40,6 +40,7 @@ JournalLocation parseJournalLocation(const std::string& url, const std::filesyst
 enum class JournalAccess {
     Writer,  // the one writer of the program: sets a damaged SQLite file aside and starts afresh
     Reader,  // a page that reads (and acknowledges): reports a damaged file and tries later
+    Export,  // reads an existing SQLite file and writes nothing, never creating one
 };
 
 // Opens a connection. The writer sets a damaged SQLite file aside and replaces it; note gets

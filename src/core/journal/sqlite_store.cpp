@@ -90,21 +90,29 @@ struct SqliteStore::Cache {
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements;
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& file)
+SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteAccess access)
     : file_(file), cache_(std::make_unique<Cache>()) {
-    if (journalFileContent(file) == JournalFileContent::Other)
+    const JournalFileContent content = journalFileContent(file);
+    if (content == JournalFileContent::Other)
         throw JournalForeign("报警记录文件不是SQLite数据库,未作改动: " + file.string());
+    if (access == SqliteAccess::ReadOnly) {
+        if (content == JournalFileContent::Missing)
+            throw JournalError("找不到报警记录文件 " + file.string());
+        open(access);
+        return;
+    }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     lock_ = std::make_unique<JournalFileLock>(file);
     // Alone: connections that create the file or turn on its write-ahead log at once fail with
     // "database is locked" rather than wait.
     std::unique_lock held(*lock_);
-    open();
+    open(access);
 }
 
-void SqliteStore::open() {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+void SqliteStore::open(SqliteAccess access) {
+    const int flags = access == SqliteAccess::ReadOnly ? SQLITE_OPEN_READONLY
+                                                       : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc =
         sqlite3_open_v2(file_.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -117,6 +125,10 @@ void SqliteStore::open() {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
     try {
+        if (access == SqliteAccess::ReadOnly) {
+            checkReadable();
+            return;
+        }
         exec("PRAGMA journal_mode=WAL");
         // Every commit reaches the disk before the writer goes on: an alarm once written is
         // not lost to a power cut.
@@ -133,6 +145,18 @@ void SqliteStore::open() {
         close();
         throw;
     }
+}
+
+void SqliteStore::checkReadable() {
+    int version = 0;
+    try {
+        version = schemaVersion();
+    } catch (const JournalError& e) {
+        throw JournalError("无法读取报警记录 " + file_.string() + ": " + e.what());
+    }
+    if (version < kJournalSchemaVersion)
+        throw JournalError("无法读取报警记录 " + file_.string() + ": 版本较旧(" +
+                           std::to_string(version) + "),请先用监控程序打开一次");
 }
 
 void SqliteStore::close() noexcept {

@@ -14,6 +14,12 @@ namespace vantrell {
 
 class JournalFileLock;
 
+// How a connection opens the journal's file.
+enum class SqliteAccess {
+    ReadWrite,  // creates the file with its folder and migrates an older schema
+    ReadOnly,   // the file must exist at this release's schema; nothing is written
+};
+
 // The journal in a SQLite file (WAL mode). A connection that writes holds the file's lock
 // (JournalFileLock) alone while it opens and shared while it writes, and checks before each
 // write and each read that the path still names the file it opened: a file set aside as
@@ -22,7 +28,8 @@ class SqliteStore : public JournalStore {
   public:
     // Throws JournalForeign for a file that is not an SQLite database (it is left as it is),
     // JournalCorrupt for a damaged one, JournalError otherwise.
-    explicit SqliteStore(const std::filesystem::path& file);
+    explicit SqliteStore(const std::filesystem::path& file,
+                         SqliteAccess access = SqliteAccess::ReadWrite);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -48,7 +55,8 @@ class SqliteStore : public JournalStore {
   private:
     class Statement;
     Statement& prepared(const char* sql);
-    void open();
+    void open(SqliteAccess access);
+    void checkReadable();
     void migrate();
     void inTransaction(const std::function<void()>& body);
     // Throws JournalReplaced when the path no longer names the file opened.
@@ -57,7 +65,7 @@ class SqliteStore : public JournalStore {
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
-    std::unique_ptr<JournalFileLock> lock_;
+    std::unique_ptr<JournalFileLock> lock_;  // none for a read-only connection
     std::optional<FileIdentity> opened_;
     struct Cache;
     std::unique_ptr<Cache> cache_;

@@ -160,6 +160,7 @@ TEST_F(DamagedJournal, AFileThatIsNoDatabaseIsRefusedAndLeftAsItIs) {
     } ways[] = {
         {"writer", JournalAccess::Writer},
         {"reader", JournalAccess::Reader},
+        {"export", JournalAccess::Export},
     };
     for (const auto& f : files) {
         for (const auto& w : ways) {
