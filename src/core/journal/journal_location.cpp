@@ -44,6 +44,7 @@ JournalSettings readJournalSettings(const SettingsStore& s) {
             j.keepDays = 90;
         }
     }
+    j.pruneAll = journalSetting(s, setting::kJournalPrune) == setting::kJournalPruneAll;
     j.operatorName = journalSetting(s, setting::kJournalOperator);
     if (j.operatorName.empty()) j.operatorName = userName();
     j.station = journalSetting(s, setting::kJournalStation);

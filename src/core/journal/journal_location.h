@@ -16,6 +16,7 @@ class SettingsStore;
 struct JournalSettings {
     std::string url;           // "url": a file, or postgresql://user@host:port/dbname
     int keepDays = 90;         // "keepdays"
+    bool pruneAll = false;     // "prune" = "all": keepdays prunes every station's rows
     std::string operatorName;  // "operator", else the system user name
     std::string station;       // "station", else the host name
 };

@@ -34,6 +34,7 @@ std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
         JournalWriter::Options options;
         options.station = js.station;
         options.keepDays = js.keepDays;
+        options.pruneAll = js.pruneAll;
         if (const JournalLocation location = chosenLocation(settings, choice); !location.server)
             options.recover = [file = location.file, &logger](const std::exception& failure) {
                 return recoverSqliteJournal(file, failure,

@@ -238,7 +238,8 @@ void JournalWriter::pruneDaily() {
     const std::string today = formatDate(Clock::instance().now());
     if (today == lastPruneDay_) return;
     try {
-        store_->prune(journal_sql::addDays(today, -options_.keepDays));
+        store_->prune(journal_sql::addDays(today, -options_.keepDays),
+                      options_.pruneAll ? std::nullopt : std::optional(options_.station));
         lastPruneDay_ = today;
     } catch (const std::exception& e) {
         failed(e);

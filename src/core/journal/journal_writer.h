@@ -30,6 +30,9 @@ class JournalWriter : public AlarmSink {
     struct Options {
         std::string station;
         int keepDays = 90;  // rows older than this many days are pruned once a day; 0 keeps all
+        // Pruning takes the rows of every station sharing the journal, and the samples they
+        // share; otherwise only this station's rows.
+        bool pruneAll = false;
         std::size_t capacity = 10000;
         std::size_t batch = 2000;
         std::chrono::milliseconds retry{1000};

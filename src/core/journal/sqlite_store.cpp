@@ -268,10 +268,16 @@ long long SqliteStore::acknowledge(const std::vector<long long>& ids, const std:
     return changed;
 }
 
-long long SqliteStore::prune(const std::string& beforeDay) {
+long long SqliteStore::prune(const std::string& beforeDay,
+                             const std::optional<std::string>& station) {
     long long pruned = 0;
     transaction([&] {
-        prepared(journal_sql::kPrune).bind(1, beforeDay).run();
+        if (station) {
+            prepared(journal_sql::kPrune).bind(1, beforeDay).bind(2, *station).run();
+            pruned = sqlite3_changes(db_);
+            return;
+        }
+        prepared(journal_sql::kPruneAll).bind(1, beforeDay).run();
         pruned = sqlite3_changes(db_);
         prepared(journal_sql::kPruneSamples).bind(1, beforeDay).run();
     });

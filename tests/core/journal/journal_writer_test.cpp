@@ -198,6 +198,7 @@ TEST_F(SqliteJournal, RowsOlderThanKeepDaysArePruned) {
             JournalRow r;
             r.at = at;
             r.kind = "churujin";
+            r.station = "desk1";
             s.insert(r);
         }
     }
