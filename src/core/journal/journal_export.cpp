@@ -54,8 +54,8 @@ int runJournalExport(const std::vector<std::string>& args, const std::filesystem
         SettingsStore settings(files.configFile);
         if (journal.empty()) journal = readJournalSettings(settings).url;
         const auto location = parseJournalLocation(journal, files.dataDir);
-        auto store =
-            openJournal(location, [](const std::string& line) { std::cerr << line << "\n"; });
+        auto store = openJournal(location, JournalAccess::Export,
+                                 [](const std::string& line) { std::cerr << line << "\n"; });
         JournalFilter filter;
         filter.since = since;
         const auto rows = store->rows(filter);

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "core/journal/damaged_journal.h"
 #include "core/journal/pg_store.h"
 #include "core/journal/sqlite_store.h"
 #include "core/settings/setting_keys.h"
@@ -44,6 +45,7 @@ JournalSettings readJournalSettings(const SettingsStore& s) {
             j.keepDays = 90;
         }
     }
+    j.pruneAll = journalSetting(s, setting::kJournalPrune) == setting::kJournalPruneAll;
     j.operatorName = journalSetting(s, setting::kJournalOperator);
     if (j.operatorName.empty()) j.operatorName = userName();
     j.station = journalSetting(s, setting::kJournalStation);
@@ -67,10 +69,18 @@ std::string JournalLocation::describe() const {
     return server ? "postgresql://" + target.describe() : file.string();
 }
 
-std::unique_ptr<JournalStore> openJournal(const JournalLocation& location,
+std::unique_ptr<JournalStore> openJournal(const JournalLocation& location, JournalAccess access,
                                           const std::function<void(const std::string&)>& note) {
     if (location.server) return std::make_unique<PgStore>(location.target);
-    return openSqliteJournal(location.file, note);
+    switch (access) {
+        case JournalAccess::Writer:
+            return openSqliteJournal(location.file, note);
+        case JournalAccess::Reader:
+            return std::make_unique<SqliteStore>(location.file);
+        case JournalAccess::Export:
+            break;
+    }
+    return std::make_unique<SqliteStore>(location.file, SqliteAccess::ReadOnly);
 }
 
 }  // namespace vantrell

@@ -16,6 +16,7 @@ class SettingsStore;
 struct JournalSettings {
     std::string url;           // "url": a file, or a PostgreSQL address (PgTarget)
     int keepDays = 90;         // "keepdays"
+    bool pruneAll = false;     // "prune" = "all": keepdays prunes every station's rows
     std::string operatorName;  // "operator", else the system user name
     std::string station;       // "station", else the host name
 };
@@ -36,9 +37,16 @@ struct JournalLocation {
 // for a server address that parsePgTarget refuses.
 JournalLocation parseJournalLocation(const std::string& url, const std::filesystem::path& folder);
 
-// Opens a connection. A damaged SQLite file is moved aside and replaced; note gets the line
-// that says so.
-std::unique_ptr<JournalStore> openJournal(const JournalLocation& location,
+// Who opens a connection to the journal.
+enum class JournalAccess {
+    Writer,  // the one writer of the program: sets a damaged SQLite file aside and starts afresh
+    Reader,  // a page that reads (and acknowledges): reports a damaged file and tries later
+    Export,  // reads an existing SQLite file and writes nothing, never creating one
+};
+
+// Opens a connection. The writer sets a damaged SQLite file aside and replaces it; note gets
+// the line that says so.
+std::unique_ptr<JournalStore> openJournal(const JournalLocation& location, JournalAccess access,
                                           const std::function<void(const std::string&)>& note);
 
 }  // namespace vantrell

@@ -39,7 +39,10 @@ inline constexpr const char* kAddWebhookResult =
 inline constexpr const char* kAcknowledge =
     "UPDATE alarms SET acknowledged_at = ?1, acknowledged_by = ?2 "
     "WHERE id = ?3 AND acknowledged_at = ''";
-inline constexpr const char* kPrune = "DELETE FROM alarms WHERE at < ?1";
+// One station's rows raised before a day: ?1 the day, ?2 the station.
+inline constexpr const char* kPrune = "DELETE FROM alarms WHERE at < ?1 AND station = ?2";
+// Every station's rows, and the samples they share, before a day: ?1 the day.
+inline constexpr const char* kPruneAll = "DELETE FROM alarms WHERE at < ?1";
 inline constexpr const char* kPruneSamples = "DELETE FROM samples WHERE at < ?1";
 
 // One sample a minute: a second write of the same minute (a restart) fills in the figures it

@@ -3,18 +3,23 @@
 #include <exception>
 
 #include "core/base/logger.h"
-#include "core/journal/journal_location.h"
+#include "core/journal/damaged_journal.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
+namespace {
+
+JournalLocation chosenLocation(const SettingsStore& settings, const JournalChoice& choice) {
+    const auto folder = choice.folder.empty() ? settings.file().parent_path() : choice.folder;
+    return parseJournalLocation(choice.url.value_or(readJournalSettings(settings).url), folder);
+}
+
+}  // namespace
 
 JournalWatcher::Connect journalConnector(const SettingsStore& settings, const JournalChoice& choice,
-                                         Logger& logger) {
-    const auto folder = choice.folder.empty() ? settings.file().parent_path() : choice.folder;
-    const JournalLocation location =
-        parseJournalLocation(choice.url.value_or(readJournalSettings(settings).url), folder);
-    return [location, &logger] {
-        return openJournal(location, [&logger](const std::string& l) { logger.log(l); });
+                                         Logger& logger, JournalAccess access) {
+    return [location = chosenLocation(settings, choice), access, &logger] {
+        return openJournal(location, access, [&logger](const std::string& l) { logger.log(l); });
     };
 }
 
@@ -29,8 +34,14 @@ std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
         JournalWriter::Options options;
         options.station = js.station;
         options.keepDays = js.keepDays;
-        return std::make_unique<JournalWriter>(journalConnector(settings, choice, logger), logger,
-                                               options);
+        options.pruneAll = js.pruneAll;
+        if (const JournalLocation location = chosenLocation(settings, choice); !location.server)
+            options.recover = [file = location.file, &logger](const std::exception& failure) {
+                return recoverSqliteJournal(file, failure,
+                                            [&logger](const std::string& l) { logger.log(l); });
+            };
+        return std::make_unique<JournalWriter>(
+            journalConnector(settings, choice, logger, JournalAccess::Writer), logger, options);
     } catch (const std::exception& e) {
         logger.log("报警记录写入失败:" + std::string(e.what()));
         return nullptr;

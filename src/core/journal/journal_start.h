@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/journal/journal_location.h"
 #include "core/journal/journal_watcher.h"
 #include "core/journal/journal_writer.h"
 
@@ -28,9 +29,11 @@ inline constexpr const char* kJournalOff = "off";
 std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
                                             const JournalChoice& choice, Logger& logger);
 
-// Opens connections to the journal chosen, for a reader of its own; a damaged file's note goes
-// to logger. Throws std::invalid_argument for an unusable address.
+// Opens connections to the journal chosen, for a reader of its own (or, with
+// JournalAccess::Writer, for the writer, whose damaged-file note goes to logger). Throws
+// std::invalid_argument for an unusable address.
 JournalWatcher::Connect journalConnector(const SettingsStore& settings, const JournalChoice& choice,
-                                         Logger& logger);
+                                         Logger& logger,
+                                         JournalAccess access = JournalAccess::Reader);
 
 }  // namespace vantrell

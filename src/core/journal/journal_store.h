@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,9 +35,11 @@ class JournalStore {
     // Marks the rows acknowledged unless they already are; returns how many changed.
     virtual long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                                   const std::string& by) = 0;
-    // Deletes the rows raised and the samples taken before the day ("yyyy-mm-dd"); returns
-    // how many alarm rows.
-    virtual long long prune(const std::string& beforeDay) = 0;
+    // Deletes the station's rows raised before the day ("yyyy-mm-dd"); without a station, the
+    // rows of every station and the samples (which the stations share) taken before the day.
+    // Returns how many alarm rows.
+    virtual long long prune(const std::string& beforeDay,
+                            const std::optional<std::string>& station) = 0;
     // Stores the sample of its minute; a second one of the same minute fills in what the first
     // lacked and replaces the rest.
     virtual void putSample(const SampleRow& sample) = 0;

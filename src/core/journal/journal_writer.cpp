@@ -139,8 +139,7 @@ void JournalWriter::run() {
         store_ = connect_();
         pruneDaily();
     } catch (const std::exception& e) {
-        store_.reset();
-        noteFailure(e.what());
+        failed(e);
     }
     std::unique_lock lock(mutex_);
     while (true) {
@@ -168,8 +167,7 @@ void JournalWriter::run() {
             pruneDaily();
         } catch (const std::exception& e) {
             ok = false;
-            store_.reset();
-            noteFailure(e.what());
+            failed(e);
         }
         lock.lock();
         inFlightEnd_ = 0;
@@ -244,12 +242,28 @@ void JournalWriter::pruneDaily() {
     const std::string today = formatDate(Clock::instance().now());
     if (today == lastPruneDay_) return;
     try {
-        store_->prune(journal_sql::addDays(today, -options_.keepDays));
+        store_->prune(journal_sql::addDays(today, -options_.keepDays),
+                      options_.pruneAll ? std::nullopt : std::optional(options_.station));
         lastPruneDay_ = today;
     } catch (const std::exception& e) {
-        store_.reset();
-        noteFailure(e.what());
+        failed(e);
     }
+}
+
+void JournalWriter::failed(const std::exception& e) {
+    store_.reset();
+    std::string reason = e.what();
+    try {
+        if (options_.recover && options_.recover(e)) {
+            // The rows of those ids are in the file set aside: repeats and outcomes of its
+            // alarms have nothing to update in the fresh one.
+            episodeRows_.clear();
+            eventRows_.clear();
+        }
+    } catch (const std::exception& r) {
+        reason = r.what();
+    }
+    noteFailure(reason);
 }
 
 void JournalWriter::noteFailure(const std::string& reason) {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,9 +30,17 @@ class JournalWriter : public AlarmSink {
     struct Options {
         std::string station;
         int keepDays = 90;  // rows older than this many days are pruned once a day; 0 keeps all
+        // Pruning takes the rows of every station sharing the journal, and the samples they
+        // share; otherwise only this station's rows.
+        bool pruneAll = false;
         std::size_t capacity = 10000;
         std::size_t batch = 2000;
         std::chrono::milliseconds retry{1000};
+        // Called on the writer's thread after a failed write, its connection closed: it may
+        // put the database right (set a damaged file aside, so the next connection starts a
+        // fresh one), and returns true when the next connection opens another database than
+        // the one written so far. It may throw; its message is then the failure logged.
+        std::function<bool(const std::exception& failure)> recover;
     };
     // connect opens a connection to the database; it is called on the writer thread, again
     // after each failure.
@@ -71,6 +80,7 @@ class JournalWriter : public AlarmSink {
     bool mergeRepeat(std::uint64_t episode, const std::string& at);  // caller holds mutex_
     void writeBatch(std::deque<Pending>& batch);
     void pruneDaily();
+    void failed(const std::exception& e);
     void noteFailure(const std::string& reason);
     void noteSuccess();
 

@@ -174,8 +174,9 @@ long long PgStore::acknowledge(const std::vector<long long>& ids, const std::str
     return changed;
 }
 
-long long PgStore::prune(const std::string& beforeDay) {
-    const long long pruned = run(journal_sql::kPrune, {beforeDay}).changed();
+long long PgStore::prune(const std::string& beforeDay, const std::optional<std::string>& station) {
+    if (station) return run(journal_sql::kPrune, {beforeDay, *station}).changed();
+    const long long pruned = run(journal_sql::kPruneAll, {beforeDay}).changed();
     run(journal_sql::kPruneSamples, {beforeDay});
     return pruned;
 }

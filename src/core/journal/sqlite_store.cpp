@@ -1,12 +1,14 @@
 #include "core/journal/sqlite_store.h"
 
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <system_error>
 #include <unordered_map>
 
 #include <sqlite3.h>
 
-#include "core/base/clock.h"
+#include "core/journal/journal_file_lock.h"
 #include "core/journal/journal_sql.h"
 
 namespace vantrell {
@@ -88,16 +90,34 @@ struct SqliteStore::Cache {
     std::unordered_map<const char*, std::unique_ptr<Statement>> statements;
 };
 
-SqliteStore::SqliteStore(const std::filesystem::path& file)
+SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteAccess access)
     : file_(file), cache_(std::make_unique<Cache>()) {
+    const JournalFileContent content = journalFileContent(file);
+    if (content == JournalFileContent::Other)
+        throw JournalForeign("报警记录文件不是SQLite数据库,未作改动: " + file.string());
+    if (access == SqliteAccess::ReadOnly) {
+        if (content == JournalFileContent::Missing)
+            throw JournalError("找不到报警记录文件 " + file.string());
+        open(access);
+        return;
+    }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    lock_ = std::make_unique<JournalFileLock>(file);
+    // Alone: connections that create the file or turn on its write-ahead log at once fail with
+    // "database is locked" rather than wait.
+    std::unique_lock held(*lock_);
+    open(access);
+}
+
+void SqliteStore::open(SqliteAccess access) {
+    const int flags = access == SqliteAccess::ReadOnly ? SQLITE_OPEN_READONLY
+                                                       : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc =
-        sqlite3_open_v2(file.string().c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(file_.string().c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string text =
-            "无法打开报警记录 " + file.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "");
+            "无法打开报警记录 " + file_.string() + ": " + (db_ ? sqlite3_errmsg(db_) : "");
         sqlite3_close(db_);
         db_ = nullptr;
         throw JournalError(text);
@@ -105,21 +125,61 @@ SqliteStore::SqliteStore(const std::filesystem::path& file)
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
     try {
+        if (access == SqliteAccess::ReadOnly) {
+            checkReadable();
+            return;
+        }
         exec("PRAGMA journal_mode=WAL");
-        exec("PRAGMA synchronous=NORMAL");
+        // Every commit reaches the disk before the writer goes on: an alarm once written is
+        // not lost to a power cut.
+        exec("PRAGMA synchronous=FULL");
         exec("PRAGMA mmap_size=268435456");
         migrate();
+        opened_ = fileIdentity(file_);
+    } catch (const JournalCorrupt& e) {
+        // Still under the lock: the path names the file that failed.
+        const auto damaged = fileIdentity(file_);
+        close();
+        throw JournalCorrupt(e.what(), damaged);
     } catch (...) {
-        cache_.reset();
-        sqlite3_close(db_);
-        db_ = nullptr;
+        close();
         throw;
     }
 }
 
+void SqliteStore::checkReadable() {
+    int version = 0;
+    try {
+        version = schemaVersion();
+    } catch (const JournalError& e) {
+        throw JournalError("无法读取报警记录 " + file_.string() + ": " + e.what());
+    }
+    if (version < kJournalSchemaVersion)
+        throw JournalError("无法读取报警记录 " + file_.string() + ": 版本较旧(" +
+                           std::to_string(version) + "),请先用监控程序打开一次");
+}
+
+void SqliteStore::close() noexcept {
+    cache_->statements.clear();
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
 SqliteStore::~SqliteStore() {
-    cache_.reset();
-    if (db_) sqlite3_close(db_);
+    if (!db_) return;
+    // Closing the last connection of a file deletes its -wal and -shm by name, unless SQLite
+    // sees the file was moved: under the lock, no file is moved meanwhile.
+    std::shared_lock<JournalFileLock> held;
+    try {
+        if (lock_) held = std::shared_lock(*lock_);
+    } catch (const std::exception&) {
+    }
+    close();
+}
+
+void SqliteStore::checkStillThere() const {
+    if (lock_ && fileIdentity(file_) != opened_)
+        throw JournalReplaced("报警记录文件已被另存,重新打开: " + file_.string());
 }
 
 void SqliteStore::exec(const std::string& sql) {
@@ -137,6 +197,17 @@ SqliteStore::Statement& SqliteStore::prepared(const char* sql) {
 }
 
 void SqliteStore::transaction(const std::function<void()>& body) {
+    std::shared_lock<JournalFileLock> held;
+    if (lock_) held = std::shared_lock(*lock_);
+    checkStillThere();
+    try {
+        inTransaction(body);
+    } catch (const JournalCorrupt& e) {
+        throw JournalCorrupt(e.what(), opened_);
+    }
+}
+
+void SqliteStore::inTransaction(const std::function<void()>& body) {
     exec("BEGIN IMMEDIATE");
     try {
         body();
@@ -148,7 +219,7 @@ void SqliteStore::transaction(const std::function<void()>& body) {
 }
 
 void SqliteStore::migrate() {
-    transaction([this] {
+    inTransaction([this] {
         exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         journal_sql::migrate([this](const std::string& sql) { exec(sql); }, schemaVersion(),
                              "INTEGER PRIMARY KEY AUTOINCREMENT", " WITHOUT ROWID");
@@ -197,10 +268,19 @@ long long SqliteStore::acknowledge(const std::vector<long long>& ids, const std:
     return changed;
 }
 
-long long SqliteStore::prune(const std::string& beforeDay) {
-    prepared(journal_sql::kPrune).bind(1, beforeDay).run();
-    const long long pruned = sqlite3_changes(db_);
-    prepared(journal_sql::kPruneSamples).bind(1, beforeDay).run();
+long long SqliteStore::prune(const std::string& beforeDay,
+                             const std::optional<std::string>& station) {
+    long long pruned = 0;
+    transaction([&] {
+        if (station) {
+            prepared(journal_sql::kPrune).bind(1, beforeDay).bind(2, *station).run();
+            pruned = sqlite3_changes(db_);
+            return;
+        }
+        prepared(journal_sql::kPruneAll).bind(1, beforeDay).run();
+        pruned = sqlite3_changes(db_);
+        prepared(journal_sql::kPruneSamples).bind(1, beforeDay).run();
+    });
     return pruned;
 }
 
@@ -221,6 +301,7 @@ void SqliteStore::putSample(const SampleRow& r) {
 
 void SqliteStore::eachSample(const std::string& day,
                              const std::function<void(const SampleRow&)>& visit) {
+    checkStillThere();
     auto& s = prepared(journal_sql::kSamplesOn).bind(1, day).bind(2, journal_sql::nextDay(day));
     try {
         SampleRow r;  // one row reused: its time text keeps its buffer
@@ -240,6 +321,7 @@ void SqliteStore::eachSample(const std::string& day,
 }
 
 std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {
+    checkStillThere();
     const auto q = journal_sql::rows(filter);
     Statement s(db_, q.sql.c_str());
     for (std::size_t i = 0; i < q.params.size(); ++i) s.bind(static_cast<int>(i + 1), q.params[i]);
@@ -275,40 +357,13 @@ long long SqliteStore::unacknowledgedOn(const std::string& day) {
 }
 
 std::string SqliteStore::changeStamp() {
+    checkStillThere();
     auto& s = prepared(journal_sql::kChangeStamp);
     std::string stamp;
     if (s.step())
         for (int i = 0; i < 5; ++i) stamp += column(s.get(), i) + "/";
     s.reset();
     return stamp;
-}
-
-std::unique_ptr<SqliteStore> openSqliteJournal(
-    const std::filesystem::path& file, const std::function<void(const std::string&)>& note) {
-    try {
-        return std::make_unique<SqliteStore>(file);
-    } catch (const JournalCorrupt& e) {
-        const LocalDateTime t = Clock::instance().now();
-        char stamp[32];
-        std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day,
-                      t.hour, t.minute, t.second);
-        auto kept = file;
-        kept += std::string(".damaged-") + stamp;
-        std::filesystem::rename(file, kept);
-        for (const char* side : {"-wal", "-shm"}) {
-            auto f = file;
-            f += side;
-            std::error_code ec;
-            if (std::filesystem::exists(f, ec)) {
-                auto k = kept;
-                k += side;
-                std::filesystem::rename(f, k, ec);
-            }
-        }
-        note("报警记录文件已损坏(" + std::string(e.what()) + "),原文件已另存为 " + kept.string() +
-             ",已新建报警记录");
-        return std::make_unique<SqliteStore>(file);
-    }
 }
 
 }  // namespace vantrell

@@ -2,19 +2,34 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/journal/journal_file.h"
 #include "core/journal/journal_store.h"
 
 struct sqlite3;
 
 namespace vantrell {
 
-// The journal in a SQLite file (WAL mode), created with its folder on first open.
+class JournalFileLock;
+
+// How a connection opens the journal's file.
+enum class SqliteAccess {
+    ReadWrite,  // creates the file with its folder and migrates an older schema
+    ReadOnly,   // the file must exist at this release's schema; nothing is written
+};
+
+// The journal in a SQLite file (WAL mode). A connection that writes holds the file's lock
+// (JournalFileLock) alone while it opens and shared while it writes, and checks before each
+// write and each read that the path still names the file it opened: a file set aside as
+// damaged meanwhile fails with JournalReplaced, never taking rows that belong in the journal.
 class SqliteStore : public JournalStore {
   public:
-    // Throws JournalCorrupt when the file is not a journal database, JournalError otherwise.
-    explicit SqliteStore(const std::filesystem::path& file);
+    // Throws JournalForeign for a file that is not an SQLite database (it is left as it is),
+    // JournalCorrupt for a damaged one, JournalError otherwise.
+    explicit SqliteStore(const std::filesystem::path& file,
+                         SqliteAccess access = SqliteAccess::ReadWrite);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -25,7 +40,8 @@ class SqliteStore : public JournalStore {
     void addWebhookResult(long long id, const std::string& outcome) override;
     long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                           const std::string& by) override;
-    long long prune(const std::string& beforeDay) override;
+    long long prune(const std::string& beforeDay,
+                    const std::optional<std::string>& station) override;
     void putSample(const SampleRow& sample) override;
     void eachSample(const std::string& day,
                     const std::function<void(const SampleRow&)>& visit) override;
@@ -40,23 +56,43 @@ class SqliteStore : public JournalStore {
   private:
     class Statement;
     Statement& prepared(const char* sql);
+    void open(SqliteAccess access);
+    void checkReadable();
     void migrate();
+    void inTransaction(const std::function<void()>& body);
+    // Throws JournalReplaced when the path no longer names the file opened.
+    void checkStillThere() const;
+    void close() noexcept;
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;
+    std::unique_ptr<JournalFileLock> lock_;  // none for a read-only connection
+    std::optional<FileIdentity> opened_;
     struct Cache;
     std::unique_ptr<Cache> cache_;
 };
 
-// The file holds no journal database (damaged or foreign).
+// The file is an SQLite database, but damaged. file is the damaged file, when known.
 class JournalCorrupt : public JournalError {
+  public:
+    explicit JournalCorrupt(const std::string& what, std::optional<FileIdentity> file = {})
+        : JournalError(what), file_(file) {}
+    const std::optional<FileIdentity>& file() const { return file_; }
+
+  private:
+    std::optional<FileIdentity> file_;
+};
+
+// The file is not an SQLite database at all: it is refused and left as it is.
+class JournalForeign : public JournalError {
   public:
     using JournalError::JournalError;
 };
 
-// Opens the journal file; a damaged file is moved aside to "<name>.damaged-<time>" and a fresh
-// journal takes its place. note receives one line naming what happened to it.
-std::unique_ptr<SqliteStore> openSqliteJournal(const std::filesystem::path& file,
-                                               const std::function<void(const std::string&)>& note);
+// The path no longer names the file the connection opened (it was set aside as damaged).
+class JournalReplaced : public JournalError {
+  public:
+    using JournalError::JournalError;
+};
 
 }  // namespace vantrell

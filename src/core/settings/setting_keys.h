@@ -54,9 +54,12 @@ inline constexpr const char* kUpdateKey = "updatekey";
 // [web]: the economic calendar's address.
 inline constexpr const char* kCalendarUrl = "cjrl";
 
-// [journal]: where the journal lives, how many days it keeps, and who and where records it.
+// [journal]: where the journal lives, how many days it keeps (of this station's rows, or with
+// prune=all of every station's), and who and where records it.
 inline constexpr const char* kJournalUrl = "url";
 inline constexpr const char* kJournalKeepDays = "keepdays";
+inline constexpr const char* kJournalPrune = "prune";
+inline constexpr const char* kJournalPruneAll = "all";
 inline constexpr const char* kJournalOperator = "operator";
 inline constexpr const char* kJournalStation = "station";
 

@@ -138,7 +138,7 @@ void JournalTab::applyFilter() {
 
 void JournalTab::show(const JournalSnapshot& snapshot) {
     if (!snapshot.error.empty()) {
-        status_->setText(QStringLiteral("报警记录读取失败:") + q(snapshot.error));
+        status_->setText(QStringLiteral("无法读取报警记录:") + q(snapshot.error));
         return;
     }
     status_->clear();

@@ -1,13 +1,16 @@
 #include "core/journal/journal_export.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/journal/journal_test_util.h"
 #include "core/journal/sqlite_store.h"
 #include "support/temp_dir.h"
 
@@ -15,13 +18,6 @@ namespace vantrell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void addAlarm(const fs::path& journal, const std::string& text) {
     SqliteStore store(journal);
@@ -60,6 +56,47 @@ TEST(JournalExport, ReadsTheJournalOfTheConfigInUse) {
 
         EXPECT_EQ(runJournalExport(args, root.path() / "program"), 0);
         EXPECT_NE(readFile(root.path() / "out.csv").find("the alarm sought"), std::string::npos);
+    }
+}
+
+// Every file below the folder, for seeing that nothing was created or changed.
+std::vector<std::pair<std::string, std::string>> filesBelow(const fs::path& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        files.emplace_back(e.path().string(), e.is_regular_file() ? readFile(e.path()) : "");
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The export only reads: a journal path that names no journal fails with a message naming it
+// and creates nothing, neither the file nor its folders.
+TEST(JournalExport, FailsOnAJournalThatIsNotThereAndCreatesNothing) {
+    const struct {
+        const char* name;
+        const char* journal;  // under the root
+        const char* content;  // written there first, unless null
+    } cases[] = {
+        {"a mistyped file name", "jornal.sqlite", nullptr},
+        {"a mistyped folder", "typo/sub/journal.sqlite", nullptr},
+        {"a text file", "notes.txt", "notes of the day\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root("vantrell-journal-export-missing");
+        const fs::path journal = root.path() / c.journal;
+        if (c.content) writeFile(journal, c.content);
+        const auto before = filesBelow(root.path());
+        std::ostringstream err;
+        auto* old = std::cerr.rdbuf(err.rdbuf());
+        const int status =
+            runJournalExport({"--journal-export", (root.path() / "out.csv").string(), "--config",
+                              (root.path() / "config.ini").string(), "--journal", journal.string()},
+                             root.path());
+        std::cerr.rdbuf(old);
+
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(err.str().find(journal.string()), std::string::npos) << err.str();
+        EXPECT_EQ(filesBelow(root.path()), before);
     }
 }
 

@@ -1,12 +1,16 @@
 #include "core/journal/journal_start.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/base/clock.h"
 #include "core/journal/journal_test_util.h"
+#include "core/journal/sqlite_store.h"
 #include "core/settings/settings_store.h"
 #include "support/temp_dir.h"
 
@@ -81,6 +85,70 @@ TEST(JournalStart, OffKeepsNoJournalAndSaysSo) {
         for (const auto& e : fs::recursive_directory_iterator(root.path()))
             EXPECT_NE(e.path().extension(), ".sqlite") << e.path();
     }
+}
+
+// In a journal shared by two monitors, keepdays prunes this station's rows; the other's, and
+// the samples all share, go only with prune=all.
+TEST(JournalStart, KeepDaysPrunesThisStationsRowsUnlessPruneIsAll) {
+    const struct {
+        const char* name;
+        const char* prune;  // [journal] prune; null: not set
+        std::vector<std::string> rowsLeft;
+        std::size_t oldSamplesLeft;
+    } cases[] = {
+        {"by default", nullptr, {"deskA new", "deskB new", "deskB old"}, 1},
+        {"prune=all", "all", {"deskA new", "deskB new"}, 0},
+        {"another value is this station's",
+         "everything",
+         {"deskA new", "deskB new", "deskB old"},
+         1},
+    };
+    static const FixedClock clock{{2024, 3, 1, 12, 0, 0}};
+    Clock::setInstance(&clock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root("vantrell-journal-prune");
+        const fs::path journal = root.path() / "journal.sqlite";
+        {
+            SqliteStore shared(journal);
+            for (const char* station : {"deskA", "deskB"}) {
+                for (const auto& [at, age] : {std::pair{"2023-06-01 10:00:00", "old"},
+                                              std::pair{"2024-02-20 10:00:00", "new"}}) {
+                    JournalRow r;
+                    r.at = r.lastAt = at;
+                    r.kind = "churujin";
+                    r.text = std::string(station) + " " + age;
+                    r.station = station;
+                    shared.insert(r);
+                }
+            }
+            SampleRow old;
+            old.at = "2023-06-01 10:00:00";
+            old.price = 3790.5;
+            shared.putSample(old);
+        }
+        SettingsStore settings(root.path() / "config.ini");
+        settings.set("journal", "station", "deskA");
+        settings.set("journal", "keepdays", "90");
+        if (c.prune) settings.set("journal", "prune", c.prune);
+        LinesLogger logger;
+        {
+            auto writer = startJournal(settings, {std::nullopt, root.path()}, logger);
+            ASSERT_NE(writer, nullptr);
+            SampleRow now;  // something to write, so the flush waits for the day's pruning
+            now.at = "2024-03-01 12:00:00";
+            writer->sample(now);
+            ASSERT_TRUE(writer->flush(std::chrono::seconds(10)));
+        }
+
+        SqliteStore store(journal);
+        std::vector<std::string> left;
+        for (const auto& r : store.rows({})) left.push_back(r.text);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.rowsLeft);
+        EXPECT_EQ(store.samples("2023-06-01").size(), c.oldSamplesLeft);
+    }
+    Clock::setInstance(nullptr);
 }
 
 }  // namespace

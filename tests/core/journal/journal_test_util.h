@@ -1,6 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,6 +48,16 @@ class RecordingAlarmSink : public AlarmSink {
     std::vector<AlarmEvent> events;
     std::vector<std::string> ended;
 };
+
+// A file's bytes, or nothing for a file that is not there.
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void writeFile(const std::filesystem::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+}
 
 inline AlarmEvent alarmAt(const std::string& at, const std::string& kind,
                           const std::string& text = "t", bool repeating = false) {

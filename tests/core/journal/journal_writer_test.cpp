@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "core/base/clock.h"
+#include "core/journal/damaged_journal.h"
 #include "core/journal/journal_csv.h"
 #include "core/journal/journal_test_util.h"
 #include "core/journal/sqlite_store.h"
@@ -216,6 +217,7 @@ TEST_F(SqliteJournal, RowsOlderThanKeepDaysArePruned) {
             JournalRow r;
             r.at = at;
             r.kind = "churujin";
+            r.station = "desk1";
             s.insert(r);
         }
     }
@@ -278,7 +280,7 @@ TEST_F(SqliteJournal, MigrationFromTheFirstSchemaKeepsRows) {
 }
 
 TEST_F(SqliteJournal, ADamagedFileIsKeptAsideAndAFreshJournalOpens) {
-    const std::string garbage(8192, '\x5a');
+    const std::string garbage = std::string("SQLite format 3", 16) + std::string(8176, '\x5a');
     std::ofstream(file(), std::ios::binary) << garbage;
     std::vector<std::string> notes;
     auto s = openSqliteJournal(file(), [&](const std::string& n) { notes.push_back(n); });

@@ -227,6 +227,30 @@ TEST_F(PgJournal, TheAddressParametersReachTheServer) {
         "1");
 }
 
+// A shared journal's rows are pruned by station; every station's, with the samples, only when
+// no station is named.
+TEST_F(PgJournal, PruningTakesOneStationsRowsUnlessNoneIsNamed) {
+    PgStore store(location.target);
+    for (const char* station : {"deskA", "deskB"}) {
+        JournalRow r;
+        r.at = r.lastAt = "2023-06-01 10:00:00";
+        r.kind = "churujin";
+        r.station = station;
+        store.insert(r);
+    }
+    SampleRow old;
+    old.at = "2023-06-01 10:00:00";
+    store.putSample(old);
+
+    EXPECT_EQ(store.prune("2023-12-01", "deskA"), 1);
+    ASSERT_EQ(store.rows({}).size(), 1u);
+    EXPECT_EQ(store.rows({})[0].station, "deskB");
+    EXPECT_EQ(store.samples("2023-06-01").size(), 1u);
+    EXPECT_EQ(store.prune("2023-12-01", std::nullopt), 1);
+    EXPECT_TRUE(store.rows({}).empty());
+    EXPECT_TRUE(store.samples("2023-06-01").empty());
+}
+
 TEST(JournalLocationTest, AServerAddressNeverCarriesAPassword) {
     EXPECT_THROW(parseJournalLocation("postgresql://desk:secret@db:5432/journal", {}),
                  std::invalid_argument);

@@ -25,9 +25,10 @@ class Samples : public ::testing::Test {
     void TearDown() override { Clock::setInstance(nullptr); }
 
     std::filesystem::path file() const { return dir.path() / "journal.sqlite"; }
-    std::unique_ptr<JournalWriter> writer(int keepDays = 90) {
+    std::unique_ptr<JournalWriter> writer(int keepDays = 90, bool pruneAll = false) {
         JournalWriter::Options o;
         o.keepDays = keepDays;
+        o.pruneAll = pruneAll;
         return std::make_unique<JournalWriter>(
             [this]() -> std::unique_ptr<JournalStore> {
                 return std::make_unique<SqliteStore>(file());
@@ -163,7 +164,8 @@ TEST_F(Samples, PrunedWithTheAlarmsAfterKeepDays) {
     }
     at(12, 0, 0);
     {
-        auto w = writer(30);  // 2024-03-01 keeps 2024-01-31 on
+        // The samples are every station's: pruned with every station's rows.
+        auto w = writer(30, true);  // 2024-03-01 keeps 2024-01-31 on
         ASSERT_TRUE(w->flush(10s));
     }
     SqliteStore s(file());

@@ -16,7 +16,10 @@
 #include <QTest>
 
 #include "core/base/clock.h"
+#include "core/base/logger.h"
+#include "core/journal/damaged_journal.h"
 #include "core/journal/sqlite_store.h"
+#include "core/settings/settings_store.h"
 #include "gui/widgets/window_caption.h"
 #include "support/temp_dir.h"
 
@@ -59,6 +62,7 @@ class JournalTabTest : public QObject {
     void rowsWrittenByAnotherMonitorAppear();
     void exportWritesTheShownRowsWithByteOrderMark();
     void captionPartsKeepEachOther();
+    void aDamagedJournalIsReportedAndLeftToTheWriter();
 
   private:
     std::vector<std::string> shownTexts() const;
@@ -238,6 +242,37 @@ void JournalTabTest::captionPartsKeepEachOther() {
     QCOMPARE(window_->windowTitle(), kTitle + "  [数据已停止更新，最后更新 10:00:00]");
     WindowCaption::setPart(window_.get(), "stale", "");
     QCOMPARE(window_->windowTitle(), kTitle);
+}
+
+// The page reads through a connection of its own, opened as the window opens the writer's:
+// a damaged file is reported and left for the writer to set aside, and the page reads the
+// fresh journal once there is one.
+void JournalTabTest::aDamagedJournalIsReportedAndLeftToTheWriter() {
+    const auto damagedFile = dir_->path() / "damaged.sqlite";
+    const std::string damaged = std::string("SQLite format 3", 16) + std::string(8176, '\x5a');
+    std::ofstream(damagedFile, std::ios::binary) << damaged;
+    SettingsStore settings(dir_->path() / "config.ini");
+    settings.set("journal", "url", damagedFile.string());
+    struct : Logger {
+        void log(const std::string&) override {}
+    } logger;
+    auto options = journalTabOptions(settings, dir_->path(), logger);
+    options.poll = std::chrono::milliseconds(50);
+    QTabWidget tabs;
+    auto* page = installJournalTab(&tabs, options);
+    auto* status = page->findChild<QLabel*>("Label_journalStatus");
+    QVERIFY(QTest::qWaitFor([&] { return status->text().startsWith("无法读取报警记录:"); }, 3000));
+    std::ifstream in(damagedFile, std::ios::binary);
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    for (const auto& f : std::filesystem::directory_iterator(dir_->path()))
+        QVERIFY2(f.path().filename().string().find(".damaged-") == std::string::npos,
+                 f.path().c_str());
+
+    auto writer = openSqliteJournal(damagedFile, [](const std::string&) {});
+    writer->insert(alarm(day(0) + " 12:00:00", "chicang", "持仓报警"));
+    auto* rows = page->findChild<QTableWidget*>("ListView_journal");
+    QVERIFY(QTest::qWaitFor([&] { return rows->rowCount() == 1; }, 3000));
+    QVERIFY(status->text().isEmpty());
 }
 
 QTEST_MAIN(JournalTabTest)
