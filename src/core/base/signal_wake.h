@@ -12,7 +12,7 @@ namespace vantrell {
 // back at the end. One object at a time. fd should not block (a full pipe already wakes).
 class SignalWake {
   public:
-    SignalWake(std::initializer_list<int> signals, int fd);
+    SignalWake(std::initializer_list<int> caught, int fd);
     ~SignalWake();
     SignalWake(const SignalWake&) = delete;
     SignalWake& operator=(const SignalWake&) = delete;

@@ -24,8 +24,8 @@ extern "C" void onWakeSignal(int) {
 
 }  // namespace
 
-SignalWake::SignalWake(std::initializer_list<int> signals, int fd)
-    : signals_(signals), previous_(signals.size()) {
+SignalWake::SignalWake(std::initializer_list<int> caught, int fd)
+    : signals_(caught), previous_(caught.size()) {
     signalledFlag.store(false);
     wakeFd.store(fd);
     struct sigaction action {};
