@@ -16,6 +16,7 @@
 #include "core/settings/config_location.h"
 #include "core/settings/settings_store.h"
 #include "gui/alerts/qt_sound_player.h"
+#include "gui/base/close_on_signals.h"
 #include "gui/base/message_box.h"
 #include "gui/base/window_renderer.h"
 #include "gui/window/main_window.h"
@@ -77,8 +78,14 @@ int main(int argc, char** argv) {
     options.dataDir = location.dataDir;
     options.packageManaged = packageManaged(exeDir);
     MonitorApp monitor(settings, model, sound, options);
+    CloseOnSignals closeOnSignals([&monitor] {
+        monitor.form().close();
+        QApplication::quit();
+    });
     monitor.form().log("配置文件:" + location.configFile.string());
     if (!location.notice.empty()) monitor.form().log(location.notice);
     monitor.show();
-    return app.exec();
+    // A signal while the window opened (the update check waits in an event loop of its own)
+    // has closed it already.
+    return closeOnSignals.closed() ? 0 : app.exec();
 }

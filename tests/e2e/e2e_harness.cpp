@@ -90,8 +90,18 @@ Child::Child(const std::vector<std::string>& argv, const std::map<std::string, s
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The child starts with the signals' default actions, as from a shell or a service manager,
+    // whatever this process ignores at the moment (curl ignores SIGPIPE during its transfers).
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int sig : {SIGPIPE, SIGINT, SIGTERM}) sigaddset(&defaults, sig);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     started_ = std::chrono::steady_clock::now();
-    const int rc = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data());
+    const int rc = posix_spawn(&pid_, args[0], &actions, &attr, args.data(), envp.data());
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
 }
@@ -254,12 +264,18 @@ Monitor::Monitor(const Sim& sim, const std::string& cookie, MonitorOptions optio
                              (dir / "config.ini").string(), "--snapshot",
                              (dir / "snap.json").string(), "--run-for", runFor.str()});
     if (!options_.journal.empty()) argv.insert(argv.end(), {"--journal", options_.journal});
+    std::map<std::string, std::string> env = options_.env;
+    env["VANTRELL_TEST_TIMEOUT_MS"] = std::to_string(options_.timeoutMs);
+    env["QT_QPA_PLATFORM"] = "offscreen";
     child_ = std::make_unique<Child>(
-        argv,
-        std::map<std::string, std::string>{
-            {"VANTRELL_TEST_TIMEOUT_MS", std::to_string(options_.timeoutMs)},
-            {"QT_QPA_PLATFORM", "offscreen"}},
-        dir / "out.txt", dir / "err.txt");
+        argv, env, options_.out.empty() ? dir / "out.txt" : options_.out, dir / "err.txt");
+}
+
+Exit Monitor::stop(int sig, std::chrono::milliseconds bound) {
+    child_->signal(sig);
+    const Exit e = child_->wait(scaled(bound));
+    expectNoSanitizerReport(options_.program.front(), err());
+    return e;
 }
 
 Exit Monitor::wait(std::chrono::milliseconds bound) {

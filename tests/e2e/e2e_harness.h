@@ -99,8 +99,10 @@ struct MonitorOptions {
     std::map<std::string, std::string> settings;  // extra [config] keys
     // The program (in the build's bin folder, or an absolute path) and its first arguments.
     std::vector<std::string> program = {"vantrell-headless"};
-    std::string journal;   // --journal PATH|URL; empty: not given
-    std::string sections;  // more of config.ini after [config], as written
+    std::string journal;                     // --journal PATH|URL; empty: not given
+    std::string sections;                    // more of config.ini after [config], as written
+    std::map<std::string, std::string> env;  // more environment of the monitor
+    std::filesystem::path out;               // standard output; empty: out.txt in its folder
 };
 
 // One headless monitor run: config.ini, cookie file and snapshot in a folder of its own.
@@ -118,6 +120,8 @@ class Monitor {
     std::vector<std::string> logLines() const;
     nlohmann::json snapshot() const;
     void signal(int sig) const { child_->signal(sig); }
+    // Sends sig and waits up to bound (scaled) for the end; a sanitizer report fails the case.
+    Exit stop(int sig, std::chrono::milliseconds bound);
 
   private:
     TempDir dir_;

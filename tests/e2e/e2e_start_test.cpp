@@ -141,6 +141,28 @@ TEST(E2eStart, RefusesACookieFileOthersCanRead) {
     }
 }
 
+// A back office that cannot be reached at the start (a boot before the network is up) is tried
+// again by the monitor itself, each wait logged, until it answers; the monitor does not end.
+TEST(E2eStart, AFailedStartIsTriedAgainUntilTheBackOfficeAnswers) {
+    Sim sim;
+    const std::string cookie = sim.login();
+    const std::string surface = "/member/common/surface/index.jsp";
+    sim.fault(surface, "close");
+    MonitorOptions o;
+    o.runFor = 60;
+    Monitor monitor(sim, cookie, o);
+    ASSERT_TRUE(monitor.waitForLog("启动失败,5秒后重试", 10s)) << monitor.out();
+    ASSERT_TRUE(monitor.waitForLog("启动失败,10秒后重试", 15s)) << monitor.out();
+    sim.fault(surface, "off");
+    EXPECT_TRUE(monitor.waitForLog("aid=", 20s)) << monitor.out();
+    const Exit e = monitor.stop(SIGTERM, 10s);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.status, 0) << monitor.err();
+    const auto lines = monitor.logLines();
+    EXPECT_EQ(countLines(lines, "启动失败:无法打开后台首页"), 2u) << monitor.out();
+    EXPECT_EQ(countLines(lines, "启动开始..."), 3u) << monitor.out();
+}
+
 // Close with polls in flight: half the cycles with one task's answers held back (the product's
 // 30-second time-out, so the poll is surely in flight), every cycle a different run length.
 TEST(E2eShutdown, FiftyStartCloseCyclesEndCleanlyWithPollsInFlight) {

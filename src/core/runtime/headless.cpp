@@ -1,9 +1,9 @@
 #include "core/runtime/headless.h"
 
-#include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -13,7 +13,6 @@
 #include "core/alerts/sms_gateway.h"
 #include "core/alerts/sound_path.h"
 #include "core/alerts/webhook_sink.h"
-#include "core/base/atomic_file.h"
 #include "core/base/single_instance.h"
 #include "core/base/text_ops.h"
 #include "core/collect/main_thread_queue.h"
@@ -24,8 +23,12 @@
 #include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
 #include "core/runtime/cookie_file.h"
+#include "core/runtime/journal_folder.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
+#include "core/runtime/snapshot_file.h"
+#include "core/runtime/start_retry.h"
+#include "core/runtime/stop_signals.h"
 #include "core/samples/sample_writer.h"
 #include "core/settings/config_location.h"
 #include "core/settings/setting_keys.h"
@@ -35,8 +38,6 @@
 namespace vantrell {
 namespace {
 
-std::atomic<bool> stopRequested{false};
-
 // Test hook: VANTRELL_TEST_TIMEOUT_MS shortens every network time-out so that fault tests
 // finish fast. The product keeps its 30-second time-outs.
 Timeouts networkTimeouts() {
@@ -45,8 +46,6 @@ Timeouts networkTimeouts() {
     const long ms = std::strtol(v, nullptr, 10);
     return ms > 0 ? Timeouts::both(std::chrono::milliseconds(ms)) : Timeouts{};
 }
-
-void onSignal(int) { stopRequested = true; }
 
 struct Options {
     std::string cookieFile;
@@ -167,14 +166,17 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         std::cerr << "只能运行一个程序" << std::endl;
         return 3;
     }
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
+    StopSignals signals;
 
     SettingsStore settings(configFile);
     MainThreadQueue queue;
+    // Lines from other threads wait in a queue of their own: the close of the workers' queue
+    // must not drop them, least of all the journal's last line.
+    MainThreadQueue lines;
     ActivityRecord activity;
     const bool keepActivity = opt.snapshot.has_value();
-    QueueLogger logger(queue, [&](const std::string& line) {
+    QueueLogger logger(lines, [&](const std::string& line) {
+        // Standard output may be gone (its reader ended): the line still reaches the snapshot.
         std::cout << line << std::endl;
         if (keepActivity) activity.addLogLine(line);
     });
@@ -192,7 +194,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
 
     AlarmFanout alarms;
     std::unique_ptr<JournalWriter> journal =
-        startJournal(settings, {opt.journal, location.dataDir}, logger);
+        startJournal(settings, {opt.journal, headlessJournalFolder(location)}, logger);
     if (journal) alarms.add(*journal);
     const Timeouts timeouts = networkTimeouts();
     std::unique_ptr<WebhookSink> webhooks =
@@ -206,14 +208,15 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     IpLocationService ip(settings, IpLocationService::Options{timeouts});
     MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, alarms}, queue,
                            timeouts);
+    // A signal ends the transfers that hold the main loop at once, not at their time-out.
+    const auto abortOnStop = signals.whenStopped([&runtime] { runtime.abortTransfers(); });
 
+    std::optional<SnapshotFile> snapshotFile;
+    if (opt.snapshot)
+        snapshotFile.emplace(*opt.snapshot,
+                             [](const std::string& line) { std::cerr << line << std::endl; });
     auto writeSnapshot = [&] {
-        if (!opt.snapshot) return;
-        try {
-            writeFileAtomically(*opt.snapshot, snapshotJson(model, activity));
-        } catch (const std::exception& e) {
-            std::cerr << e.what() << std::endl;
-        }
+        if (snapshotFile) snapshotFile->write(snapshotJson(model, activity));
     };
     SnapshotWriter snapshot(writeSnapshot);
     std::optional<SampleWriter> sampler;
@@ -221,20 +224,26 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     runtime.setAfterResult([&] { snapshot.changed(); });
     runtime.setLoginUrl(settings.get(setting::kLoginUrl));
 
-    int status = 0;
+    // A failed start (the back office or the network not reachable yet) is tried again.
+    StartRetry retry;
+    const std::function<void()> startFailed = [&] {
+        retry.failed(logger, std::chrono::steady_clock::now());
+    };
     logger.log("启动开始...");
-    runtime.start(cookie, [&] {
-        status = 1;
-        stopRequested = true;
-    });
+    runtime.start(cookie, startFailed);
     snapshot.flush();
 
     const auto end = opt.runFor
                          ? std::chrono::steady_clock::now() +
                                std::chrono::milliseconds(static_cast<long long>(*opt.runFor * 1000))
                          : std::chrono::steady_clock::time_point::max();
-    while (!stopRequested && std::chrono::steady_clock::now() < end) {
+    while (!signals.requested() && std::chrono::steady_clock::now() < end) {
         queue.waitAndRunPending(std::chrono::milliseconds(50));
+        lines.runPending();
+        if (retry.due(std::chrono::steady_clock::now())) {
+            logger.log("启动开始...");
+            runtime.retryStart(cookie, startFailed);
+        }
         snapshot.tick();
         if (sampler && runtime.engine().running()) sampler->tick();
     }
@@ -242,9 +251,18 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
     if (!runtime.shutdown(std::chrono::seconds(3)))
         std::cerr << "a worker did not end within 3 s of the close" << std::endl;
     if (webhooks) webhooks->close();
-    queue.runPending();
+    // The journal's thread makes its last attempt and ends before the last lines are taken, so
+    // its count of the alarms it could not write reaches the output and the snapshot.
+    if (journal) {
+        alarms.remove(*journal);
+        sampler.reset();
+        journal.reset();
+    }
+    lines.runPending();
+    // The last lines are news for the snapshot, though no result came after them.
+    snapshot.changed();
     snapshot.flush();
-    return status;
+    return 0;
 }
 
 }  // namespace vantrell

@@ -12,8 +12,10 @@ bool wantsHeadless(const std::vector<std::string>& args);
 // The monitor without a window and without a display:
 //   --headless --cookie-file PATH [--config FILE] [--snapshot PATH] [--journal PATH|URL]
 //   [--run-for SECONDS]
-// Returns the process exit status (2 when the cookie holds no back-office session, 3 when
-// another monitor works with the same settings file).
+// Returns the process exit status: 0 after a stop (SIGTERM, SIGINT, the end of --run-for); 2
+// when the cookie holds no back-office session, 3 when another monitor works with the same
+// settings file, 64 for bad options or a cookie file that other users can read. A start that
+// fails (the back office not reachable) is tried again, with growing waits, until it succeeds.
 int runHeadless(const std::vector<std::string>& args, const std::filesystem::path& exeDir);
 
 }  // namespace vantrell

@@ -38,18 +38,26 @@ void MonitorRuntime::setLoginUrl(const std::string& loginUrl) {
 bool MonitorRuntime::hasSession(const std::string& cookie) { return holdsSession(cookie); }
 
 void MonitorRuntime::start(const std::string& cookie, std::function<void()> onStartFailed) {
-    engine_->setRunning(true);
     env_.logger.log(maskCookie(cookie));
+    retryStart(cookie, std::move(onStartFailed));
+}
+
+void MonitorRuntime::retryStart(const std::string& cookie, std::function<void()> onStartFailed) {
+    engine_->setRunning(true);
     starter_->start(tasks_.backOffice(), cookie, [this, f = std::move(onStartFailed)] {
         engine_->setRunning(false);
         if (f) queue_.post(f);
     });
 }
 
-bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
+void MonitorRuntime::abortTransfers() {
     closing_.store(true);
     env_.sms.abortTransfers();
     env_.ip.abortTransfers();
+}
+
+bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
+    abortTransfers();
     if (!engine_) return true;
     const bool ended = engine_->shutdown(bound);
     if (starter_) starter_->cancel();

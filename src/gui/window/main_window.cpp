@@ -1,6 +1,7 @@
 #include "gui/window/main_window.h"
 
 #include <atomic>
+#include <cstdio>
 #include <exception>
 
 #include <QCloseEvent>
@@ -157,6 +158,8 @@ void MainWindow::log(const std::string& logstr) {
 }
 
 void MainWindow::appendLog(const QString& line) {
+    // From the close on the log page is no longer seen: its last lines go to standard error too.
+    if (closed_) std::fprintf(stderr, "%s\n", line.toUtf8().constData());
     memo_->appendPlainText(line);
     memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
 }

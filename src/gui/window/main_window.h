@@ -46,7 +46,8 @@ class MainWindow : public QMainWindow, public Logger {
     std::function<void()> onFormClose;
 
     // The log page's one writer: "yyyy-mm-dd hh:nn:ss=>text" appended at the bottom. Safe from
-    // any thread (other threads' lines are handed to the main thread).
+    // any thread (other threads' lines are handed to the main thread). From the close on, when
+    // the page is no longer seen, a line goes to standard error as well.
     void log(const std::string& logstr) override;
 
     // Repaints the labels and lists whose model values changed.

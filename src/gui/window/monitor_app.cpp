@@ -1,5 +1,7 @@
 #include "gui/window/monitor_app.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
@@ -88,8 +90,18 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     form.onFormClose = [this] {
         runtime_->shutdown(options_.closeBound);
         if (webhooks_) webhooks_->close();
+        closeJournal();
         embedder_->shutdown();
     };
+}
+
+// The journal's thread makes its last attempt and ends while the window is still there: its
+// count of the alarms it could not write reaches the log page.
+void MonitorApp::closeJournal() {
+    if (!journal_) return;
+    alarms_.remove(*journal_);
+    journal_.reset();
+    QCoreApplication::sendPostedEvents(form_.get(), QEvent::MetaCall);
 }
 
 MonitorApp::~MonitorApp() {

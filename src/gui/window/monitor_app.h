@@ -57,6 +57,8 @@ class MonitorApp {
     SessionController& session() { return *session_; }
 
   private:
+    void closeJournal();
+
     Options options_;
     std::unique_ptr<MainWindow> form_;
     std::unique_ptr<UiSmsSender> sms_;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/base/single_instance.h"
+#include "support/temp_dir.h"
 
 namespace vantrell {
 namespace {
@@ -66,9 +67,9 @@ TEST(Headless, OneMonitorPerSettingsFile) {
     };
     for (const auto& c : cases) {
         c.runtimeDir ? setenv("XDG_RUNTIME_DIR", c.runtimeDir, 1) : unsetenv("XDG_RUNTIME_DIR");
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const int status = runHeadless(c.args, dir);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status == 3, c.refused) << c.name << ": " << status << " " << err;
         EXPECT_EQ(err.find("只能运行一个程序") != std::string::npos, c.refused) << c.name;
     }
@@ -76,6 +77,54 @@ TEST(Headless, OneMonitorPerSettingsFile) {
                  : unsetenv("XDG_RUNTIME_DIR");
     EXPECT_FALSE(fs::exists(taken));
     fs::remove_all(dir);
+}
+
+// The journal of a monitor with --config and no --journal: [journal] "url" chooses it, and its
+// default file (or a relative one) is in the service's state folder when systemd gives one,
+// otherwise beside the settings file.
+TEST(Headless, TheJournalIsChosenByItsUrlInTheStateFolder) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> state;  // $STATE_DIRECTORY, folders below the case's; none: unset
+        const char* url;                 // [journal] url
+        const char* journal;             // the file made, below the case's folder; null: none
+    };
+    const Case cases[] = {
+        {"default file in the state folder", {"state"}, "", "state/journal.sqlite"},
+        {"first of several state folders", {"state", "other"}, "", "state/journal.sqlite"},
+        {"relative file in the state folder", {"state"}, "desk.sqlite", "state/desk.sqlite"},
+        {"default file beside the settings without a state folder", {}, "", "etc/journal.sqlite"},
+        {"journal off", {"state"}, "off", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir("vantrell-headless-journal");
+        fs::create_directories(dir.path() / "etc");
+        fs::create_directories(dir.path() / "state");
+        const fs::path cookie = dir.path() / "etc" / "desk.cookie";
+        std::ofstream(cookie) << "DWRSESSIONID=abc";
+        fs::permissions(cookie, fs::perms::owner_read | fs::perms::owner_write);
+        const fs::path config = dir.path() / "etc" / "desk.ini";
+        std::ofstream(config) << "[journal]\nurl=" << c.url << "\n";
+        std::string folders;
+        for (const auto& f : c.state)
+            folders += (folders.empty() ? "" : ":") + (dir.path() / f).string();
+        if (!folders.empty()) ::setenv("STATE_DIRECTORY", folders.c_str(), 1);
+        ::testing::internal::CaptureStdout();
+        const int status = runHeadless(
+            {"--cookie-file", cookie.string(), "--config", config.string(), "--run-for", "0"},
+            dir.path());
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        ::unsetenv("STATE_DIRECTORY");
+        EXPECT_EQ(status, 0) << out;
+        std::vector<std::string> made;
+        for (const auto& f : fs::recursive_directory_iterator(dir.path()))
+            if (f.path().extension() == ".sqlite")
+                made.push_back(fs::relative(f.path(), dir.path()).string());
+        EXPECT_EQ(made,
+                  c.journal ? std::vector<std::string>{c.journal} : std::vector<std::string>{})
+            << out;
+    }
 }
 
 }  // namespace

@@ -63,5 +63,27 @@ TEST(E2eProgram, WindowBesideAnotherInstallationStartsQuietly) {
     }
 }
 
+// A kill, a logout or a session manager ends the window by SIGTERM or SIGINT: it closes as its
+// own close does and the program returns from its event loop, rather than dying by the signal.
+TEST(E2eProgram, SignalsCloseTheWindowAsItsCloseDoes) {
+    struct Case {
+        const char* what;
+        int signal;
+    };
+    const Case cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        auto window = startWindow(dir.path());
+        // The window writes its defaults while it opens, after its signals are taken.
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(dir.path() / "config.ini"); }, 30s));
+        window->signal(c.signal);
+        const Exit e = window->wait(30s);
+        const std::string err = readFile(dir.path() / "err.txt");
+        EXPECT_TRUE(e.exited) << err;
+        EXPECT_EQ(e.status, 0) << err;
+    }
+}
+
 }  // namespace
 }  // namespace vantrell::e2e

@@ -3,15 +3,21 @@
 // cannot be written.
 #include "gui/window/monitor_app.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "core/monitor/control_names.h"
+#include "core/runtime/monitor_runtime.h"
 #include "core/settings/config_location.h"
 #include "gui/base/message_box.h"
 #include "gui/base/window_renderer.h"
@@ -35,6 +41,8 @@ class MonitorAppTest : public QObject {
     void cleanupTestCase();
     void windowUsesTheFilesOfItsLocation_data();
     void windowUsesTheFilesOfItsLocation();
+    void closeCountsTheAlarmsTheJournalCouldNotWrite_data();
+    void closeCountsTheAlarmsTheJournalCouldNotWrite();
 
   private:
     fs::path root() const { return root_.path(); }
@@ -141,6 +149,58 @@ void MonitorAppTest::windowUsesTheFilesOfItsLocation() {
     const fs::path journal = root() / journalFile.toStdString();
     QTRY_VERIFY(fs::is_regular_file(journal));
     QVERIFY(app.shutdown());
+}
+
+void MonitorAppTest::closeCountsTheAlarmsTheJournalCouldNotWrite_data() {
+    QTest::addColumn<QString>("url");  // [journal] url; "{root}" stands for the temporary root
+    QTest::newRow("a journal file under a regular file") << "{root}/plain/journal.sqlite";
+    QTest::newRow("a PostgreSQL server that does not listen")
+        << "postgresql://vantrell@127.0.0.1:1/journal";
+}
+
+// Alarms queued for a journal that cannot take them when the window closes: the close waits for
+// the journal's last attempt, and the line that counts the loss is on the log page.
+void MonitorAppTest::closeCountsTheAlarmsTheJournalCouldNotWrite() {
+    QFETCH(QString, url);
+    const testing::TempDir dir("vantrell-monitor-app-close");
+    std::ofstream(dir.path() / "plain") << "not a folder";
+    {
+        std::ofstream ini(dir.path() / "config.ini");
+        ini << "[journal]\nurl="
+            << url.replace("{root}", QString::fromStdString(dir.path().string())).toStdString()
+            << "\n";
+    }
+    SettingsStore settings(dir.path() / "config.ini");
+    MonitorModel model;
+    RecordingSoundPlayer sound;
+    MonitorApp::Options options;
+    options.dataDir = dir.path();
+    MonitorApp app(settings, model, sound, options);
+    for (const char* kind : {"churujin", "loginnew"}) {
+        AlarmEvent e;
+        e.at = "2024-03-01 10:00:00";
+        e.kind = kind;
+        e.text = kind;
+        app.runtime().env().alarms.raise(e);
+    }
+    // The log page goes with the window: lines of the close are on standard error as well.
+    const fs::path errFile = dir.path() / "stderr.txt";
+    std::fflush(stderr);
+    const int savedErr = ::dup(STDERR_FILENO);
+    const int errFd = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ::dup2(errFd, STDERR_FILENO);
+    ::close(errFd);
+    app.form().close();
+    std::fflush(stderr);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedErr);
+
+    const QString line = QStringLiteral("报警记录写入失败:退出时2条报警未能写入");
+    const QString log = app.form().memo()->toPlainText();
+    QVERIFY2(log.contains(line), qPrintable(log));
+    std::ifstream in(errFile);
+    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QVERIFY2(QString::fromStdString(err).contains(line), err.c_str());
 }
 
 QTEST_MAIN(MonitorAppTest)
