@@ -59,6 +59,11 @@ class JournalStore {
     virtual std::string changeStamp() = 0;
     // The schema version in force.
     virtual int schemaVersion() = 0;
+
+    // Safe from any thread: ends the statement in flight (it fails with JournalError) and makes
+    // every later call fail; returns once no statement runs. Only destruction is left after it.
+    // A store whose statements cannot wait long on others need not do anything.
+    virtual void close() {}
 };
 
 // The schema version this release writes.

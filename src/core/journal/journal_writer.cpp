@@ -27,12 +27,21 @@ JournalWriter::JournalWriter(Connect connect, Logger& logger, Options options)
 }
 
 JournalWriter::~JournalWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
+    std::unique_lock lock(mutex_);
+    stop_ = true;
     wake_.notify_all();
+    const bool done = written_.wait_for(lock, options_.lastAttempt, [this] { return finished_; });
+    lock.unlock();
+    if (!done) {
+        std::lock_guard storeLock(storeMutex_);
+        if (store_) store_->close();
+    }
     thread_.join();
+}
+
+void JournalWriter::setStore(std::unique_ptr<JournalStore> store) {
+    std::lock_guard lock(storeMutex_);
+    store_ = std::move(store);
 }
 
 void JournalWriter::raise(const AlarmEvent& event) {
@@ -135,10 +144,10 @@ std::size_t JournalWriter::queued() const {
 
 void JournalWriter::run() {
     try {
-        store_ = connect_();
+        setStore(connect_());
         pruneDaily();
     } catch (const std::exception& e) {
-        store_.reset();
+        setStore(nullptr);
         noteFailure(e.what());
     }
     std::unique_lock lock(mutex_);
@@ -161,13 +170,13 @@ void JournalWriter::run() {
         lock.unlock();
         bool ok = true;
         try {
-            if (!store_) store_ = connect_();
+            if (!store_) setStore(connect_());
             writeBatch(batch);
             noteSuccess();
             pruneDaily();
         } catch (const std::exception& e) {
             ok = false;
-            store_.reset();
+            setStore(nullptr);
             noteFailure(e.what());
         }
         lock.lock();
@@ -187,6 +196,8 @@ void JournalWriter::run() {
         wake_.wait_for(lock, options_.retry, [&] { return stop_; });
     }
     const std::size_t lost = queue_.size();
+    finished_ = true;
+    written_.notify_all();
     lock.unlock();
     if (lost > 0) logger_.log("报警记录写入失败:退出时" + std::to_string(lost) + "条报警未能写入");
 }
@@ -243,7 +254,7 @@ void JournalWriter::pruneDaily() {
         store_->prune(journal_sql::addDays(today, -options_.keepDays));
         lastPruneDay_ = today;
     } catch (const std::exception& e) {
-        store_.reset();
+        setStore(nullptr);
         noteFailure(e.what());
     }
 }

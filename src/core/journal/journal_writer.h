@@ -32,13 +32,17 @@ class JournalWriter : public AlarmSink {
         std::size_t capacity = 10000;
         std::size_t batch = 2000;
         std::chrono::milliseconds retry{1000};
+        // How long the close lets the last write run before it closes the connection, which
+        // cancels a statement waiting on the database.
+        std::chrono::milliseconds lastAttempt{2000};
     };
     // connect opens a connection to the database; it is called on the writer thread, again
     // after each failure.
     using Connect = std::function<std::unique_ptr<JournalStore>()>;
 
     JournalWriter(Connect connect, Logger& logger, Options options);
-    // Makes one last attempt to write what is queued, then stops the thread.
+    // Makes one last attempt, of at most options.lastAttempt, to write what is queued, then
+    // stops the thread; what could not be written is counted in the log.
     ~JournalWriter() override;
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
@@ -73,6 +77,7 @@ class JournalWriter : public AlarmSink {
     void pruneDaily();
     void noteFailure(const std::string& reason);
     void noteSuccess();
+    void setStore(std::unique_ptr<JournalStore> store);  // writer thread
 
     Connect connect_;
     Logger& logger_;
@@ -87,9 +92,13 @@ class JournalWriter : public AlarmSink {
     std::uint64_t inFlightEnd_ = 0;
     long long dropped_ = 0;
     bool stop_ = false;
+    bool finished_ = false;  // the thread has stopped writing
+
+    // Set by the writer thread only (under storeMutex_, which the close takes to close it).
+    std::mutex storeMutex_;
+    std::unique_ptr<JournalStore> store_;
 
     // Writer thread only.
-    std::unique_ptr<JournalStore> store_;
     std::map<std::uint64_t, long long> episodeRows_;  // episode seq → row id
     std::map<std::uint64_t, long long> eventRows_;    // alarm event id → row id, the latest
     bool failing_ = false;
