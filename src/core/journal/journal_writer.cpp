@@ -1,6 +1,8 @@
 #include "core/journal/journal_writer.h"
 
+#include <charconv>
 #include <exception>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -19,10 +21,25 @@ constexpr std::size_t kEventMemory = 4096;
 // How often an idle writer looks whether the day's pruning is due.
 constexpr std::chrono::seconds kIdleCheck{60};
 
+// 128 random bits in hex: no two writers, on any desk, at any time, share it.
+std::string randomRunKey() {
+    std::random_device random;
+    std::string key;
+    for (int i = 0; i < 4; ++i) {
+        char part[8];
+        const auto end = std::to_chars(part, part + sizeof part, random(), 16).ptr;
+        key += std::string(part + sizeof part - end, '0') + std::string(part, end);
+    }
+    return key;
+}
+
 }  // namespace
 
 JournalWriter::JournalWriter(Connect connect, Logger& logger, Options options)
-    : connect_(std::move(connect)), logger_(logger), options_(std::move(options)) {
+    : connect_(std::move(connect)),
+      logger_(logger),
+      options_(std::move(options)),
+      runKey_(randomRunKey()) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -57,15 +74,18 @@ void JournalWriter::raise(const AlarmEvent& event) {
         p.row.sms = event.sms;
         p.row.smsResult = event.smsResult;
         p.row.station = options_.station;
+        p.row.eventKey = runKey_ + "-" + std::to_string(p.seq);
         p.eventId = event.id;
         if (event.repeating) {
             const auto open = openEpisodes_.find(event.kind);
             if (open != openEpisodes_.end()) {
-                if (mergeRepeat(open->second, event.at)) return;
+                const long long alarms = ++open->second.alarms;
+                if (mergeRepeat(open->second.seq, event.at, alarms)) return;
                 p.repeatOnly = true;
-                p.episode = open->second;
+                p.episode = open->second.seq;
+                p.row.count = alarms;
             } else {
-                openEpisodes_[event.kind] = p.seq;
+                openEpisodes_[event.kind] = {p.seq, 1};
                 p.episode = p.seq;
             }
         }
@@ -110,11 +130,11 @@ void JournalWriter::conditionEnded(const std::string& kind) {
     openEpisodes_.erase(kind);
 }
 
-bool JournalWriter::mergeRepeat(std::uint64_t episode, const std::string& at) {
+bool JournalWriter::mergeRepeat(std::uint64_t episode, const std::string& at, long long alarms) {
     for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
         if (it->episode != episode) continue;
         it->row.lastAt = at;
-        ++it->row.count;
+        it->row.count = alarms;
         return true;
     }
     return false;

@@ -61,18 +61,19 @@ class JournalWriter : public AlarmSink {
 
   private:
     struct Pending {
-        std::uint64_t seq = 0;            // this entry's number
-        bool repeatOnly = false;          // adds repeats to an episode written earlier
-        std::uint64_t episode = 0;        // seq of the episode's first entry (0: not an episode)
-        JournalRow row;                   // for repeatOnly: lastAt and count (the repeats added)
-        std::optional<SampleRow> sample;  // a sample instead of an alarm
-        std::uint64_t eventId = 0;        // the alarm event this row or outcome belongs to
+        std::uint64_t seq = 0;      // this entry's number
+        bool repeatOnly = false;    // adds repeats to an episode written earlier
+        std::uint64_t episode = 0;  // seq of the episode's first entry (0: not an episode)
+        JournalRow row;  // for repeatOnly: lastAt and count (the episode's alarms so far)
+        std::optional<SampleRow> sample;           // a sample instead of an alarm
+        std::uint64_t eventId = 0;                 // the alarm event this row or outcome belongs to
         std::optional<std::string> webhookResult;  // an outcome for eventId's row
     };
 
     void run();
-    void push(Pending p);                                            // caller holds mutex_
-    bool mergeRepeat(std::uint64_t episode, const std::string& at);  // caller holds mutex_
+    void push(Pending p);  // caller holds mutex_
+    // caller holds mutex_
+    bool mergeRepeat(std::uint64_t episode, const std::string& at, long long alarms);
     void writeBatch(std::deque<Pending>& batch);
     void pruneDaily();
     void noteFailure(const std::string& reason);
@@ -82,11 +83,16 @@ class JournalWriter : public AlarmSink {
     Connect connect_;
     Logger& logger_;
     const Options options_;
+    const std::string runKey_;  // random, 128 bits: with an entry's seq, its rows' event key
 
     mutable std::mutex mutex_;
     std::condition_variable wake_, written_;
     std::deque<Pending> queue_;
-    std::map<std::string, std::uint64_t> openEpisodes_;  // kind → episode seq
+    struct OpenEpisode {
+        std::uint64_t seq = 0;  // of its first entry
+        long long alarms = 0;   // raised so far
+    };
+    std::map<std::string, OpenEpisode> openEpisodes_;  // by kind
     std::uint64_t nextSeq_ = 1;
     std::uint64_t writtenSeq_ = 0;  // every entry up to this one is written or dropped
     std::uint64_t inFlightEnd_ = 0;

@@ -209,15 +209,16 @@ int PgStore::schemaVersion() {
 }
 
 long long PgStore::insert(const JournalRow& row) {
-    const auto r =
-        run(std::string(journal_sql::kInsert) + " RETURNING id",
-            {row.at, row.kind, row.text, row.customer, row.sms, row.smsResult,
-             row.lastAt.empty() ? row.at : row.lastAt, std::to_string(row.count), row.station});
-    return r.number(0, 0);
+    const auto r = run(std::string(journal_sql::kInsert) + " RETURNING id",
+                       {row.at, row.kind, row.text, row.customer, row.sms, row.smsResult,
+                        row.lastAt.empty() ? row.at : row.lastAt, std::to_string(row.count),
+                        row.station, row.eventKey});
+    if (r.rows() > 0) return r.number(0, 0);
+    return run(journal_sql::kAlarmOfEvent, {row.eventKey}).number(0, 0);
 }
 
-void PgStore::repeat(long long id, const std::string& lastAt, long long added) {
-    run(journal_sql::kRepeat, {lastAt, std::to_string(added), std::to_string(id)});
+void PgStore::repeat(long long id, const std::string& lastAt, long long count) {
+    run(journal_sql::kRepeat, {lastAt, std::to_string(count), std::to_string(id)});
 }
 
 void PgStore::addWebhookResult(long long id, const std::string& outcome) {

@@ -12,6 +12,7 @@
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_test_util.h"
 #include "core/journal/journal_writer.h"
+#include "core/journal/pg_journal_fixture.h"
 #include "core/journal/pg_server.h"
 #include "core/journal/pg_store.h"
 #include "support/case_name.h"
@@ -20,44 +21,6 @@ namespace vantrell::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// One server for the suite; a database per test. A server that cannot start fails every test.
-class PgJournal : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        try {
-            server = new PgServer();
-        } catch (const std::exception& e) {
-            startError = e.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(server, nullptr) << startError;
-        Clock::setInstance(&clock);
-        static int serial = 0;
-        url = server->createDatabase("journal" + std::to_string(++serial));
-        location = parseJournalLocation(url, {});
-    }
-    void TearDown() override { Clock::setInstance(nullptr); }
-
-    std::unique_ptr<JournalWriter> writer(const std::string& station, LinesLogger& logger) {
-        JournalWriter::Options o;
-        o.station = station;
-        o.retry = 50ms;
-        return std::make_unique<JournalWriter>(
-            [this] { return std::make_unique<PgStore>(location.target); }, logger, o);
-    }
-
-    static inline PgServer* server = nullptr;
-    static inline std::string startError;
-    FixedClock clock{{2024, 3, 1, 12, 0, 0}};
-    std::string url;
-    JournalLocation location;
-};
 
 TEST_F(PgJournal, TwoMonitorsShareRowsAndAcknowledgments) {
     LinesLogger log1, log2;
