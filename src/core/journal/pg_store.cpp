@@ -1,7 +1,5 @@
 #include "core/journal/pg_store.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -9,6 +7,7 @@
 
 #include <libpq-fe.h>
 
+#include "core/base/text_ops.h"
 #include "core/journal/journal_sql.h"
 #include "core/journal/pg_socket.h"
 
@@ -32,9 +31,7 @@ std::string pgSql(std::string sql) {
 // A figure as a parameter: every digit kept, NULL when unknown.
 std::optional<std::string> figureText(const std::optional<double>& v) {
     if (!v) return std::nullopt;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", *v);
-    return std::string(buf);
+    return formatExact(*v);
 }
 
 std::string trimmed(const char* message) {
@@ -253,7 +250,7 @@ void PgStore::eachSample(const std::string& day,
     const auto r = run(journal_sql::kSamplesOn, {day, journal_sql::nextDay(day)});
     auto figure = [&r](int row, int col) -> std::optional<double> {
         if (PQgetisnull(r.r.get(), row, col)) return std::nullopt;
-        return std::strtod(PQgetvalue(r.r.get(), row, col), nullptr);
+        return tryNumber(PQgetvalue(r.r.get(), row, col));
     };
     SampleRow s;
     for (int i = 0; i < r.rows(); ++i) {

@@ -16,6 +16,7 @@
 #include "core/journal/pg_server.h"
 #include "core/journal/pg_store.h"
 #include "support/case_name.h"
+#include "support/decimal_comma_locale.h"
 
 namespace vantrell::testing {
 namespace {
@@ -368,6 +369,38 @@ TEST_F(PgJournal, ClosingTheWriterCancelsItsInsertWaitingBehindALock) {
     EXPECT_EQ(lines[1], "报警记录写入失败:退出时1条报警未能写入");
     EXPECT_EQ(look.query("SELECT count(*) FROM alarms"), "1");
 }
+
+struct Figure {
+    const char* what;
+    double value;
+};
+void PrintTo(const Figure& f, std::ostream* os) { *os << f.what; }
+
+class PgFigure : public PgJournal, public ::testing::WithParamInterface<Figure> {};
+
+// The window runs with the user's number format, a decimal comma in many.
+TEST_P(PgFigure, ReadsBackExactlyUnderADecimalCommaLocale) {
+    PgStore store(location.target);
+    const test::DecimalCommaLocale locale;
+    ASSERT_TRUE(locale.active());
+    SampleRow sample;
+    sample.at = "2024-03-01 10:15:00";
+    sample.price = GetParam().value;
+    sample.totalPl = -GetParam().value;
+    store.putSample(sample);
+    const auto stored = store.samples("2024-03-01");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].price, GetParam().value);
+    EXPECT_EQ(stored[0].totalPl, -GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(PgJournal, PgFigure,
+                         ::testing::Values(Figure{"a price with a half", 3790.5},
+                                           Figure{"funds with cents", 5000000.25},
+                                           Figure{"a long fraction", 0.1 + 0.2},
+                                           Figure{"a large sum", 1e20},
+                                           Figure{"a whole number", 3901}),
+                         NameByWhat());
 
 TEST(JournalLocationTest, AServerAddressNeverCarriesAPassword) {
     EXPECT_THROW(parseJournalLocation("postgresql://desk:secret@db:5432/journal", {}),
