@@ -57,6 +57,12 @@ std::string formatFixed(double v, int decimals) {
     return std::string(buf, end);
 }
 
+std::string formatExact(double v) {
+    char buf[64];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return std::string(buf, end);
+}
+
 std::optional<double> tryNumber(std::string_view s) {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string_view::npos) return std::nullopt;

@@ -20,6 +20,9 @@ std::string formatGeneral(double v);
 // v with exactly `decimals` digits after a "." (printf's "%.Nf" in the C locale), whatever
 // locale the process runs under.
 std::string formatFixed(double v, int decimals);
+// The shortest text that reads back (toNumber) as the very same v: "." decimal, an exponent as
+// "e+20" or "e-07", whatever locale the process runs under (3790.5 -> "3790.5"). For a finite v.
+std::string formatExact(double v);
 // A number text as a double ("." decimal, surrounding blanks allowed, no thousands
 // separators). Throws std::invalid_argument for anything else, also for the empty text.
 double toNumber(std::string_view s);

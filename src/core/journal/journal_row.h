@@ -22,6 +22,9 @@ struct JournalRow {
     // Each webhook's outcome, "webhookN: sent" or "webhookN: failed: " + reason, joined by
     // "; "; empty while none has settled (or none is set up).
     std::string webhookResult;
+    // Unique to the alarm event, made when the writer queues it: a write retried after its
+    // commit's answer was lost adds no second row. Empty (NULL) for none.
+    std::string eventKey;
 };
 
 // Which rows a reader wants, newest first.

@@ -32,6 +32,9 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
          keyedTable},
         // 5: the outcome of the alarm's webhook sends.
         {"ALTER TABLE alarms ADD COLUMN webhook_result TEXT NOT NULL DEFAULT ''"},
+        // 6: each alarm event's key, so a retried write adds no second row (NULL before).
+        {"ALTER TABLE alarms ADD COLUMN event_key TEXT",
+         "CREATE UNIQUE INDEX alarms_event_key ON alarms (event_key)"},
     };
 }
 

@@ -27,15 +27,20 @@ inline constexpr const char* kColumns =
     "id, at, kind, text, customer, sms, sms_result, acknowledged_at, acknowledged_by, "
     "last_at, count, station, webhook_result";
 
+// A row whose event key (?10, empty for none) is in the table already is not added again.
 inline constexpr const char* kInsert =
-    "INSERT INTO alarms (at, kind, text, customer, sms, sms_result, last_at, count, station) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-inline constexpr const char* kRepeat =
-    "UPDATE alarms SET last_at = ?1, count = count + ?2 WHERE id = ?3";
-// Appends one webhook's outcome to the row's: ?1 the outcome, ?2 the row.
+    "INSERT INTO alarms (at, kind, text, customer, sms, sms_result, last_at, count, station, "
+    "event_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, NULLIF(?10, '')) "
+    "ON CONFLICT (event_key) DO NOTHING";
+inline constexpr const char* kAlarmOfEvent = "SELECT id FROM alarms WHERE event_key = ?1";
+inline constexpr const char* kRepeat = "UPDATE alarms SET last_at = ?1, count = ?2 WHERE id = ?3";
+// Appends one webhook's outcome to the row's unless it is there already (a retried write):
+// ?1 the outcome, ?2 the row.
 inline constexpr const char* kAddWebhookResult =
     "UPDATE alarms SET webhook_result = CASE WHEN webhook_result = '' THEN CAST(?1 AS TEXT) "
-    "ELSE webhook_result || '; ' || CAST(?1 AS TEXT) END WHERE id = ?2";
+    "ELSE webhook_result || '; ' || CAST(?1 AS TEXT) END WHERE id = ?2 "
+    "AND length(replace('; ' || webhook_result || '; ', '; ' || CAST(?1 AS TEXT) || '; ', '')) "
+    "= length('; ' || webhook_result || '; ')";
 inline constexpr const char* kAcknowledge =
     "UPDATE alarms SET acknowledged_at = ?1, acknowledged_by = ?2 "
     "WHERE id = ?3 AND acknowledged_at = ''";

@@ -26,11 +26,12 @@ class JournalStore {
 
     // Runs body in one transaction: committed when it returns, rolled back when it throws.
     virtual void transaction(const std::function<void()>& body) = 0;
-    // Adds a row (its id is ignored) and returns the new id.
+    // Adds a row (its id is ignored) and returns the new id; a row with the event key of one
+    // already there is not added again, and that row's id is returned.
     virtual long long insert(const JournalRow& row) = 0;
-    // One more repeat of an episode: sets last_at and adds to count.
-    virtual void repeat(long long id, const std::string& lastAt, long long added) = 0;
-    // Appends one webhook's outcome to the row's webhook_result.
+    // More repeats of an episode: sets last_at, and count to the episode's alarms so far.
+    virtual void repeat(long long id, const std::string& lastAt, long long count) = 0;
+    // Appends one webhook's outcome to the row's webhook_result, unless the row has it already.
     virtual void addWebhookResult(long long id, const std::string& outcome) = 0;
     // Marks the rows acknowledged unless they already are; returns how many changed.
     virtual long long acknowledge(const std::vector<long long>& ids, const std::string& at,
@@ -62,9 +63,14 @@ class JournalStore {
     virtual std::string changeStamp() = 0;
     // The schema version in force.
     virtual int schemaVersion() = 0;
+
+    // Safe from any thread: ends the statement in flight (it fails with JournalError) and makes
+    // every later call fail; returns once no statement runs. Only destruction is left after it.
+    // A store whose statements cannot wait long on others need not do anything.
+    virtual void close() {}
 };
 
 // The schema version this release writes.
-inline constexpr int kJournalSchemaVersion = 5;
+inline constexpr int kJournalSchemaVersion = 6;
 
 }  // namespace vantrell

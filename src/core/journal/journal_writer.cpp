@@ -1,7 +1,9 @@
 #include "core/journal/journal_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -20,20 +22,44 @@ constexpr std::size_t kEventMemory = 4096;
 // How often an idle writer looks whether the day's pruning is due.
 constexpr std::chrono::seconds kIdleCheck{60};
 
+// 128 random bits in hex: no two writers, on any desk, at any time, share it.
+std::string randomRunKey() {
+    std::random_device random;
+    std::string key;
+    for (int i = 0; i < 4; ++i) {
+        char part[8];
+        const auto end = std::to_chars(part, part + sizeof part, random(), 16).ptr;
+        key += std::string(part + sizeof part - end, '0') + std::string(part, end);
+    }
+    return key;
+}
+
 }  // namespace
 
 JournalWriter::JournalWriter(Connect connect, Logger& logger, Options options)
-    : connect_(std::move(connect)), logger_(logger), options_(std::move(options)) {
+    : connect_(std::move(connect)),
+      logger_(logger),
+      options_(std::move(options)),
+      runKey_(randomRunKey()) {
     thread_ = std::thread([this] { run(); });
 }
 
 JournalWriter::~JournalWriter() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
+    std::unique_lock lock(mutex_);
+    stop_ = true;
     wake_.notify_all();
+    const bool done = written_.wait_for(lock, options_.lastAttempt, [this] { return finished_; });
+    lock.unlock();
+    if (!done) {
+        std::lock_guard storeLock(storeMutex_);
+        if (store_) store_->close();
+    }
     thread_.join();
+}
+
+void JournalWriter::setStore(std::unique_ptr<JournalStore> store) {
+    std::lock_guard lock(storeMutex_);
+    store_ = std::move(store);
 }
 
 void JournalWriter::raise(const AlarmEvent& event) {
@@ -49,15 +75,18 @@ void JournalWriter::raise(const AlarmEvent& event) {
         p.row.sms = event.sms;
         p.row.smsResult = event.smsResult;
         p.row.station = options_.station;
+        p.row.eventKey = runKey_ + "-" + std::to_string(p.seq);
         p.eventId = event.id;
         if (event.repeating) {
             const auto open = openEpisodes_.find(event.kind);
             if (open != openEpisodes_.end()) {
-                if (mergeRepeat(open->second, event.at)) return;
+                const long long alarms = ++open->second.alarms;
+                if (mergeRepeat(open->second.seq, event.at, alarms)) return;
                 p.repeatOnly = true;
-                p.episode = open->second;
+                p.episode = open->second.seq;
+                p.row.count = alarms;
             } else {
-                openEpisodes_[event.kind] = p.seq;
+                openEpisodes_[event.kind] = {p.seq, 1};
                 p.episode = p.seq;
             }
         }
@@ -102,11 +131,11 @@ void JournalWriter::conditionEnded(const std::string& kind) {
     openEpisodes_.erase(kind);
 }
 
-bool JournalWriter::mergeRepeat(std::uint64_t episode, const std::string& at) {
+bool JournalWriter::mergeRepeat(std::uint64_t episode, const std::string& at, long long alarms) {
     for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
         if (it->episode != episode) continue;
         it->row.lastAt = at;
-        ++it->row.count;
+        it->row.count = alarms;
         return true;
     }
     return false;
@@ -136,7 +165,7 @@ std::size_t JournalWriter::queued() const {
 
 void JournalWriter::run() {
     try {
-        store_ = connect_();
+        setStore(connect_());
         pruneDaily();
     } catch (const std::exception& e) {
         failed(e);
@@ -161,7 +190,7 @@ void JournalWriter::run() {
         lock.unlock();
         bool ok = true;
         try {
-            if (!store_) store_ = connect_();
+            if (!store_) setStore(connect_());
             writeBatch(batch);
             noteSuccess();
             pruneDaily();
@@ -189,6 +218,8 @@ void JournalWriter::run() {
     const auto lost = std::count_if(queue_.begin(), queue_.end(), [](const Pending& p) {
         return !p.sample && !p.webhookResult && !p.repeatOnly;
     });
+    finished_ = true;
+    written_.notify_all();
     lock.unlock();
     if (lost > 0) logger_.log("报警记录写入失败:退出时" + std::to_string(lost) + "条报警未能写入");
 }
@@ -251,7 +282,7 @@ void JournalWriter::pruneDaily() {
 }
 
 void JournalWriter::failed(const std::exception& e) {
-    store_.reset();
+    setStore(nullptr);
     std::string reason = e.what();
     try {
         if (options_.recover && options_.recover(e)) {

@@ -41,13 +41,17 @@ class JournalWriter : public AlarmSink {
         // fresh one), and returns true when the next connection opens another database than
         // the one written so far. It may throw; its message is then the failure logged.
         std::function<bool(const std::exception& failure)> recover;
+        // How long the close lets the last write run before it closes the connection, which
+        // cancels a statement waiting on the database.
+        std::chrono::milliseconds lastAttempt{2000};
     };
     // connect opens a connection to the database; it is called on the writer thread, again
     // after each failure.
     using Connect = std::function<std::unique_ptr<JournalStore>()>;
 
     JournalWriter(Connect connect, Logger& logger, Options options);
-    // Makes one last attempt to write what is queued, then stops the thread.
+    // Makes one last attempt, of at most options.lastAttempt, to write what is queued, then
+    // stops the thread; what could not be written is counted in the log.
     ~JournalWriter() override;
     JournalWriter(const JournalWriter&) = delete;
     JournalWriter& operator=(const JournalWriter&) = delete;
@@ -66,40 +70,51 @@ class JournalWriter : public AlarmSink {
 
   private:
     struct Pending {
-        std::uint64_t seq = 0;            // this entry's number
-        bool repeatOnly = false;          // adds repeats to an episode written earlier
-        std::uint64_t episode = 0;        // seq of the episode's first entry (0: not an episode)
-        JournalRow row;                   // for repeatOnly: lastAt and count (the repeats added)
-        std::optional<SampleRow> sample;  // a sample instead of an alarm
-        std::uint64_t eventId = 0;        // the alarm event this row or outcome belongs to
+        std::uint64_t seq = 0;      // this entry's number
+        bool repeatOnly = false;    // adds repeats to an episode written earlier
+        std::uint64_t episode = 0;  // seq of the episode's first entry (0: not an episode)
+        JournalRow row;  // for repeatOnly: lastAt and count (the episode's alarms so far)
+        std::optional<SampleRow> sample;           // a sample instead of an alarm
+        std::uint64_t eventId = 0;                 // the alarm event this row or outcome belongs to
         std::optional<std::string> webhookResult;  // an outcome for eventId's row
     };
 
     void run();
-    void push(Pending p);                                            // caller holds mutex_
-    bool mergeRepeat(std::uint64_t episode, const std::string& at);  // caller holds mutex_
+    void push(Pending p);  // caller holds mutex_
+    // caller holds mutex_
+    bool mergeRepeat(std::uint64_t episode, const std::string& at, long long alarms);
     void writeBatch(std::deque<Pending>& batch);
     void pruneDaily();
     void failed(const std::exception& e);
     void noteFailure(const std::string& reason);
     void noteSuccess();
+    void setStore(std::unique_ptr<JournalStore> store);  // writer thread
 
     Connect connect_;
     Logger& logger_;
     const Options options_;
+    const std::string runKey_;  // random, 128 bits: with an entry's seq, its rows' event key
 
     mutable std::mutex mutex_;
     std::condition_variable wake_, written_;
     std::deque<Pending> queue_;
-    std::map<std::string, std::uint64_t> openEpisodes_;  // kind → episode seq
+    struct OpenEpisode {
+        std::uint64_t seq = 0;  // of its first entry
+        long long alarms = 0;   // raised so far
+    };
+    std::map<std::string, OpenEpisode> openEpisodes_;  // by kind
     std::uint64_t nextSeq_ = 1;
     std::uint64_t writtenSeq_ = 0;  // every entry up to this one is written or dropped
     std::uint64_t inFlightEnd_ = 0;
     long long dropped_ = 0;
     bool stop_ = false;
+    bool finished_ = false;  // the thread has stopped writing
+
+    // Set by the writer thread only (under storeMutex_, which the close takes to close it).
+    std::mutex storeMutex_;
+    std::unique_ptr<JournalStore> store_;
 
     // Writer thread only.
-    std::unique_ptr<JournalStore> store_;
     std::map<std::uint64_t, long long> episodeRows_;  // episode seq → row id
     std::map<std::uint64_t, long long> eventRows_;    // alarm event id → row id, the latest
     bool failing_ = false;

@@ -1,16 +1,23 @@
 #include "core/journal/pg_store.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include <libpq-fe.h>
 
+#include "core/base/text_ops.h"
 #include "core/journal/journal_sql.h"
+#include "core/journal/pg_socket.h"
 
 namespace vantrell {
 namespace {
+
+// No statement waits longer than this, nor longer than this for a lock: a table held by another
+// session (VACUUM FULL, LOCK) fails the write, which the writer retries, rather than holding
+// it (and a close) for ever. An address's own "options" come later and win.
+constexpr const char* kSessionTimeouts = "-c statement_timeout=30s -c lock_timeout=5s";
 
 // Any number: serialises schema changes between monitors that start together.
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(5318008)";
@@ -24,9 +31,7 @@ std::string pgSql(std::string sql) {
 // A figure as a parameter: every digit kept, NULL when unknown.
 std::optional<std::string> figureText(const std::optional<double>& v) {
     if (!v) return std::nullopt;
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", *v);
-    return std::string(buf);
+    return formatExact(*v);
 }
 
 std::string trimmed(const char* message) {
@@ -56,13 +61,23 @@ struct PgStore::Result {
 PgTarget pgConnectParams(const PgTarget& target) {
     PgTarget c;
     for (const auto& [key, value] : target.params)
-        if (key != "client_encoding") c.params.emplace_back(key, value);
+        if (key != "client_encoding" && key != "options") c.params.emplace_back(key, value);
     const auto byDefault = [&](const char* key, const char* value) {
         if (target.value(key).empty()) c.params.emplace_back(key, value);
     };
     c.params.emplace_back("client_encoding", "UTF8");
+    const std::string options = target.value("options");
+    c.params.emplace_back("options",
+                          std::string(kSessionTimeouts) + (options.empty() ? "" : " " + options));
     byDefault("application_name", "Vantrell");
     byDefault("connect_timeout", "5");
+    // A server that vanished mid-statement (cable, firewall, paused machine) is noticed within
+    // about a minute rather than after TCP's retransmissions (a quarter of an hour).
+    byDefault("keepalives", "1");
+    byDefault("keepalives_idle", "30");
+    byDefault("keepalives_interval", "10");
+    byDefault("keepalives_count", "3");
+    byDefault("tcp_user_timeout", "30000");
     return c;
 }
 
@@ -83,9 +98,12 @@ PgStore::PgStore(const PgTarget& target) {
         conn_ = nullptr;
         throw JournalError("无法连接报警记录服务器 " + target.describe() + ": " + why);
     }
+    cancel_ = PQgetCancel(conn_);
+    socket_ = PQsocket(conn_);
     try {
         migrate();
     } catch (...) {
+        PQfreeCancel(cancel_);
         PQfinish(conn_);
         conn_ = nullptr;
         throw;
@@ -93,7 +111,40 @@ PgStore::PgStore(const PgTarget& target) {
 }
 
 PgStore::~PgStore() {
+    PQfreeCancel(cancel_);
     if (conn_) PQfinish(conn_);
+}
+
+void PgStore::startStatement() {
+    std::lock_guard lock(stateMutex_);
+    if (closed_) throw JournalError("报警记录连接已关闭");
+    busy_ = true;
+}
+
+void PgStore::endStatement() {
+    {
+        std::lock_guard lock(stateMutex_);
+        busy_ = false;
+    }
+    idle_.notify_all();
+}
+
+void PgStore::close() {
+    std::unique_lock lock(stateMutex_);
+    closed_ = true;
+    if (!busy_) return;
+    if (cancel_) {
+        // The request travels on a connection of its own, which can wait long on a server that
+        // vanished: a thread of its own sends it, then frees it.
+        std::thread([request = std::exchange(cancel_, nullptr)] {
+            char error[256];
+            PQcancel(request, error, sizeof error);
+            PQfreeCancel(request);
+        }).detach();
+    }
+    if (idle_.wait_for(lock, kCancelGrace, [this] { return !busy_; })) return;
+    endSocketWaits(socket_);
+    idle_.wait(lock, [this] { return !busy_; });
 }
 
 PgStore::Result PgStore::run(const std::string& sql, const std::vector<std::string>& params) {
@@ -106,8 +157,10 @@ PgStore::Result PgStore::runNullable(const std::string& sql,
     values.reserve(params.size());
     for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
     Result res;
+    startStatement();
     res.r.reset(PQexecParams(conn_, pgSql(sql).c_str(), static_cast<int>(values.size()), nullptr,
                              values.data(), nullptr, nullptr, 0));
+    endStatement();
     const auto status = res.r ? PQresultStatus(res.r.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         throw JournalError("报警记录服务器: " + trimmed(PQerrorMessage(conn_)));
@@ -129,7 +182,11 @@ void PgStore::transaction(const std::function<void()>& body) {
         exec("COMMIT");
     } catch (...) {
         inTransaction_ = false;
-        PQclear(PQexec(conn_, "ROLLBACK"));
+        try {
+            exec("ROLLBACK");
+        } catch (const JournalError&) {
+            // Closed or gone: the server rolls back when the connection ends.
+        }
         throw;
     }
 }
@@ -149,15 +206,16 @@ int PgStore::schemaVersion() {
 }
 
 long long PgStore::insert(const JournalRow& row) {
-    const auto r =
-        run(std::string(journal_sql::kInsert) + " RETURNING id",
-            {row.at, row.kind, row.text, row.customer, row.sms, row.smsResult,
-             row.lastAt.empty() ? row.at : row.lastAt, std::to_string(row.count), row.station});
-    return r.number(0, 0);
+    const auto r = run(std::string(journal_sql::kInsert) + " RETURNING id",
+                       {row.at, row.kind, row.text, row.customer, row.sms, row.smsResult,
+                        row.lastAt.empty() ? row.at : row.lastAt, std::to_string(row.count),
+                        row.station, row.eventKey});
+    if (r.rows() > 0) return r.number(0, 0);
+    return run(journal_sql::kAlarmOfEvent, {row.eventKey}).number(0, 0);
 }
 
-void PgStore::repeat(long long id, const std::string& lastAt, long long added) {
-    run(journal_sql::kRepeat, {lastAt, std::to_string(added), std::to_string(id)});
+void PgStore::repeat(long long id, const std::string& lastAt, long long count) {
+    run(journal_sql::kRepeat, {lastAt, std::to_string(count), std::to_string(id)});
 }
 
 void PgStore::addWebhookResult(long long id, const std::string& outcome) {
@@ -193,7 +251,7 @@ void PgStore::eachSample(const std::string& day,
     const auto r = run(journal_sql::kSamplesOn, {day, journal_sql::nextDay(day)});
     auto figure = [&r](int row, int col) -> std::optional<double> {
         if (PQgetisnull(r.r.get(), row, col)) return std::nullopt;
-        return std::strtod(PQgetvalue(r.r.get(), row, col), nullptr);
+        return tryNumber(PQgetvalue(r.r.get(), row, col));
     };
     SampleRow s;
     for (int i = 0; i < r.rows(); ++i) {

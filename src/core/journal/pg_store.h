@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,14 +10,21 @@
 #include "core/journal/journal_store.h"
 #include "core/journal/pg_target.h"
 
+struct pg_cancel;
 struct pg_conn;
 struct pg_result;
 
 namespace vantrell {
 
-// The journal on a PostgreSQL server, shared by several monitors.
+// The journal on a PostgreSQL server, shared by several monitors. No statement waits for ever:
+// the session has statement and lock time-outs and TCP keepalives, and close() cancels the
+// statement in flight.
 class PgStore : public JournalStore {
   public:
+    // How long close() waits for the server to cancel the statement before it ends the wait on
+    // the connection itself.
+    static constexpr std::chrono::milliseconds kCancelGrace{1000};
+
     // Connects and creates or migrates the schema (one monitor at a time).
     explicit PgStore(const PgTarget& target);
     ~PgStore() override;
@@ -23,7 +33,7 @@ class PgStore : public JournalStore {
 
     void transaction(const std::function<void()>& body) override;
     long long insert(const JournalRow& row) override;
-    void repeat(long long id, const std::string& lastAt, long long added) override;
+    void repeat(long long id, const std::string& lastAt, long long count) override;
     void addWebhookResult(long long id, const std::string& outcome) override;
     long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                           const std::string& by) override;
@@ -36,6 +46,9 @@ class PgStore : public JournalStore {
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;
     int schemaVersion() override;
+    // Asks the server to cancel the statement in flight (PQcancel); one the server does not
+    // end within kCancelGrace (it vanished) is ended on this side.
+    void close() override;
 
     // Runs SQL without parameters (tests build older schemas with it).
     void exec(const std::string& sql);
@@ -47,14 +60,26 @@ class PgStore : public JournalStore {
     Result runNullable(const std::string& sql,
                        const std::vector<std::optional<std::string>>& params);
     void migrate();
+    // Marks a statement in flight for close(); throws once closed.
+    void startStatement();
+    void endStatement();
 
     pg_conn* conn_ = nullptr;
     bool inTransaction_ = false;
+
+    // Shared with close().
+    std::mutex stateMutex_;
+    std::condition_variable idle_;
+    bool busy_ = false;
+    bool closed_ = false;
+    pg_cancel* cancel_ = nullptr;  // handed to the thread that sends the cancel request
+    int socket_ = -1;
 };
 
 // The libpq parameters a PgStore connects with: every one the address gives (sslmode,
-// sslrootcert, target_session_attrs, …), the session's encoding UTF-8, and where the address
-// gives none, the program's name and a connect time-out.
+// sslrootcert, target_session_attrs, …), the session's encoding UTF-8, statement and lock
+// time-outs ahead of the address's own "options", and where the address gives none, the
+// program's name, a connect time-out and TCP keepalives.
 PgTarget pgConnectParams(const PgTarget& target);
 
 }  // namespace vantrell

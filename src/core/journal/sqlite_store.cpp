@@ -244,12 +244,17 @@ long long SqliteStore::insert(const JournalRow& row) {
         .bind(7, row.lastAt.empty() ? row.at : row.lastAt)
         .bind(8, row.count)
         .bind(9, row.station)
+        .bind(10, row.eventKey)
         .run();
-    return sqlite3_last_insert_rowid(db_);
+    if (sqlite3_changes(db_) > 0) return sqlite3_last_insert_rowid(db_);
+    auto& known = prepared(journal_sql::kAlarmOfEvent).bind(1, row.eventKey);
+    const long long id = known.step() ? sqlite3_column_int64(known.get(), 0) : 0;
+    known.reset();
+    return id;
 }
 
-void SqliteStore::repeat(long long id, const std::string& lastAt, long long added) {
-    prepared(journal_sql::kRepeat).bind(1, lastAt).bind(2, added).bind(3, id).run();
+void SqliteStore::repeat(long long id, const std::string& lastAt, long long count) {
+    prepared(journal_sql::kRepeat).bind(1, lastAt).bind(2, count).bind(3, id).run();
 }
 
 void SqliteStore::addWebhookResult(long long id, const std::string& outcome) {

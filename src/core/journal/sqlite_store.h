@@ -36,7 +36,7 @@ class SqliteStore : public JournalStore {
 
     void transaction(const std::function<void()>& body) override;
     long long insert(const JournalRow& row) override;
-    void repeat(long long id, const std::string& lastAt, long long added) override;
+    void repeat(long long id, const std::string& lastAt, long long count) override;
     void addWebhookResult(long long id, const std::string& outcome) override;
     long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                           const std::string& by) override;

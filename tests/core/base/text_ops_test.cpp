@@ -69,6 +69,22 @@ TEST(FormatGeneral, FifteenDigitsNoTrailingZeros) {
     EXPECT_EQ(formatGeneral(std::nan("")), "NAN");
 }
 
+TEST(FormatExact, ReadsBackAsTheSameDouble) {
+    const std::pair<double, std::string> cases[] = {
+        {3790.5, "3790.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {5000000.25, "5000000.25"},
+        {-1234.75, "-1234.75"},
+        {1e20, "1e+20"},
+        {1.5e-7, "1.5e-07"},
+        {0.0, "0"},
+    };
+    for (const auto& [v, text] : cases) {
+        EXPECT_EQ(formatExact(v), text) << text;
+        EXPECT_EQ(toNumber(formatExact(v)), v) << text;
+    }
+}
+
 TEST(ToNumber, AcceptsDecimalTextsOnly) {
     const std::pair<std::string, double> good[] = {
         {"1234", 1234},       {"-0", 0},      {" 45 ", 45}, {"+3.5", 3.5}, {"1e3", 1000},
@@ -104,6 +120,7 @@ TEST(NumberTexts, IgnoreADecimalCommaLocale) {
         {"general with decimals", formatGeneral(66.66), "66.66"},
         {"general with an exponent", formatGeneral(1.5e-7), "1.5E-7"},
         {"fixed two decimals", formatFixed(3769.87, 2), "3769.87"},
+        {"exact", formatExact(3790.5), "3790.5"},
         {"parsed and written back", formatGeneral(toNumber("3895.5")), "3895.5"},
         {"parsed optional", formatFixed(tryNumber(" 20.25 ").value_or(0), 2), "20.25"},
     };

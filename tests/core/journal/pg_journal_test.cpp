@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -9,52 +12,16 @@
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_test_util.h"
 #include "core/journal/journal_writer.h"
+#include "core/journal/pg_journal_fixture.h"
 #include "core/journal/pg_server.h"
 #include "core/journal/pg_store.h"
 #include "support/case_name.h"
+#include "support/decimal_comma_locale.h"
 
 namespace vantrell::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// One server for the suite; a database per test. A server that cannot start fails every test.
-class PgJournal : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        try {
-            server = new PgServer();
-        } catch (const std::exception& e) {
-            startError = e.what();
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(server, nullptr) << startError;
-        Clock::setInstance(&clock);
-        static int serial = 0;
-        url = server->createDatabase("journal" + std::to_string(++serial));
-        location = parseJournalLocation(url, {});
-    }
-    void TearDown() override { Clock::setInstance(nullptr); }
-
-    std::unique_ptr<JournalWriter> writer(const std::string& station, LinesLogger& logger) {
-        JournalWriter::Options o;
-        o.station = station;
-        o.retry = 50ms;
-        return std::make_unique<JournalWriter>(
-            [this] { return std::make_unique<PgStore>(location.target); }, logger, o);
-    }
-
-    static inline PgServer* server = nullptr;
-    static inline std::string startError;
-    FixedClock clock{{2024, 3, 1, 12, 0, 0}};
-    std::string url;
-    JournalLocation location;
-};
 
 TEST_F(PgJournal, TwoMonitorsShareRowsAndAcknowledgments) {
     LinesLogger log1, log2;
@@ -250,6 +217,214 @@ TEST_F(PgJournal, PruningTakesOneStationsRowsUnlessNoneIsNamed) {
     EXPECT_TRUE(store.rows({}).empty());
     EXPECT_TRUE(store.samples("2023-06-01").empty());
 }
+
+struct ConnectParam {
+    const char* what;
+    std::string query;  // after postgresql://desk@db/journal
+    std::string keyword;
+    std::string value;
+};
+void PrintTo(const ConnectParam& c, std::ostream* os) { *os << c.what; }
+
+class PgConnectParam : public ::testing::TestWithParam<ConnectParam> {};
+
+TEST_P(PgConnectParam, IsSetUnlessTheAddressSaysOtherwise) {
+    const auto& c = GetParam();
+    const auto params =
+        pgConnectParams(parseJournalLocation("postgresql://desk@db/journal" + c.query, {}).target);
+    EXPECT_EQ(params.value(c.keyword), c.value);
+    EXPECT_EQ(std::count_if(params.params.begin(), params.params.end(),
+                            [&](const auto& p) { return p.first == c.keyword; }),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PgJournal, PgConnectParam,
+    ::testing::Values(
+        ConnectParam{"a connect time-out", "", "connect_timeout", "5"},
+        ConnectParam{"the address's connect time-out", "?connect_timeout=12", "connect_timeout",
+                     "12"},
+        ConnectParam{"TCP keepalives", "", "keepalives", "1"},
+        ConnectParam{"the first keepalive after 30 s", "", "keepalives_idle", "30"},
+        ConnectParam{"the address's first keepalive", "?keepalives_idle=7", "keepalives_idle", "7"},
+        ConnectParam{"a keepalive every 10 s", "", "keepalives_interval", "10"},
+        ConnectParam{"three keepalives unanswered", "", "keepalives_count", "3"},
+        ConnectParam{"unacknowledged data for 30 s", "", "tcp_user_timeout", "30000"},
+        ConnectParam{"statement and lock time-outs", "", "options",
+                     "-c statement_timeout=30s -c lock_timeout=5s"},
+        ConnectParam{"the address's options after the time-outs",
+                     "?options=-c%20search_path%3Djournal", "options",
+                     "-c statement_timeout=30s -c lock_timeout=5s -c search_path=journal"},
+        ConnectParam{"UTF-8 whatever the address says", "?client_encoding=LATIN1",
+                     "client_encoding", "UTF8"},
+        ConnectParam{"the program's name", "", "application_name", "Vantrell"}),
+    NameByWhat());
+
+struct SessionTimeouts {
+    const char* what;
+    std::string query;
+    std::string statement;  // statement_timeout in the session
+    std::string lock;       // lock_timeout
+};
+void PrintTo(const SessionTimeouts& c, std::ostream* os) { *os << c.what; }
+
+class PgSessionTimeouts : public PgJournal,
+                          public ::testing::WithParamInterface<SessionTimeouts> {};
+
+TEST_P(PgSessionTimeouts, AreInForceOnTheServer) {
+    const auto& c = GetParam();
+    PgStore store(parseJournalLocation(url + c.query, {}).target);
+    // The session's own settings, checked where they apply.
+    EXPECT_NO_THROW(store.exec("DO $$ BEGIN IF current_setting('statement_timeout') <> '" +
+                               c.statement + "' OR current_setting('lock_timeout') <> '" + c.lock +
+                               "' THEN RAISE EXCEPTION 'time-outs %, %', "
+                               "current_setting('statement_timeout'), "
+                               "current_setting('lock_timeout'); END IF; END $$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PgJournal, PgSessionTimeouts,
+                         ::testing::Values(SessionTimeouts{"by default", "", "30s", "5s"},
+                                           SessionTimeouts{"the address's own lock time-out",
+                                                           "?options=-c%20lock_timeout%3D1500ms",
+                                                           "30s", "1500ms"}),
+                         NameByWhat());
+
+// The alarms table held by a session of the test's own, as VACUUM FULL or an administrator's
+// LOCK would hold it.
+class TableLock {
+  public:
+    explicit TableLock(const std::string& url) : session_(url) {
+        session_.query("BEGIN");
+        session_.query("LOCK TABLE alarms IN ACCESS EXCLUSIVE MODE");
+    }
+    void release() { session_.query("ROLLBACK"); }
+
+  private:
+    PgSession session_;
+};
+
+// Waits up to 10 s until as many inserts wait for a lock.
+bool insertsWaiting(PgSession& look, int count) {
+    for (int i = 0; i < 1000; ++i) {
+        if (look.query("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' "
+                       "AND query LIKE 'INSERT INTO alarms%'") == std::to_string(count))
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+JournalRow rowAt(const std::string& at) {
+    JournalRow r;
+    r.at = at;
+    r.kind = "chicang";
+    r.text = "t";
+    return r;
+}
+
+struct CloseCase {
+    const char* what;
+    bool serverPaused;   // the server answers no cancel request
+    std::string reason;  // why the insert failed
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
+
+class PgClose : public PgJournal, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(PgClose, EndsAnInsertWaitingBehindALockAndWritesNothing) {
+    PgStore store(location.target);
+    TableLock lock(url);
+    PgSession look(url);
+    std::promise<std::string> outcome;
+    std::thread writing([&] {
+        try {
+            store.insert(rowAt("2024-03-01 10:00:00"));
+            outcome.set_value("written");
+        } catch (const JournalError& e) {
+            outcome.set_value(e.what());
+        }
+    });
+    ASSERT_TRUE(insertsWaiting(look, 1));
+    if (GetParam().serverPaused) server->pause();
+
+    auto closing = std::async(std::launch::async, [&] { store.close(); });
+    const bool closed = closing.wait_for(30s) == std::future_status::ready;  // a hang guard
+    server->resume();
+    const bool cancelled = insertsWaiting(look, 0);
+    lock.release();
+    writing.join();
+
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(cancelled);
+    const std::string why = outcome.get_future().get();
+    EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
+    EXPECT_EQ(look.query("SELECT count(*) FROM alarms"), "0");
+    EXPECT_THROW(store.insert(rowAt("2024-03-01 10:00:01")), JournalError);
+}
+
+INSTANTIATE_TEST_SUITE_P(PgJournal, PgClose,
+                         ::testing::Values(CloseCase{"the server cancels it", false,
+                                                     "canceling statement due to user request"},
+                                           CloseCase{"the server answers nothing", true,
+                                                     "server closed the connection unexpectedly"}),
+                         NameByWhat());
+
+TEST_F(PgJournal, ClosingTheWriterCancelsItsInsertWaitingBehindALock) {
+    LinesLogger log;
+    auto w = writer("desk1", log);
+    w->raise(alarmAt("2024-03-01 10:00:00", "loginnew"));
+    ASSERT_TRUE(w->flush(10s));
+    TableLock lock(url);
+    w->raise(alarmAt("2024-03-01 10:00:01", "churujin"));
+    PgSession look(url);
+    ASSERT_TRUE(insertsWaiting(look, 1));
+
+    auto closing = std::async(std::launch::async, [&] { w.reset(); });
+    const bool closed = closing.wait_for(30s) == std::future_status::ready;  // a hang guard
+    lock.release();
+    closing.wait();
+
+    EXPECT_TRUE(closed);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with("报警记录写入失败:")) << lines[0];
+    EXPECT_NE(lines[0].find("canceling statement due to user request"), std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines[1], "报警记录写入失败:退出时1条报警未能写入");
+    EXPECT_EQ(look.query("SELECT count(*) FROM alarms"), "1");
+}
+
+struct Figure {
+    const char* what;
+    double value;
+};
+void PrintTo(const Figure& f, std::ostream* os) { *os << f.what; }
+
+class PgFigure : public PgJournal, public ::testing::WithParamInterface<Figure> {};
+
+// The window runs with the user's number format, a decimal comma in many.
+TEST_P(PgFigure, ReadsBackExactlyUnderADecimalCommaLocale) {
+    PgStore store(location.target);
+    const test::DecimalCommaLocale locale;
+    ASSERT_TRUE(locale.active());
+    SampleRow sample;
+    sample.at = "2024-03-01 10:15:00";
+    sample.price = GetParam().value;
+    sample.totalPl = -GetParam().value;
+    store.putSample(sample);
+    const auto stored = store.samples("2024-03-01");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].price, GetParam().value);
+    EXPECT_EQ(stored[0].totalPl, -GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(PgJournal, PgFigure,
+                         ::testing::Values(Figure{"a price with a half", 3790.5},
+                                           Figure{"funds with cents", 5000000.25},
+                                           Figure{"a long fraction", 0.1 + 0.2},
+                                           Figure{"a large sum", 1e20},
+                                           Figure{"a whole number", 3901}),
+                         NameByWhat());
 
 TEST(JournalLocationTest, AServerAddressNeverCarriesAPassword) {
     EXPECT_THROW(parseJournalLocation("postgresql://desk:secret@db:5432/journal", {}),

@@ -1,6 +1,7 @@
 #include "core/journal/pg_server.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -53,6 +54,7 @@ PgServer::PgServer() {
 }
 
 PgServer::~PgServer() {
+    resume();
     try {
         stop();
     } catch (const std::exception&) {
@@ -83,6 +85,19 @@ void PgServer::stop() {
     if (!running_) return;
     running_ = false;
     run(std::string(kBin) + "pg_ctl -D " + (dir_ / "data").string() + " -m fast -w stop");
+}
+
+void PgServer::pause() {
+    std::ifstream in(dir_ / "data" / "postmaster.pid");
+    pid_t pid = 0;
+    if (!(in >> pid) || ::kill(pid, SIGSTOP) != 0)
+        throw std::runtime_error("cannot stop the test server's main process");
+    paused_ = pid;
+}
+
+void PgServer::resume() {
+    if (paused_ != 0) ::kill(paused_, SIGCONT);
+    paused_ = 0;
 }
 
 std::string PgServer::createDatabase(const std::string& name) {

@@ -20,6 +20,10 @@ class PgServer {
 
     void start();
     void stop();
+    // Stops and resumes the server's main process (SIGSTOP, SIGCONT): sessions already open go
+    // on, but it answers nothing new, such as a cancel request, until resumed.
+    void pause();
+    void resume();
     // Creates a fresh database and returns its postgresql:// address (without the password).
     std::string createDatabase(const std::string& name);
     const std::string& port() const { return port_; }
@@ -30,6 +34,7 @@ class PgServer {
     std::filesystem::path dir_;
     std::string port_;
     bool running_ = false;
+    int paused_ = 0;  // the process pause() stopped
 };
 
 // A connection of the test's own to one database, e.g. to look at what a store wrote or to hold

@@ -1,0 +1,57 @@
+#include "support/faulty_journal_store.h"
+
+namespace vantrell::testing {
+
+JournalStore& FaultyJournalStore::live() {
+    if (faults_.down)
+        throw JournalError("报警记录服务器: server closed the connection unexpectedly");
+    return *inner_;
+}
+
+void FaultyJournalStore::transaction(const std::function<void()>& body) {
+    live().transaction(body);
+    if (faults_.lostCommits > 0) {
+        --faults_.lostCommits;
+        throw JournalError("报警记录服务器: server closed the connection unexpectedly");
+    }
+}
+
+long long FaultyJournalStore::insert(const JournalRow& row) { return live().insert(row); }
+
+void FaultyJournalStore::repeat(long long id, const std::string& lastAt, long long count) {
+    live().repeat(id, lastAt, count);
+}
+
+void FaultyJournalStore::addWebhookResult(long long id, const std::string& outcome) {
+    live().addWebhookResult(id, outcome);
+}
+
+long long FaultyJournalStore::acknowledge(const std::vector<long long>& ids, const std::string& at,
+                                          const std::string& by) {
+    return live().acknowledge(ids, at, by);
+}
+
+long long FaultyJournalStore::prune(const std::string& beforeDay) {
+    return live().prune(beforeDay);
+}
+
+void FaultyJournalStore::putSample(const SampleRow& sample) { live().putSample(sample); }
+
+void FaultyJournalStore::eachSample(const std::string& day,
+                                    const std::function<void(const SampleRow&)>& visit) {
+    live().eachSample(day, visit);
+}
+
+std::vector<JournalRow> FaultyJournalStore::rows(const JournalFilter& filter) {
+    return live().rows(filter);
+}
+
+long long FaultyJournalStore::unacknowledgedOn(const std::string& day) {
+    return live().unacknowledgedOn(day);
+}
+
+std::string FaultyJournalStore::changeStamp() { return live().changeStamp(); }
+
+int FaultyJournalStore::schemaVersion() { return live().schemaVersion(); }
+
+}  // namespace vantrell::testing
