@@ -40,6 +40,8 @@ std::shared_ptr<std::shared_mutex> threadLockOf(const std::filesystem::path& loc
 JournalFileLock::JournalFileLock(const std::filesystem::path& journal) {
     const std::filesystem::path file = journal.string() + ".lock";
     fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Another user's lock file, of a journal shared on one machine: reading is enough to lock.
+    if (fd_ < 0 && errno == EACCES) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
         throw JournalError("无法打开报警记录的锁文件 " + file.string() + ": " +
                            std::strerror(errno));
