@@ -687,7 +687,9 @@ void MainWindowTest::chooseButtonsStoreThePathOrNothing() {
 
 void MainWindowTest::failedWriteIsLogged() {
     const std::string before = fileText();
+    // A folder in place of the lock file blocks every save.
     const auto blocker = std::filesystem::path(store_->file().string() + ".lock");
+    std::filesystem::remove(blocker);
     std::filesystem::create_directories(blocker);
     find<QLineEdit>("Edit_dzbbaojing")->setText("9");
     std::filesystem::remove_all(blocker);
