@@ -31,8 +31,9 @@ long long FaultyJournalStore::acknowledge(const std::vector<long long>& ids, con
     return live().acknowledge(ids, at, by);
 }
 
-long long FaultyJournalStore::prune(const std::string& beforeDay) {
-    return live().prune(beforeDay);
+long long FaultyJournalStore::prune(const std::string& beforeDay,
+                                    const std::optional<std::string>& station) {
+    return live().prune(beforeDay, station);
 }
 
 void FaultyJournalStore::putSample(const SampleRow& sample) { live().putSample(sample); }

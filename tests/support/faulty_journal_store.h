@@ -27,7 +27,8 @@ class FaultyJournalStore : public JournalStore {
     void addWebhookResult(long long id, const std::string& outcome) override;
     long long acknowledge(const std::vector<long long>& ids, const std::string& at,
                           const std::string& by) override;
-    long long prune(const std::string& beforeDay) override;
+    long long prune(const std::string& beforeDay,
+                    const std::optional<std::string>& station) override;
     void putSample(const SampleRow& sample) override;
     void eachSample(const std::string& day,
                     const std::function<void(const SampleRow&)>& visit) override;

@@ -110,7 +110,7 @@ class UpdateE2E : public QObject {
         writeFile(dir / "readme.txt", "version 1\n");
         return dir;
     }
-    // The programs' environment: their own runtime folder (the single-instance lock).
+    // The programs' environment: a runtime folder of their own, apart from the session's.
     static QProcessEnvironment environment(const fs::path& dir) {
         const fs::path run = dir.parent_path() / (dir.filename().string() + "-run");
         fs::create_directories(run);
