@@ -195,7 +195,7 @@ TEST_F(DamagedJournal, AnEmptyFileBecomesANewJournal) {
     EXPECT_TRUE(keptAside(dir.path()).empty());
 }
 
-// Overwrites the pages of the alarms table and its index with garbage, leaving the header and
+// Overwrites the pages of the alarms table and its indexes with garbage, leaving the header and
 // the pages the opening reads intact: the damage shows only when a row is written.
 void damageTheAlarmPages(const fs::path& journal) {
     sqlite3* db = nullptr;
@@ -217,7 +217,7 @@ void damageTheAlarmPages(const fs::path& journal) {
     sqlite3_finalize(s);
     sqlite3_close(db);
     ASSERT_GT(pageSize, 0);
-    ASSERT_EQ(pages.size(), 2u) << "the table and its index";
+    ASSERT_GE(pages.size(), 2u) << "the table and its indexes";
     std::fstream f(journal, std::ios::in | std::ios::out | std::ios::binary);
     for (const int page : pages) {
         f.seekp(static_cast<std::streamoff>(page - 1) * pageSize);
