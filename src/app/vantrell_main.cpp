@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "core/base/fp_mask.h"
 #include "core/base/single_instance.h"
+#include "core/cli/standard_options.h"
 #include "core/journal/journal_export.h"
 #include "core/monitor/monitor_model.h"
 #include "core/runtime/headless.h"
@@ -39,6 +41,16 @@ struct TestMessages {
     bool on;
 };
 
+// The window, and the two modes that run without one.
+std::string usage() {
+    using namespace vantrell;
+    return std::string(
+               "usage: Vantrell                 the monitor's window\n"
+               "       Vantrell --headless ") +
+           kHeadlessOptions + "\n       Vantrell " + kJournalExportOptions +
+           "\n       Vantrell --help | --version\n";
+}
+
 std::filesystem::path executablePath(const char* argv0) {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -49,8 +61,11 @@ std::filesystem::path executablePath(const char* argv0) {
 
 int main(int argc, char** argv) {
     using namespace vantrell;
-    maskFloatingPointExceptions();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    // Answered before anything starts: no display, settings file or lock is needed.
+    if (const auto status = answerHelpOrVersion(args, "Vantrell", usage(), std::cout))
+        return *status;
+    maskFloatingPointExceptions();
     const auto exe = executablePath(argv[0]);
     const auto exeDir = exe.parent_path();
     if (wantsHeadless(args)) return runHeadless(args, exeDir);

@@ -2,7 +2,11 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "core/cli/standard_options.h"
 #include "page_dump.h"
 #include "sim_options.h"
 #include "sim_server.h"
@@ -17,6 +21,10 @@ void onSignal(int) { stopRequested = 1; }
 
 int main(int argc, char** argv) {
     using namespace vantrell::sim;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto status =
+            vantrell::answerHelpOrVersion(args, "backoffice-sim", usageText(), std::cout))
+        return *status;
     CommandLine cl;
     try {
         cl = parseCommandLine(argc, argv);

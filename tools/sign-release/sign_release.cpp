@@ -13,11 +13,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <sys/stat.h>
 
+#include "core/cli/standard_options.h"
 #include "core/updater/release_crypto.h"
 #include "release_signer.h"
 
@@ -71,15 +73,21 @@ int sign(const std::string& keyFile, const std::string& version, const std::stri
     return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: sign-release keygen <dir>\n"
+    "       sign-release sign <privkey> <version> <zip> <url> <program>\n";
+
 int usage() {
-    std::cerr << "usage: sign-release keygen <dir>\n"
-                 "       sign-release sign <privkey> <version> <zip> <url> <program>\n";
+    std::cerr << kUsage;
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto status = vantrell::answerHelpOrVersion(args, "sign-release", kUsage, std::cout))
+        return *status;
     try {
         const std::string cmd = argc > 1 ? argv[1] : "";
         if (cmd == "keygen" && argc == 3) return keygen(argv[2]);

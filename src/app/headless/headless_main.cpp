@@ -1,17 +1,22 @@
 // vantrell-headless: the monitor without a window, built from the core alone, for a server that
 // only raises alarms. The same options, exit codes, log and snapshot as `Vantrell --headless`.
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/base/fp_mask.h"
+#include "core/cli/standard_options.h"
 #include "core/runtime/headless.h"
 
 int main(int argc, char** argv) {
     using namespace vantrell;
-    maskFloatingPointExceptions();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (const auto status =
+            answerHelpOrVersion(args, "vantrell-headless", headlessUsage(), std::cout))
+        return *status;
+    maskFloatingPointExceptions();
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) exe = std::filesystem::absolute(argv[0]);

@@ -43,8 +43,7 @@ int runJournalExport(const std::vector<std::string>& args, const std::filesystem
         if (!since.empty()) journal_sql::nextDay(since);  // checks the form
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n"
-                  << "usage: Vantrell --journal-export FILE [--since yyyy-mm-dd] "
-                     "[--config FILE] [--journal PATH|URL]\n";
+                  << "usage: Vantrell " << kJournalExportOptions << "\n";
         return 64;
     }
     try {

@@ -136,6 +136,10 @@ bool wantsHeadless(const std::vector<std::string>& args) {
     return false;
 }
 
+std::string headlessUsage() {
+    return std::string("usage: vantrell-headless ") + kHeadlessOptions + "\n";
+}
+
 int runHeadless(const std::vector<std::string>& args, const std::filesystem::path& exeDir) {
     Options opt;
     std::string cookie;
@@ -146,9 +150,7 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         std::cerr << e.what() << std::endl;
         return 64;
     } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n"
-                  << "usage: vantrell-headless --cookie-file PATH [--config FILE] "
-                     "[--snapshot PATH] [--journal PATH|URL] [--run-for SECONDS]\n";
+        std::cerr << e.what() << "\n" << headlessUsage();
         return 64;
     }
     if (!MonitorRuntime::hasSession(cookie)) {

@@ -9,6 +9,14 @@ namespace vantrell {
 // True when the arguments ask for the headless mode ("--headless").
 bool wantsHeadless(const std::vector<std::string>& args);
 
+// The headless mode's options, as its usage shows them.
+inline constexpr const char* kHeadlessOptions =
+    "--cookie-file PATH [--config FILE] [--snapshot PATH] [--journal PATH|URL] "
+    "[--run-for SECONDS]";
+
+// The usage of vantrell-headless, one line.
+std::string headlessUsage();
+
 // The monitor without a window and without a display:
 //   --headless --cookie-file PATH [--config FILE] [--snapshot PATH] [--journal PATH|URL]
 //   [--run-for SECONDS]
