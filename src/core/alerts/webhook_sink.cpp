@@ -102,7 +102,8 @@ std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage
     return scrub(fault, config);
 }
 
-WebhookSink::WebhookSink(std::vector<WebhookConfig> webhooks, Logger& logger, Options options)
+WebhookSink::WebhookSink(const std::vector<WebhookConfig>& webhooks, Logger& logger,
+                         Options options)
     : logger_(logger), options_(std::move(options)) {
     for (const auto& w : webhooks)
         if (w.on) channels_.push_back({w, WebhookQueue(w, options_.station, options_.queue)});
