@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     vantrell::UpdateJobOptions options;
     options.installDir = QCoreApplication::applicationDirPath().toStdU16String();
-    vantrell::UpdateWindow Form2(options);
-    Form2.show();
+    vantrell::UpdateWindow window(options);
+    window.show();
     return app.exec();
 }

@@ -31,7 +31,7 @@ class SmsGateway : public SmsSender {
     // The longest a send takes, so a trickling gateway cannot hold one.
     static constexpr std::chrono::milliseconds kMaxSendTime = std::chrono::minutes(1);
     // The longest gateway answer read; a longer one fails the send.
-    static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024;
+    static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024LL;
 
     SmsGateway(SettingsStore& settings, Logger& logger, Timeouts timeouts);
     SmsGateway(SettingsStore& settings, Logger& logger);

@@ -22,7 +22,7 @@ WebhookSizeLimit webhookSizeLimit(WebhookKind kind) {
         case WebhookKind::Json:
             break;
     }
-    return {64 * 1024, true};
+    return {std::size_t{64} * 1024, true};
 }
 
 std::string cutText(const std::string& text, std::size_t maxBytes) {

@@ -23,7 +23,7 @@ class WebhookQueue {
   public:
     struct Limits {
         std::size_t rateLimit = 20;
-        std::int64_t ratePeriodMs = 60 * 1000;
+        std::int64_t ratePeriodMs = 60 * 1000LL;
         std::size_t maxQueued = 60;
     };
 

@@ -70,19 +70,13 @@ constexpr std::chrono::milliseconds kClockLook{100};
 
 std::int64_t steadyNowMs() { return Clock::instance().steadyMs(); }
 
-std::int64_t epochMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 }  // namespace
 
 std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage& message,
                                Timeouts timeouts, const std::atomic<bool>* abort) {
     std::string fault;
     try {
-        const WebhookPost post = webhookPost(config, message, epochMs());
+        const WebhookPost post = webhookPost(config, message, Clock::instance().unixMs());
         HttpRequest request;
         request.method = "POST";
         request.url = post.url;
@@ -108,7 +102,8 @@ std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage
     return scrub(fault, config);
 }
 
-WebhookSink::WebhookSink(std::vector<WebhookConfig> webhooks, Logger& logger, Options options)
+WebhookSink::WebhookSink(const std::vector<WebhookConfig>& webhooks, Logger& logger,
+                         Options options)
     : logger_(logger), options_(std::move(options)) {
     for (const auto& w : webhooks)
         if (w.on) channels_.push_back({w, WebhookQueue(w, options_.station, options_.queue)});

@@ -24,7 +24,7 @@ class Logger;
 class SettingsStore;
 
 // Longest robot answer read; a robot's answer is a short status.
-inline constexpr std::int64_t kWebhookMaxAnswerBytes = 64 * 1024;
+inline constexpr std::int64_t kWebhookMaxAnswerBytes = 64 * 1024LL;
 // Longest time one send takes in all, however slowly a robot or a proxy answers.
 inline constexpr std::chrono::milliseconds kWebhookSendLimit = std::chrono::seconds(10);
 
@@ -57,7 +57,7 @@ class WebhookSink : public AlarmSink {
         OutcomeHandler onOutcome;
     };
 
-    WebhookSink(std::vector<WebhookConfig> webhooks, Logger& logger, Options options);
+    WebhookSink(const std::vector<WebhookConfig>& webhooks, Logger& logger, Options options);
     ~WebhookSink() override;
     WebhookSink(const WebhookSink&) = delete;
     WebhookSink& operator=(const WebhookSink&) = delete;

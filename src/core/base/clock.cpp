@@ -31,12 +31,21 @@ class SystemClock : public Clock {
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
+    std::int64_t unixMs() const override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    }
 };
 
 const SystemClock systemClock;
 std::atomic<const Clock*> current{&systemClock};
 
 }  // namespace
+
+std::int64_t Clock::unixMs() const {
+    const LocalDateTime t = now();
+    return unixSecondsAsUtc(t) * 1000 + t.millisecond;
+}
 
 const Clock& Clock::instance() { return *current.load(); }
 

@@ -34,6 +34,10 @@ class Clock {
     virtual LocalDateTime now() const = 0;
     // Monotonic milliseconds, for pauses and refresh rules.
     virtual std::int64_t steadyMs() const = 0;
+    // Milliseconds since 1970-01-01 00:00 UTC, for stamps that another party checks against its
+    // own clock (a robot's signature). The system clock reads the real time; a clock that only
+    // stands on a calendar time gives now() taken as UTC.
+    virtual std::int64_t unixMs() const;
 
     static const Clock& instance();
     // Installs a clock for the whole process; nullptr restores the system clock.

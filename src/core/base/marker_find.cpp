@@ -30,14 +30,14 @@ inline bool sameMiddle(const char* at, std::string_view needle) {
 }  // namespace
 
 std::size_t findMarker(std::string_view s, std::string_view needle, std::size_t from) {
-    constexpr auto npos = std::string_view::npos;
+    constexpr auto kNpos = std::string_view::npos;
     const std::size_t n = needle.size();
-    if (n == 0) return from <= s.size() ? from : npos;
-    if (s.size() < n || from > s.size() - n) return npos;
+    if (n == 0) return from <= s.size() ? from : kNpos;
+    if (s.size() < n || from > s.size() - n) return kNpos;
     const char* base = s.data();
     if (n == 1) {
         const void* p = std::memchr(base + from, needle[0], s.size() - from);
-        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : npos;
+        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - base) : kNpos;
     }
     const std::size_t lastStart = s.size() - n;
     std::size_t i = from;
@@ -63,7 +63,7 @@ std::size_t findMarker(std::string_view s, std::string_view needle, std::size_t 
             sameMiddle(base + i, needle))
             return i;
     }
-    return npos;
+    return kNpos;
 }
 
 }  // namespace vantrell

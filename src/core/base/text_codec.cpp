@@ -79,7 +79,7 @@ class TwoByteTable {
         unsigned char size = 0;
     };
     static size_t index(unsigned lead, unsigned trail) { return (lead - 0x81) * 256 + trail; }
-    std::vector<Entry> entries_ = std::vector<Entry>(126 * 256);
+    std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{126} * 256);
 };
 
 const TwoByteTable& twoByteTable() {

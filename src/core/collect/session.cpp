@@ -47,13 +47,12 @@ void MonitoringStart::start(BackOffice backOffice, std::string cookie,
                             std::function<void()> onFailed) {
     join();
     cancelled_.store(false);
-    thread_ = std::thread(
-        [this, bo = std::move(backOffice), c = std::move(cookie),
-         f = std::move(onFailed)]() mutable { run(std::move(bo), std::move(c), std::move(f)); });
+    thread_ = std::thread([this, bo = std::move(backOffice), c = std::move(cookie),
+                           f = std::move(onFailed)] { run(bo, c, f); });
 }
 
-void MonitoringStart::run(BackOffice backOffice, std::string cookie,
-                          std::function<void()> onFailed) {
+void MonitoringStart::run(const BackOffice& backOffice, const std::string& cookie,
+                          const std::function<void()>& onFailed) {
     std::string answer;
     try {
         HttpRequest req;

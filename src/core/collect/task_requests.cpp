@@ -64,55 +64,58 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
                 base,
                 "/member/query/queryCustomerFundSearch/list.action?sortName=primary.customerNo");
             r.params = {
-                "ec_i=ec&eti=&eti_p=&ec_efn=&ec_ev=&ec_crd=1000&ec_f_a=&ec_p=1&ec_s_"
-                "organizationname%5Blike%5D=&ec_s_brokeragename%5Blike%5D=&ec_s_customerNo%5Blike%"
-                "5D=",
-                "ec_s_customerName%5Blike%5D=&ec_s_beginningcaptical%5B%3D%5D%5Bdouble%5D=&ec_s_"
-                "runtimefundio%5B%3D%5D%5Bdouble%5D=&ec_s_runtimeclosepl%5B%3D%5D%5Bdouble%5D=",
-                "ec_s_floatingloss%5B%3D%5D%5Bdouble%5D=&ec_s_runtimefee%5B%3D%5D%5Bdouble%5D=&ec_"
-                "s_margin%5B%3D%5D%5Bdouble%5D=&ec_s_livemargin%5B%3D%5D%5Bdouble%5D=",
-                "ec_s_frozenmargin%5B%3D%5D%5Bdouble%5D=&ec_s_frozenfee%5B%3D%5D%5Bdouble%5D=&ec_s_"
-                "presentcaptical%5B%3D%5D%5Bdouble%5D=&gnnt_customerNo%5Blike%5D=",
+                "ec_i=ec&eti=&eti_p=&ec_efn=&ec_ev=&ec_crd=1000&ec_f_a=&ec_p=1&"
+                "ec_s_organizationname%5Blike%5D=&ec_s_brokeragename%5Blike%5D=&"
+                "ec_s_customerNo%5Blike%5D=",
+                "ec_s_customerName%5Blike%5D=&ec_s_beginningcaptical%5B%3D%5D%5Bdouble%5D=&"
+                "ec_s_runtimefundio%5B%3D%5D%5Bdouble%5D=&"
+                "ec_s_runtimeclosepl%5B%3D%5D%5Bdouble%5D=",
+                "ec_s_floatingloss%5B%3D%5D%5Bdouble%5D=&ec_s_runtimefee%5B%3D%5D%5Bdouble%5D=&"
+                "ec_s_margin%5B%3D%5D%5Bdouble%5D=&ec_s_livemargin%5B%3D%5D%5Bdouble%5D=",
+                "ec_s_frozenmargin%5B%3D%5D%5Bdouble%5D=&ec_s_frozenfee%5B%3D%5D%5Bdouble%5D=&"
+                "ec_s_presentcaptical%5B%3D%5D%5Bdouble%5D=&gnnt_customerNo%5Blike%5D=",
                 cat("gnnt_isRelated=&gnnt_selectIds=&gnnt_customerName%5Blike%5D=&AUsessionId=",
                     aid, "&gnnt_memberIds="),
-                "gnnt_organizationIds=&gnnt_brokerageIds=&gnnt_managerIds=&sortName=primary."
-                "customerNo&ec_totalpages=4&ec_totalrows=60&ec_f_organizationname%5Blike%5D=",
-                "ec_f_brokeragename%5Blike%5D=&ec_f_customerNo%5Blike%5D=&ec_f_customerName%5Blike%"
-                "5D=&ec_f_beginningcaptical%5B%3D%5D%5Bdouble%5D=&ec_f_runtimefundio%5B%3D%5D%"
-                "5Bdouble%5D=",
-                "ec_f_runtimeclosepl%5B%3D%5D%5Bdouble%5D=&ec_f_floatingloss%5B%3D%5D%5Bdouble%5D=&"
-                "ec_f_runtimefee%5B%3D%5D%5Bdouble%5D=&ec_f_margin%5B%3D%5D%5Bdouble%5D=&ec_f_"
-                "livemargin%5B%3D%5D%5Bdouble%5D=",
-                "ec_f_frozenmargin%5B%3D%5D%5Bdouble%5D=&ec_f_frozenfee%5B%3D%5D%5Bdouble%5D=&ec_f_"
-                "presentcaptical%5B%3D%5D%5Bdouble%5D=&ec_pg=1&ec_rd=1000&findAjaxZoneAtClient="
-                "false",
+                "gnnt_organizationIds=&gnnt_brokerageIds=&gnnt_managerIds=&"
+                "sortName=primary.customerNo&ec_totalpages=4&ec_totalrows=60&"
+                "ec_f_organizationname%5Blike%5D=",
+                "ec_f_brokeragename%5Blike%5D=&ec_f_customerNo%5Blike%5D=&"
+                "ec_f_customerName%5Blike%5D=&ec_f_beginningcaptical%5B%3D%5D%5Bdouble%5D=&"
+                "ec_f_runtimefundio%5B%3D%5D%5Bdouble%5D=",
+                "ec_f_runtimeclosepl%5B%3D%5D%5Bdouble%5D=&"
+                "ec_f_floatingloss%5B%3D%5D%5Bdouble%5D=&ec_f_runtimefee%5B%3D%5D%5Bdouble%5D=&"
+                "ec_f_margin%5B%3D%5D%5Bdouble%5D=&ec_f_livemargin%5B%3D%5D%5Bdouble%5D=",
+                "ec_f_frozenmargin%5B%3D%5D%5Bdouble%5D=&ec_f_frozenfee%5B%3D%5D%5Bdouble%5D=&"
+                "ec_f_presentcaptical%5B%3D%5D%5Bdouble%5D=&ec_pg=1&ec_rd=1000&"
+                "findAjaxZoneAtClient=false",
             };
             break;
         case Task::Accounts:
             r.url = cat(base, "/member/account/customer/customerList.action");
             r.params = {
-                "ec_i=ec&eti=&eti_p=&ec_efn=&ec_ev=&ec_crd=1000&ec_f_a=&ec_p=1&ec_s_primary."
-                "customerNo%5Blike%5D=&ec_s_primary.name%5BLike%5D=",
-                "ec_s_primary.organizationName%5Blike%5D=&ec_s_primary.brokerageName%5Blike%5D=&ec_"
-                "s_customerStatus.status%5B%3D%5D=&ec_s_primary.createTime%5B%3D%5D%5BDate%5D=",
-                "ec_s_primary.signTime%5B%3D%5D%5BDate%5D=&ec_s_primary.activateTime%5B%3D%5D%"
-                "5BDate%5D=&ec_s_primary.freezeTime%5B%3D%5D%5BDate%5D=&ec_s_primary.demiseTime%5B%"
-                "3D%5D%5BDate%5D=",
-                "ec_s_primary.useFunds%5B%3D%5D%5Bbigdecimal%5D=&ec_s_primary.papersType%5B%3D%5D%"
-                "5Bint%5D=&ec_s_primary.papersName%5Blike%5D=&ec_s_primary.email%5Blike%5D=&ec_s_"
-                "primary.phone%5Blike%5D=",
-                cat("ec_s_primary.fax%5Blike%5D=&ec_s_primary.postCode%5Blike%5D=&gnnt_isRelated=&"
-                    "gnnt_selectIds=&gnnt_primary.name%5Blike%5D=&AUsessionId=",
+                "ec_i=ec&eti=&eti_p=&ec_efn=&ec_ev=&ec_crd=1000&ec_f_a=&ec_p=1&"
+                "ec_s_primary.customerNo%5Blike%5D=&ec_s_primary.name%5BLike%5D=",
+                "ec_s_primary.organizationName%5Blike%5D=&ec_s_primary.brokerageName%5Blike%5D=&"
+                "ec_s_customerStatus.status%5B%3D%5D=&ec_s_primary.createTime%5B%3D%5D%5BDate%5D=",
+                "ec_s_primary.signTime%5B%3D%5D%5BDate%5D=&"
+                "ec_s_primary.activateTime%5B%3D%5D%5BDate%5D=&"
+                "ec_s_primary.freezeTime%5B%3D%5D%5BDate%5D=&"
+                "ec_s_primary.demiseTime%5B%3D%5D%5BDate%5D=",
+                "ec_s_primary.useFunds%5B%3D%5D%5Bbigdecimal%5D=&"
+                "ec_s_primary.papersType%5B%3D%5D%5Bint%5D=&ec_s_primary.papersName%5Blike%5D=&"
+                "ec_s_primary.email%5Blike%5D=&ec_s_primary.phone%5Blike%5D=",
+                cat("ec_s_primary.fax%5Blike%5D=&ec_s_primary.postCode%5Blike%5D=&"
+                    "gnnt_isRelated=&gnnt_selectIds=&gnnt_primary.name%5Blike%5D=&AUsessionId=",
                     aid),
-                "gnnt_memberIds=&gnnt_customerStatus.status%5B%3D%5D=N&gnnt_organizationIds=&gnnt_"
-                "brokerageIds=&gnnt_managerIds=&gnnt_primary.customerNo%5Blike%5D=&ec_totalpages=4&"
-                "ec_totalrows=47",
-                "ec_f_primary.customerNo%5Blike%5D=&ec_f_primary.name%5BLike%5D=&ec_f_primary."
-                "organizationName%5Blike%5D=&ec_f_primary.brokerageName%5Blike%5D=&ec_f_"
-                "customerStatus.status%5B%3D%5D=",
-                "ec_f_primary.useFunds%5B%3D%5D%5Bbigdecimal%5D=&ec_f_primary.papersType%5B%3D%5D%"
-                "5Bint%5D=&ec_f_primary.papersName%5Blike%5D=&ec_pg=1&ec_rd=1000&"
-                "findAjaxZoneAtClient=false",
+                "gnnt_memberIds=&gnnt_customerStatus.status%5B%3D%5D=N&gnnt_organizationIds=&"
+                "gnnt_brokerageIds=&gnnt_managerIds=&gnnt_primary.customerNo%5Blike%5D=&"
+                "ec_totalpages=4&ec_totalrows=47",
+                "ec_f_primary.customerNo%5Blike%5D=&ec_f_primary.name%5BLike%5D=&"
+                "ec_f_primary.organizationName%5Blike%5D=&ec_f_primary.brokerageName%5Blike%5D=&"
+                "ec_f_customerStatus.status%5B%3D%5D=",
+                "ec_f_primary.useFunds%5B%3D%5D%5Bbigdecimal%5D=&"
+                "ec_f_primary.papersType%5B%3D%5D%5Bint%5D=&ec_f_primary.papersName%5Blike%5D=&"
+                "ec_pg=1&ec_rd=1000&findAjaxZoneAtClient=false",
             };
             break;
         case Task::Quote:
@@ -161,34 +164,35 @@ TaskRequest buildTaskRequest(int index, std::string_view scheme, std::string_vie
         case Task::MonthlyFunds:
             r.url = cat(base, "/member/report/customerFunds/customerFundsReportQuery.action");
             r.params = {
-                "ec_i=ec&eti=&eti_p=&ec_efn=&ec_ev=&ec_crd=1000&ec_f_a=&ec_p=1&ec_s_clearDate%5B%"
-                "3D%5D%5Bdate%5D=&ec_s_organizationName%5B%3D%5D%5BString%5D=",
-                "ec_s_primary.brokerName%5B%3D%5D%5BString%5D=&ec_s_customerNo%5B%3D%5D%5BString%"
-                "5D=&ec_s_customerName%5Blike%5D=",
-                "ec_s_begincapital%5B%3D%5D%5Bdouble%5D=&ec_s_fundio%5B%3D%5D%5Bdouble%5D=&ec_s_"
-                "closepl%5B%3D%5D%5Bdouble%5D=&ec_s_holdpl%5B%3D%5D%5Bdouble%5D=",
-                "ec_s_plsum%5B%3D%5D%5Bdouble%5D=&ec_s_mktfee%5B%3D%5D%5Bdouble%5D=&ec_s_memberfee%"
-                "5B%3D%5D%5Bdouble%5D=&ec_s_customerfee%5B%3D%5D%5Bdouble%5D=",
-                "ec_s_delayfee%5B%3D%5D%5Bdouble%5D=&ec_s_mktdelayfee%5B%3D%5D%5Bdouble%5D=&ec_s_"
-                "memberdelayfee%5B%3D%5D%5Bdouble%5D=",
-                "ec_s_margin%5B%3D%5D%5Bdouble%5D=&ec_s_endcapital%5B%3D%5D%5Bdouble%5D=&gnnt_"
-                "isRelated=&gnnt_customerno%5Blike%5D=&gnnt_selectIds=",
+                "ec_i=ec&eti=&eti_p=&ec_efn=&ec_ev=&ec_crd=1000&ec_f_a=&ec_p=1&"
+                "ec_s_clearDate%5B%3D%5D%5Bdate%5D=&ec_s_organizationName%5B%3D%5D%5BString%5D=",
+                "ec_s_primary.brokerName%5B%3D%5D%5BString%5D=&"
+                "ec_s_customerNo%5B%3D%5D%5BString%5D=&ec_s_customerName%5Blike%5D=",
+                "ec_s_begincapital%5B%3D%5D%5Bdouble%5D=&ec_s_fundio%5B%3D%5D%5Bdouble%5D=&"
+                "ec_s_closepl%5B%3D%5D%5Bdouble%5D=&ec_s_holdpl%5B%3D%5D%5Bdouble%5D=",
+                "ec_s_plsum%5B%3D%5D%5Bdouble%5D=&ec_s_mktfee%5B%3D%5D%5Bdouble%5D=&"
+                "ec_s_memberfee%5B%3D%5D%5Bdouble%5D=&ec_s_customerfee%5B%3D%5D%5Bdouble%5D=",
+                "ec_s_delayfee%5B%3D%5D%5Bdouble%5D=&ec_s_mktdelayfee%5B%3D%5D%5Bdouble%5D=&"
+                "ec_s_memberdelayfee%5B%3D%5D%5Bdouble%5D=",
+                "ec_s_margin%5B%3D%5D%5Bdouble%5D=&ec_s_endcapital%5B%3D%5D%5Bdouble%5D=&"
+                "gnnt_isRelated=&gnnt_customerno%5Blike%5D=&gnnt_selectIds=",
                 cat("gnnt_primary.clearDate%5B%3E%3D%5D%5Bdate%5D=", month, "-01&AUsessionId=", aid,
                     "&gnnt_memberIds="),
                 cat("gnnt_primary.clearDate%5B%3C%3D%5D%5Bdate%5D=", today,
-                    "&gnnt_organizationIds=&gnnt_brokerageIds=&gnnt_managerIds=&gnnt_primary."
-                    "customerName%5Blike%5D="),
-                "ec_totalpages=99&ec_totalrows=1482&ec_f_clearDate%5B%3D%5D%5Bdate%5D=&ec_f_"
-                "organizationName%5B%3D%5D%5BString%5D=&ec_f_primary.brokerName%5B%3D%5D%5BString%"
-                "5D=",
-                "ec_f_customerNo%5B%3D%5D%5BString%5D=&ec_f_customerName%5Blike%5D=&ec_f_"
-                "begincapital%5B%3D%5D%5Bdouble%5D=&ec_f_fundio%5B%3D%5D%5Bdouble%5D=",
-                "ec_f_closepl%5B%3D%5D%5Bdouble%5D=&ec_f_holdpl%5B%3D%5D%5Bdouble%5D=&ec_f_plsum%"
-                "5B%3D%5D%5Bdouble%5D=&ec_f_mktfee%5B%3D%5D%5Bdouble%5D=",
-                "ec_f_memberfee%5B%3D%5D%5Bdouble%5D=&ec_f_customerfee%5B%3D%5D%5Bdouble%5D=&ec_f_"
-                "delayfee%5B%3D%5D%5Bdouble%5D=&ec_f_mktdelayfee%5B%3D%5D%5Bdouble%5D=",
-                "ec_f_memberdelayfee%5B%3D%5D%5Bdouble%5D=&ec_f_margin%5B%3D%5D%5Bdouble%5D=&ec_f_"
-                "endcapital%5B%3D%5D%5Bdouble%5D=&ec_pg=1&ec_rd=1000&findAjaxZoneAtClient=false",
+                    "&gnnt_organizationIds=&gnnt_brokerageIds=&gnnt_managerIds=&"
+                    "gnnt_primary.customerName%5Blike%5D="),
+                "ec_totalpages=99&ec_totalrows=1482&ec_f_clearDate%5B%3D%5D%5Bdate%5D=&"
+                "ec_f_organizationName%5B%3D%5D%5BString%5D=&"
+                "ec_f_primary.brokerName%5B%3D%5D%5BString%5D=",
+                "ec_f_customerNo%5B%3D%5D%5BString%5D=&ec_f_customerName%5Blike%5D=&"
+                "ec_f_begincapital%5B%3D%5D%5Bdouble%5D=&ec_f_fundio%5B%3D%5D%5Bdouble%5D=",
+                "ec_f_closepl%5B%3D%5D%5Bdouble%5D=&ec_f_holdpl%5B%3D%5D%5Bdouble%5D=&"
+                "ec_f_plsum%5B%3D%5D%5Bdouble%5D=&ec_f_mktfee%5B%3D%5D%5Bdouble%5D=",
+                "ec_f_memberfee%5B%3D%5D%5Bdouble%5D=&ec_f_customerfee%5B%3D%5D%5Bdouble%5D=&"
+                "ec_f_delayfee%5B%3D%5D%5Bdouble%5D=&ec_f_mktdelayfee%5B%3D%5D%5Bdouble%5D=",
+                "ec_f_memberdelayfee%5B%3D%5D%5Bdouble%5D=&ec_f_margin%5B%3D%5D%5Bdouble%5D=&"
+                "ec_f_endcapital%5B%3D%5D%5Bdouble%5D=&ec_pg=1&ec_rd=1000&"
+                "findAjaxZoneAtClient=false",
             };
             break;
     }

@@ -23,10 +23,10 @@ bool fileExists(const std::string& path) {
 
 TProcessWindow findProcessWindow(WindowHost& host, ProcessId pid, const std::set<WindowId>& skip) {
     TProcessWindow found;
-    found.ProcessID = pid;
+    found.processId = pid;
     for (TopWindow& w : host.processWindows(pid)) {
         if (!skip.contains(w.window)) {
-            found.FoundWindow = w.window;
+            found.foundWindow = w.window;
             found.classname = std::move(w.classname);
             break;
         }
@@ -65,21 +65,21 @@ bool QuoteHosting::runAndEmbed(const std::string& commandLine, WindowId panel,
 
     std::set<WindowId> moved;
     TProcessWindow w = findProcessWindow(host_, pid);
-    if (w.FoundWindow == 0) return false;
-    if (w.classname == expectedClass || expectedClass.empty()) program.embedded = w.FoundWindow;
-    host_.reparent(w.FoundWindow, panel);
-    moved.insert(w.FoundWindow);
+    if (w.foundWindow == 0) return false;
+    if (w.classname == expectedClass || expectedClass.empty()) program.embedded = w.foundWindow;
+    host_.reparent(w.foundWindow, panel);
+    moved.insert(w.foundWindow);
 
     // Every further top-level window of the process follows; a window already moved is not
     // taken again even when it is still reported as top-level.
     for (int i = 0; i < kMaxWindows; ++i) {
         w = findProcessWindow(host_, pid, moved);
-        if (w.FoundWindow == 0) break;
+        if (w.foundWindow == 0) break;
         if (w.classname == expectedClass && program.embedded == 0) {
-            program.embedded = w.FoundWindow;
+            program.embedded = w.foundWindow;
         }
-        host_.reparent(w.FoundWindow, panel);
-        moved.insert(w.FoundWindow);
+        host_.reparent(w.foundWindow, panel);
+        moved.insert(w.foundWindow);
     }
     return true;
 }

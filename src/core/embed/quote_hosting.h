@@ -11,8 +11,8 @@ namespace vantrell {
 
 // The search record of findProcessWindow.
 struct TProcessWindow {
-    ProcessId ProcessID = 0;
-    WindowId FoundWindow = 0;  // 0 when none
+    ProcessId processId = 0;
+    WindowId foundWindow = 0;  // 0 when none
     std::string classname;
 };
 

@@ -1,7 +1,7 @@
 #include "core/journal/journal_sql.h"
 
+#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <stdexcept>
 
 #include "core/base/clock.h"
@@ -62,10 +62,11 @@ std::string addDays(const std::string& day, int days) {
     LocalDateTime t;
     if (day.size() != 10 || std::sscanf(day.c_str(), "%4d-%2d-%2d", &t.year, &t.month, &t.day) != 3)
         throw std::invalid_argument("not a day (yyyy-mm-dd): " + day);
-    std::time_t s = static_cast<std::time_t>(unixSecondsAsUtc(t)) + 86400LL * days;
-    std::tm tm{};
-    gmtime_r(&s, &tm);
-    return formatDate({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday});
+    using namespace std::chrono;
+    const year_month_day d{sys_days{year{t.year} / t.month / t.day} + std::chrono::days{days}};
+    return formatDate({static_cast<int>(d.year()),
+                       static_cast<int>(static_cast<unsigned>(d.month())),
+                       static_cast<int>(static_cast<unsigned>(d.day()))});
 }
 
 void migrate(const std::function<void(const std::string&)>& exec, int from,

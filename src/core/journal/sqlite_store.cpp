@@ -139,10 +139,10 @@ void SqliteStore::open(SqliteAccess access) {
     } catch (const JournalCorrupt& e) {
         // Still under the lock: the path names the file that failed.
         const auto damaged = fileIdentity(file_);
-        close();
+        closeDb();
         throw JournalCorrupt(e.what(), damaged);
     } catch (...) {
-        close();
+        closeDb();
         throw;
     }
 }
@@ -159,7 +159,7 @@ void SqliteStore::checkReadable() {
                            std::to_string(version) + "),请先用监控程序打开一次");
 }
 
-void SqliteStore::close() noexcept {
+void SqliteStore::closeDb() noexcept {
     cache_->statements.clear();
     sqlite3_close(db_);
     db_ = nullptr;
@@ -174,7 +174,7 @@ SqliteStore::~SqliteStore() {
         if (lock_) held = std::shared_lock(*lock_);
     } catch (const std::exception&) {
     }
-    close();
+    closeDb();
 }
 
 void SqliteStore::checkStillThere() const {

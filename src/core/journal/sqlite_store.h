@@ -62,7 +62,8 @@ class SqliteStore : public JournalStore {
     void inTransaction(const std::function<void()>& body);
     // Throws JournalReplaced when the path no longer names the file opened.
     void checkStillThere() const;
-    void close() noexcept;
+    // Closes the connection; not the journal-wide close(), which a SQLite store leaves alone.
+    void closeDb() noexcept;
 
     sqlite3* db_ = nullptr;
     std::filesystem::path file_;

@@ -20,7 +20,7 @@ std::string_view keyOf(const std::vector<std::string>& items, std::size_t keyIte
 // The list rows by key: the first row of each key, and for each row the next one with its key.
 class RowIndex {
   public:
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     RowIndex(const ListState& list, std::size_t keyItem) {
         first_.reserve(list.rows.size());
@@ -29,7 +29,7 @@ class RowIndex {
     }
     // Adds row i in front of the rows already held for its key.
     void add(std::size_t i, std::string_view key) {
-        if (next_.size() <= i) next_.resize(i + 1, none);
+        if (next_.size() <= i) next_.resize(i + 1, kNone);
         auto [it, inserted] = first_.try_emplace(std::string(key), i);
         if (!inserted) {
             next_[i] = it->second;
@@ -38,7 +38,7 @@ class RowIndex {
     }
     std::size_t first(std::string_view key) const {
         auto it = first_.find(key);
-        return it == first_.end() ? none : it->second;
+        return it == first_.end() ? kNone : it->second;
     }
     std::size_t next(std::size_t i) const { return next_[i]; }
 
@@ -69,7 +69,7 @@ void updateOrAppend(ListState& list, const std::vector<const RowTexts*>& incomin
     for (const auto* in : incoming) {
         const std::string_view key = keyOf(*in, keyItem);
         std::size_t i = index.first(key);
-        if (i == RowIndex::none) {
+        if (i == RowIndex::kNone) {
             appendRow(list, *in);
             index.add(list.rows.size() - 1, key);
             if (onAppend) {
@@ -80,7 +80,7 @@ void updateOrAppend(ListState& list, const std::vector<const RowTexts*>& incomin
             continue;
         }
         const std::size_t n = std::min(updateCount, in->size());
-        for (; i != RowIndex::none; i = index.next(i)) {
+        for (; i != RowIndex::kNone; i = index.next(i)) {
             auto& items = list.rows[i].subItems;
             if (items.size() < n) items.resize(n);
             std::copy_n(in->begin(), n, items.begin());

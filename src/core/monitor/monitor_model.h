@@ -14,6 +14,8 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// The palette is named like Qt's colours (colors::red), not like other constants.
+// NOLINTBEGIN(readability-identifier-naming)
 namespace colors {
 inline constexpr Rgb black{0, 0, 0};
 inline constexpr Rgb red{255, 0, 0};
@@ -22,6 +24,7 @@ inline constexpr Rgb blue{0, 0, 255};
 inline constexpr Rgb white{255, 255, 255};
 inline constexpr Rgb yellow{255, 255, 0};
 }  // namespace colors
+// NOLINTEND(readability-identifier-naming)
 
 // One value label of the monitoring page.
 struct LabelState {

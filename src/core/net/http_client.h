@@ -60,8 +60,8 @@ struct HttpResponse {
 class HttpError : public std::runtime_error {
   public:
     enum class Kind { Connect, Timeout, Status, Aborted, Other, TooLarge };
-    HttpError(Kind kind, std::string message, long status = 0)
-        : std::runtime_error(std::move(message)), kind_(kind), status_(status) {}
+    HttpError(Kind kind, const std::string& message, long status = 0)
+        : std::runtime_error(message), kind_(kind), status_(status) {}
     Kind kind() const { return kind_; }
     long status() const { return status_; }
 

@@ -33,7 +33,7 @@ class IpLocationService : public IpLookup {
     // The longest a lookup takes, so a trickling service cannot hold one.
     static constexpr std::chrono::milliseconds kMaxLookupTime = std::chrono::minutes(1);
     // The longest answer read; a longer one fails the lookup.
-    static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024;
+    static constexpr std::int64_t kMaxAnswerBytes = 64 * 1024LL;
 
     IpLocationService(SettingsStore& settings, Options options);
     explicit IpLocationService(SettingsStore& settings);

@@ -45,7 +45,7 @@ std::string readFile(const fs::path& file) {
 }  // namespace
 
 ConfigLocation chooseConfigLocation(const fs::path& programDir) {
-    const ConfigLocation beside{programDir / setting::kFileName, programDir, true};
+    ConfigLocation beside{programDir / setting::kFileName, programDir, true};
     if (canWrite(programDir)) return beside;
     const auto config = baseFolder("XDG_CONFIG_HOME", ".config");
     const auto data = baseFolder("XDG_DATA_HOME", ".local/share");

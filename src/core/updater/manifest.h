@@ -39,7 +39,7 @@ std::string trimControl(std::string_view s);
 int compareVersions(std::string_view a, std::string_view b);
 
 // The largest manifest read; a longer answer is refused.
-constexpr std::int64_t kManifestMaxBytes = 64 * 1024;
+constexpr std::int64_t kManifestMaxBytes = 64 * 1024LL;
 // The longest the manifest request takes, so a trickling server cannot hold it.
 constexpr std::chrono::milliseconds kManifestMaxTime = std::chrono::minutes(1);
 

@@ -14,7 +14,7 @@ void checkProgramName(std::string_view name) {
 
 fs::path programInFolder(const fs::path& installDir, std::string_view name) {
     checkProgramName(name);
-    const fs::path p = installDir / fs::path(std::u8string(name.begin(), name.end()));
+    fs::path p = installDir / fs::path(std::u8string(name.begin(), name.end()));
     std::error_code ecReal, ecBase;
     const fs::path real = fs::canonical(p, ecReal);
     const fs::path base = fs::canonical(installDir, ecBase);

@@ -3,17 +3,17 @@
 namespace vantrell {
 
 void ProgressBar::setPosition(std::int32_t v) {
-    fproc = static_cast<std::int32_t>((static_cast<std::int64_t>(fmax) - fmin) / 100);
-    fposition = fproc == 0 ? 0 : v / fproc;
+    step_ = static_cast<std::int32_t>((static_cast<std::int64_t>(max_) - min_) / 100);
+    position_ = step_ == 0 ? 0 : v / step_;
 }
 
 void ProgressBar::finish() {
-    setPosition(fmax);
-    if (fproc == 0) fposition = 100;
+    setPosition(max_);
+    if (step_ == 0) position_ = 100;
 }
 
 int ProgressBar::width() const {
-    return static_cast<int>(fposition * (static_cast<double>(kTrackWidth) / 100.0));
+    return static_cast<int>(position_ * (static_cast<double>(kTrackWidth) / 100.0));
 }
 
 }  // namespace vantrell

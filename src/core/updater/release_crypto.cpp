@@ -52,7 +52,7 @@ std::string sha256FileHex(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("无法读取 " + file.string());
     Sha256 sha;
-    std::vector<char> buf(64 * 1024);
+    std::vector<char> buf(std::size_t{64} * 1024);
     while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0)
         sha.update({buf.data(), static_cast<std::size_t>(in.gcount())});
     if (in.bad()) throw std::runtime_error("无法读取 " + file.string());

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-typedef struct evp_md_ctx_st EVP_MD_CTX;
+// OpenSSL's own name.
+typedef struct evp_md_ctx_st EVP_MD_CTX;  // NOLINT(readability-identifier-naming)
 
 namespace vantrell {
 

@@ -153,7 +153,7 @@ std::string inflateEntry(zip_t* z, const Entry& e, const fs::path& out, std::uin
     if (!f) throw ExtractError("无法读取条目: " + e.relative);
     std::ofstream o(out, std::ios::binary | std::ios::trunc);
     if (!o) throw ExtractError("无法写入文件: " + e.relative);
-    std::vector<char> buf(64 * 1024);
+    std::vector<char> buf(std::size_t{64} * 1024);
     std::uint64_t written = 0;
     Sha256 sha;
     for (;;) {

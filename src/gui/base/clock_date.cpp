@@ -9,4 +9,10 @@ QDate clockToday() {
     return {now.year, now.month, now.day};
 }
 
+QDateTime clockNow() {
+    const LocalDateTime now = Clock::instance().now();
+    return {QDate(now.year, now.month, now.day),
+            QTime(now.hour, now.minute, now.second, now.millisecond)};
+}
+
 }  // namespace vantrell

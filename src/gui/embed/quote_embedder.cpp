@@ -45,13 +45,13 @@ QuoteEmbedder::QuoteEmbedder(std::unique_ptr<WindowHost> host, MessageBox messag
 
 QuoteEmbedder::~QuoteEmbedder() { poller_.stop(); }
 
-void QuoteEmbedder::attach(QSplitter* RzSplitter1, QWidget* Panel_hqsoft1, QWidget* Panel_hqsoft2) {
-    panel1_ = Panel_hqsoft1;
-    panel2_ = Panel_hqsoft2;
-    if (RzSplitter1 != nullptr) {
-        connect(RzSplitter1, &QSplitter::splitterMoved, this, &QuoteEmbedder::RzSplitter1MouseMove);
+void QuoteEmbedder::attach(QSplitter* splitter, QWidget* panel1, QWidget* panel2) {
+    panel1_ = panel1;
+    panel2_ = panel2;
+    if (splitter != nullptr) {
+        connect(splitter, &QSplitter::splitterMoved, this, &QuoteEmbedder::RzSplitter1MouseMove);
     }
-    for (QWidget* panel : {Panel_hqsoft1, Panel_hqsoft2}) {
+    for (QWidget* panel : {panel1, panel2}) {
         if (panel != nullptr) panel->installEventFilter(this);
     }
 }

@@ -32,6 +32,8 @@ class ProgressFrame : public QFrame {
     // Shows why the update stopped, in one line under the bar.
     void showReason(const QString& reason);
 
+    // Named as the form's controls (their object names).
+    // NOLINTBEGIN(readability-identifier-naming)
     QWidget* Panel1;
     QLabel* Image3;  // background
     QLabel* Image4;  // close picture
@@ -41,6 +43,7 @@ class ProgressFrame : public QFrame {
     QLabel* Label2;  // total
     QLabel* Label3;  // speed
     QLabel* Label4;  // failure reason
+                     // NOLINTEND(readability-identifier-naming)
 
   signals:
     void closeClicked();

@@ -48,7 +48,7 @@ void UpdateWindow::startUpdate() {
     meter_.start();
     UpdateJobHooks hooks;
     // The notifications come on the update thread; the panel changes on this one.
-    auto post = [this](ProgressView v, bool repaintNow) {
+    auto post = [this](const ProgressView& v, bool repaintNow) {
         QMetaObject::invokeMethod(
             this,
             [this, v, repaintNow] {
@@ -72,7 +72,7 @@ void UpdateWindow::startUpdate() {
     });
 }
 
-void UpdateWindow::finish(UpdateResult result) {
+void UpdateWindow::finish(const UpdateResult& result) {
     outcome_ = result.outcome;
     switch (result.outcome) {
         case UpdateOutcome::Current:

@@ -40,7 +40,7 @@ class UpdateWindow : public QWidget {
 
   private:
     void startUpdate();
-    void finish(UpdateResult result);
+    void finish(const UpdateResult& result);
 
     UpdateJobOptions options_;
     std::function<void(const std::filesystem::path&)> startProgram_;

@@ -36,11 +36,11 @@ class MainWindow : public QMainWindow, public Logger {
     // Settings page active, window size, settings loaded in the start-up order and the two
     // browsers navigated. An error (a malformed flag string) goes to the standard error box
     // and skips the rest of the load; the window still opens. Runs once.
-    void FormCreate();
+    void FormCreate();  // NOLINT(readability-identifier-naming): the form event's name
     // Runs onFormShow once; an error goes to the standard error box.
-    void FormShow();
+    void FormShow();  // NOLINT(readability-identifier-naming): the form event's name
     // Runs onFormClose, then releases both browsers.
-    void FormClose();
+    void FormClose();  // NOLINT(readability-identifier-naming): the form event's name
 
     std::function<void()> onFormShow;
     std::function<void()> onFormClose;

@@ -44,7 +44,7 @@ void SessionController::onCookieRemoved(const QNetworkCookie& c) {
     httpOnly_.remove(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString());
 }
 
-void SessionController::cookieText(std::function<void(std::string)> done) {
+void SessionController::cookieText(const std::function<void(std::string)>& done) {
     QWebEngineView* view = form_.weblogin();
     const std::string host = view->url().host().toStdString();
     view->page()->runJavaScript(QStringLiteral("document.cookie"),
@@ -78,7 +78,7 @@ void SessionController::startMonitoring() {
     starting_ = true;
     setStartControlsEnabled(false);
     form_.log("启动开始...");
-    cookieText([this](std::string cookie) {
+    cookieText([this](const std::string& cookie) {
         if (!MonitorRuntime::hasSession(cookie)) {
             starting_ = false;
             setStartControlsEnabled(true);

@@ -25,7 +25,7 @@ class SessionController : public QObject {
 
     // The text the start sequence takes as the session cookie: document.cookie of the shown
     // page, then the back-office host's cookies that scripts cannot see. Asynchronous.
-    void cookieText(std::function<void(std::string)> done);
+    void cookieText(const std::function<void(std::string)>& done);
 
   public slots:
     // "设置" of the login bar: stores the address, applies it to requests and opens it.

@@ -1,9 +1,8 @@
 #include "gui/window/stale_indicator.h"
 
-#include <QDateTime>
-
 #include "core/base/clock.h"
 #include "core/collect/poll_health.h"
+#include "gui/base/clock_date.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/window/main_window.h"
 
@@ -25,8 +24,7 @@ void StaleIndicator::update() {
     QString text;
     if (last) {
         const long long age = Clock::instance().steadyMs() - *last;
-        const QString when =
-            QDateTime::currentDateTime().addMSecs(-age).toString(QStringLiteral("hh:mm:ss"));
+        const QString when = clockNow().addMSecs(-age).toString(QStringLiteral("hh:mm:ss"));
         text = suffix(age, when);
     }
     WindowCaption::setPart(&form_, QStringLiteral("stale"), text);

@@ -254,6 +254,21 @@ TEST_P(WebhookBody, PostsTheServicesBodyToItsAddress) {
 INSTANTIATE_TEST_SUITE_P(Kinds, WebhookBody, ::testing::ValuesIn(kBodyCases),
                          [](const auto& info) { return testing::caseName(info.param.what); });
 
+// The signing time is the program's clock: a clock that stands on a day signs with that day.
+TEST(WebhookSignature, TakesItsTimeFromTheClock) {
+    FixedClock clock{LocalDateTime{2026, 3, 2, 9, 31, 5, 250}};
+    Clock::setInstance(&clock);
+    Robot robot;
+    const WebhookConfig conf = config(WebhookKind::DingTalk, robot.url("dingtalk"), kSecret);
+    const std::string fault =
+        sendWebhookMessage(conf, WebhookMessage{{event("x")}, ""}, Timeouts::both(5s));
+    Clock::setInstance(nullptr);
+    EXPECT_EQ(fault, "");
+    ASSERT_EQ(robot.received().size(), 1u);
+    EXPECT_NE(robot.received()[0].target.find("&timestamp=1772443865250&"), std::string::npos)
+        << robot.received()[0].target;
+}
+
 // ---- answers that are failures ----
 
 struct FaultCase {

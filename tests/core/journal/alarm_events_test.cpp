@@ -5,8 +5,8 @@
 #include "core/alerts/alarm_fanout.h"
 #include "core/alerts/alarm_raise.h"
 #include "core/base/clock.h"
-#include "core/journal/journal_test_util.h"
 #include "core/monitor/quote_display.h"
+#include "support/journal_test_util.h"
 #include "support/processor_rig.h"
 
 namespace vantrell::testing {

@@ -15,9 +15,9 @@
 #include "core/base/clock.h"
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
-#include "core/journal/journal_test_util.h"
 #include "core/journal/sqlite_store.h"
 #include "core/settings/settings_store.h"
+#include "support/journal_test_util.h"
 #include "support/temp_dir.h"
 
 namespace vantrell::testing {

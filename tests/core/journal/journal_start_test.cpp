@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "core/base/clock.h"
-#include "core/journal/journal_test_util.h"
 #include "core/journal/sqlite_store.h"
 #include "core/settings/settings_store.h"
+#include "support/journal_test_util.h"
 #include "support/temp_dir.h"
 
 namespace vantrell::testing {

@@ -13,8 +13,8 @@
 #include "core/base/clock.h"
 #include "core/journal/damaged_journal.h"
 #include "core/journal/journal_csv.h"
-#include "core/journal/journal_test_util.h"
 #include "core/journal/sqlite_store.h"
+#include "support/journal_test_util.h"
 #include "support/temp_dir.h"
 
 namespace vantrell::testing {

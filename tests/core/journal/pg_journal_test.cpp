@@ -10,13 +10,13 @@
 
 #include "core/base/clock.h"
 #include "core/journal/journal_location.h"
-#include "core/journal/journal_test_util.h"
 #include "core/journal/journal_writer.h"
-#include "core/journal/pg_journal_fixture.h"
-#include "core/journal/pg_server.h"
 #include "core/journal/pg_store.h"
 #include "support/case_name.h"
 #include "support/decimal_comma_locale.h"
+#include "support/journal_test_util.h"
+#include "support/pg_journal_fixture.h"
+#include "support/pg_server.h"
 
 namespace vantrell::testing {
 namespace {

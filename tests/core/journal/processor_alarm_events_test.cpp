@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/journal/journal_test_util.h"
 #include "core/monitor/processors/customer_funds.h"
 #include "core/monitor/processors/online.h"
 #include "core/monitor/processors/position_details.h"
 #include "core/monitor/processors/position_summary.h"
 #include "core/monitor/processors/transfers.h"
+#include "support/journal_test_util.h"
 #include "support/processor_rig.h"
 
 namespace vantrell::testing {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/journal/pg_journal_fixture.h"
 #include "core/journal/sqlite_store.h"
 #include "support/case_name.h"
 #include "support/faulty_journal_store.h"
+#include "support/pg_journal_fixture.h"
 #include "support/temp_dir.h"
 
 namespace vantrell::testing {

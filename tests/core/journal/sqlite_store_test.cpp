@@ -27,5 +27,15 @@ TEST(SqliteStore, EveryCommitReachesTheDiskBeforeItReturns) {
     EXPECT_GE(vfs.walSyncs() - before, kCommits);
 }
 
+// The writer calls close() from its destructor while its thread may still run a statement. A
+// SQLite statement waits only the busy time-out, so the store leaves close() alone: the
+// connection stays whole for that statement and closes with the store.
+TEST(SqliteStore, CloseLeavesTheConnectionToTheStatementInFlight) {
+    TempDir dir("vantrell-sqlite-close");
+    SqliteStore store(dir.path() / "journal.sqlite");
+    static_cast<JournalStore&>(store).close();
+    EXPECT_EQ(store.schemaVersion(), kJournalSchemaVersion);
+}
+
 }  // namespace
 }  // namespace vantrell::testing

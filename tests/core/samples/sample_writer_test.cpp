@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "core/base/clock.h"
-#include "core/journal/journal_test_util.h"
 #include "core/journal/journal_writer.h"
 #include "core/journal/sqlite_store.h"
 #include "core/monitor/control_names.h"
 #include "core/monitor/monitor_model.h"
+#include "support/journal_test_util.h"
 #include "support/temp_dir.h"
 
 namespace vantrell::testing {

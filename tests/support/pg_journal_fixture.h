@@ -8,10 +8,10 @@
 
 #include "core/base/clock.h"
 #include "core/journal/journal_location.h"
-#include "core/journal/journal_test_util.h"
 #include "core/journal/journal_writer.h"
-#include "core/journal/pg_server.h"
 #include "core/journal/pg_store.h"
+#include "support/journal_test_util.h"
+#include "support/pg_server.h"
 
 namespace vantrell::testing {
 

@@ -1,4 +1,4 @@
-#include "core/journal/pg_server.h"
+#include "support/pg_server.h"
 
 #include <array>
 #include <csignal>
