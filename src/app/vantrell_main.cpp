@@ -10,6 +10,7 @@
 #include <QLoggingCategory>
 
 #include "core/base/fp_mask.h"
+#include "core/base/program_path.h"
 #include "core/base/single_instance.h"
 #include "core/cli/standard_options.h"
 #include "core/journal/journal_export.h"
@@ -49,12 +50,6 @@ std::string usage() {
                "       Vantrell --headless ") +
            kHeadlessOptions + "\n       Vantrell " + kJournalExportOptions +
            "\n       Vantrell --help | --version\n";
-}
-
-std::filesystem::path executablePath(const char* argv0) {
-    std::error_code ec;
-    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::absolute(argv0) : p;
 }
 
 }  // namespace

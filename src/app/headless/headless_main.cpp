@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "core/base/fp_mask.h"
+#include "core/base/program_path.h"
 #include "core/cli/standard_options.h"
 #include "core/runtime/headless.h"
 
@@ -17,8 +17,5 @@ int main(int argc, char** argv) {
             answerHelpOrVersion(args, "vantrell-headless", headlessUsage(), std::cout))
         return *status;
     maskFloatingPointExceptions();
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv[0]);
-    return runHeadless(args, exe.parent_path());
+    return runHeadless(args, executablePath(argv[0]).parent_path());
 }
