@@ -6,8 +6,10 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <openssl/evp.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,23 +50,21 @@ std::map<std::string, std::string> snapshot(const fs::path& root, const std::str
     return out;
 }
 
-bool crashesInChild(const std::function<void()>& work) {
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        try {
-            work();
-        } catch (...) {
-            _exit(4);
-        }
-        _exit(3);
-    }
+bool placementCrashes(const fs::path& zip, const fs::path& dest, const fs::path& staging, int step,
+                      std::size_t file) {
+    const std::string args[] = {
+        VANTRELL_PLACEMENT_CRASHER, zip.string(),         dest.string(),
+        staging.string(),           std::to_string(step), std::to_string(file)};
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + args[0]);
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-void crashNow() { _exit(0); }
 
 void run(const std::string& commandLine) {
     if (std::system(commandLine.c_str()) != 0)

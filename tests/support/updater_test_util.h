@@ -20,12 +20,12 @@ void writeFile(const std::filesystem::path& p, const std::string& data);
 std::map<std::string, std::string> snapshot(const std::filesystem::path& root,
                                             const std::string& skipTop = {});
 
-// Runs `work` in a child process, which `work` ends on the spot with crashNow(), as a crash or
-// a power cut would: no destructor, no clean-up. True when it did; false when `work` returned
-// or threw. The child has only the calling thread: where the test runs others (a server), keep
-// `work` to file work.
-bool crashesInChild(const std::function<void()>& work);
-[[noreturn]] void crashNow();
+// Places the release `zip` into `dest` through `staging` in a process of its own, which ends on
+// the spot before `step` of file `file`, as a crash or a power cut would: no destructor, no
+// clean-up. The release's program is "Vantrell", its version "2". True when it ended there;
+// false when the placement finished or failed first.
+bool placementCrashes(const std::filesystem::path& zip, const std::filesystem::path& dest,
+                      const std::filesystem::path& staging, int step, std::size_t file);
 
 // Runs a command line of the test's own making; throws when it fails.
 void run(const std::string& commandLine);

@@ -66,23 +66,17 @@ class PlacementCrashTest : public ::testing::Test {
     static fs::path staging(const fs::path& dir) {
         return updateFolder(dir) / "extract.0123456789ab.tmp";
     }
-    static InstallOptions install(PlacementHook hook = {}) {
+    static InstallOptions install() {
         InstallOptions o;
         o.program = "Vantrell";
         o.version = "2";
-        o.beforeStep = std::move(hook);
         return o;
     }
 
     // Runs the placement in a child process that ends on the spot, as in a power cut, before
     // `step` of file `file`. False when the child did not get there.
     bool crashAt(const fs::path& dir, PlacementStep step, std::size_t file) {
-        return testing::crashesInChild([&] {
-            extractArchive(zip, dir, staging(dir), {}, nullptr,
-                           install([&](PlacementStep s, std::size_t f) {
-                               if (s == step && f == file) testing::crashNow();
-                           }));
-        });
+        return testing::placementCrashes(zip, dir, staging(dir), static_cast<int>(step), file);
     }
 
     // The file of the placement numbered `file` in the staging folder, while it is still there.

@@ -363,16 +363,9 @@ TEST_F(UpdateJobTest, UpdaterStartSettlesAPlacementCutShort) {
         configure(key.publicB64());
         setManifest(signedManifest(key));
         fs::create_directories(updateFolder(install));
-        ASSERT_TRUE(testing::crashesInChild([&] {
-            InstallOptions o;
-            o.program = "Vantrell";
-            o.version = "2";
-            o.beforeStep = [&](PlacementStep step, std::size_t file) {
-                if (step == c.step && file == c.file) testing::crashNow();
-            };
-            extractArchive(tmp.path() / "r.zip", install,
-                           uniqueTempName(updateFolder(install) / "extract"), {}, nullptr, o);
-        }));
+        ASSERT_TRUE(testing::placementCrashes(tmp.path() / "r.zip", install,
+                                              uniqueTempName(updateFolder(install) / "extract"),
+                                              static_cast<int>(c.step), c.file));
         fs::path started;
         UpdateJobHooks hooks;
         hooks.startProgram = [&](const fs::path& p) { started = p; };
