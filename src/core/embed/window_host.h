@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,9 +53,5 @@ class WindowHost {
     // Does nothing for a process this host did not start or has already ended.
     virtual void terminate(ProcessId pid) = 0;
 };
-
-// The host of this platform on the default display (X11: $DISPLAY). Without a display the
-// window calls find nothing and do nothing; processes are still started and ended.
-std::unique_ptr<WindowHost> makeWindowHost();
 
 }  // namespace vantrell

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "gui/embed/platform_window_host.h"
+
 namespace vantrell {
 
 namespace {

@@ -13,6 +13,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_icccm.h>
 
+#include "gui/embed/platform_window_host.h"
+
 extern char** environ;
 
 namespace vantrell {

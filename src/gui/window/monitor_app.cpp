@@ -7,7 +7,6 @@
 #include <QPushButton>
 
 #include "core/collect/main_thread_queue.h"
-#include "core/embed/window_host.h"
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
 #include "core/monitor/control_names.h"
@@ -16,6 +15,7 @@
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
 #include "gui/charts/charts_tab.h"
+#include "gui/embed/platform_window_host.h"
 #include "gui/embed/quote_embedder.h"
 #include "gui/journal/journal_tab.h"
 #include "gui/updater/update_check_runner.h"
