@@ -5,6 +5,7 @@
 #include "core/alerts/url_encode.h"
 #include "core/base/logger.h"
 #include "core/net/http_client.h"
+#include "core/net/http_fault.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
@@ -51,23 +52,14 @@ std::string gatewayError(std::string_view answer) {
     return std::string(v);
 }
 
-std::string failureText(const HttpError& e) {
-    switch (e.kind()) {
-        case HttpError::Kind::Connect:
-            return "无法连接短信网关";
-        case HttpError::Kind::Timeout:
-            return "短信网关超时";
-        case HttpError::Kind::Status:
-            return "短信网关返回 HTTP " + std::to_string(e.status());
-        case HttpError::Kind::Aborted:
-            return "发送被中止";
-        case HttpError::Kind::TooLarge:
-            return "短信网关应答过长";
-        case HttpError::Kind::Other:
-            break;
-    }
-    return "网络错误";
-}
+// The gateway's failures as the log and the SMS record word them.
+const HttpFaultWords kGatewayFaults{.connect = "无法连接短信网关",
+                                    .connectDetail = false,
+                                    .timeout = "短信网关超时",
+                                    .status = "短信网关返回 HTTP ",
+                                    .aborted = "发送被中止",
+                                    .tooLarge = "短信网关应答过长",
+                                    .other = "网络错误"};
 
 }  // namespace
 
@@ -116,8 +108,9 @@ bool SmsGateway::send(const std::string& text) {
         logger_.log("短信发送失败: " + fault);
         return record(fault);
     } catch (const HttpError& e) {
-        logger_.log("短信发送失败: " + failureText(e));
-        return record(failureText(e));
+        const std::string fault = describe(e, kGatewayFaults);
+        logger_.log("短信发送失败: " + fault);
+        return record(fault);
     } catch (const std::exception&) {
         logger_.log("短信发送失败: 内部错误");
         return record("内部错误");

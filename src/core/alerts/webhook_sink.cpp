@@ -7,6 +7,7 @@
 
 #include "core/base/clock.h"
 #include "core/base/logger.h"
+#include "core/net/http_fault.h"
 
 namespace vantrell {
 namespace {
@@ -43,23 +44,14 @@ std::string scrub(std::string reason, const WebhookConfig& c) {
     return reason;
 }
 
-std::string httpFault(const HttpError& e) {
-    switch (e.kind()) {
-        case HttpError::Kind::Connect:
-            return std::string("连接失败 ") + e.what();
-        case HttpError::Kind::Timeout:
-            return "应答超时";
-        case HttpError::Kind::Status:
-            return "HTTP " + std::to_string(e.status());
-        case HttpError::Kind::Aborted:
-            return "发送中止";
-        case HttpError::Kind::TooLarge:
-            return "应答过长";
-        case HttpError::Kind::Other:
-            break;
-    }
-    return e.what();
-}
+// A robot's failures as the log and the journal word them.
+const HttpFaultWords kRobotFaults{.connect = "连接失败 ",
+                                  .connectDetail = true,
+                                  .timeout = "应答超时",
+                                  .status = "HTTP ",
+                                  .aborted = "发送中止",
+                                  .tooLarge = "应答过长",
+                                  .other = {}};
 
 std::string name(const WebhookConfig& c) { return webhookSection(c.number); }
 
@@ -95,7 +87,7 @@ std::string sendWebhookMessage(const WebhookConfig& config, const WebhookMessage
         else
             fault = webhookAnswerFault(config.kind, response.body);
     } catch (const HttpError& e) {
-        fault = httpFault(e);
+        fault = describe(e, kRobotFaults);
     } catch (const std::exception& e) {
         fault = e.what();
     }
