@@ -9,19 +9,15 @@
 #include <optional>
 #include <set>
 
-#include "core/alerts/alarm_fanout.h"
 #include "core/alerts/sms_gateway.h"
 #include "core/alerts/sound_path.h"
-#include "core/alerts/webhook_sink.h"
 #include "core/base/single_instance.h"
 #include "core/base/text_ops.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
-#include "core/journal/journal_location.h"
-#include "core/journal/journal_start.h"
-#include "core/journal/journal_writer.h"
 #include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
+#include "core/runtime/alarm_outputs.h"
 #include "core/runtime/cookie_file.h"
 #include "core/runtime/journal_folder.h"
 #include "core/runtime/monitor_runtime.h"
@@ -29,7 +25,6 @@
 #include "core/runtime/snapshot_file.h"
 #include "core/runtime/start_retry.h"
 #include "core/runtime/stop_signals.h"
-#include "core/samples/sample_writer.h"
 #include "core/settings/config_location.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_loader.h"
@@ -194,22 +189,16 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         logger.log(e.what());
     }
 
-    AlarmFanout alarms;
-    std::unique_ptr<JournalWriter> journal =
-        startJournal(settings, {opt.journal, headlessJournalFolder(location)}, logger);
-    if (journal) alarms.add(*journal);
     const Timeouts timeouts = networkTimeouts();
-    std::unique_ptr<WebhookSink> webhooks =
-        startWebhooks(settings, logger, timeouts, readJournalSettings(settings).station,
-                      webhookOutcomesTo(journal.get()));
-    if (webhooks) alarms.add(*webhooks);
+    AlarmOutputs outputs(settings, logger, model, {opt.journal, headlessJournalFolder(location)},
+                         timeouts);
 
     RecordedSound sound(activity, keepActivity, exeDir, logger);
     SmsGateway gateway(settings, logger, timeouts);
     RecordedSms sms(gateway, activity, keepActivity);
     IpLocationService ip(settings, IpLocationService::Options{timeouts});
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, alarms}, queue,
-                           timeouts);
+    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, outputs.alarms()},
+                           queue, timeouts);
     // A signal ends the transfers that hold the main loop at once, not at their time-out.
     const auto abortOnStop = signals.whenStopped([&runtime] { runtime.abortTransfers(); });
 
@@ -221,8 +210,6 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
         if (snapshotFile) snapshotFile->write(snapshotJson(model, activity));
     };
     SnapshotWriter snapshot(writeSnapshot);
-    std::optional<SampleWriter> sampler;
-    if (journal) sampler.emplace(model, [&journal](const SampleRow& r) { journal->sample(r); });
     runtime.setAfterResult([&] { snapshot.changed(); });
     runtime.setLoginUrl(settings.get(setting::kLoginUrl));
 
@@ -247,19 +234,13 @@ int runHeadless(const std::vector<std::string>& args, const std::filesystem::pat
             runtime.retryStart(cookie, startFailed);
         }
         snapshot.tick();
-        if (sampler && runtime.engine().running()) sampler->tick();
+        if (runtime.engine().running()) outputs.tickSampler();
     }
 
     if (!runtime.shutdown(std::chrono::seconds(3)))
         std::cerr << "a worker did not end within 3 s of the close" << std::endl;
-    if (webhooks) webhooks->close();
-    // The journal's thread makes its last attempt and ends before the last lines are taken, so
-    // its count of the alarms it could not write reaches the output and the snapshot.
-    if (journal) {
-        alarms.remove(*journal);
-        sampler.reset();
-        journal.reset();
-    }
+    // The journal's count of the alarms it could not write reaches the output and the snapshot.
+    outputs.close();
     lines.runPending();
     // The last lines are news for the snapshot, though no result came after them.
     snapshot.changed();

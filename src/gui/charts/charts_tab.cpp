@@ -26,8 +26,6 @@
 
 #include "core/base/text_ops.h"
 #include "core/journal/journal_start.h"
-#include "core/journal/journal_writer.h"
-#include "core/samples/sample_writer.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 #include "gui/base/clock_date.h"
@@ -460,23 +458,12 @@ ChartsTab::Options chartsTabOptions(const SettingsStore& settings,
     return options;
 }
 
-ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options, const MonitorModel& model,
-                            JournalWriter& journal, std::function<bool()> running) {
+ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options) {
     auto* tab = new ChartsTab(std::move(options));
     int at = tabs->count();
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->tabText(i) == QStringLiteral("监控")) at = i + 1;
     tabs->insertTab(at, tab, QStringLiteral("走势"));
-
-    auto sampler = std::make_shared<SampleWriter>(model, [tab, &journal](const SampleRow& r) {
-        journal.sample(r);
-        tab->appendSample(r);
-    });
-    auto* timer = new QTimer(tab);
-    QObject::connect(timer, &QTimer::timeout, tab, [sampler, running = std::move(running)] {
-        if (running()) sampler->tick();
-    });
-    timer->start(1000);
     return tab;
 }
 

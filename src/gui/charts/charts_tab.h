@@ -27,10 +27,7 @@ class QValueAxis;
 
 namespace vantrell {
 
-class JournalWriter;
 class Logger;
-class MonitorModel;
-class SampleWriter;
 class SettingsStore;
 
 // "走势": the chosen day's samples from the journal as four charts on one time axis (price with
@@ -100,10 +97,8 @@ class ChartsTab : public QWidget {
 ChartsTab::Options chartsTabOptions(const SettingsStore& settings,
                                     const std::filesystem::path& folder, Logger& logger);
 
-// Adds "走势" right after "监控" (at the end when there is none), and a sampler that, while
-// running() says monitoring runs, stores one sample a minute from the model in the journal and
-// appends it to the charts.
-ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options, const MonitorModel& model,
-                            JournalWriter& journal, std::function<bool()> running);
+// Adds "走势" right after "监控" (at the end when there is none). Live samples reach it through
+// appendSample().
+ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options);
 
 }  // namespace vantrell

@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QTimer>
 
 #include "core/collect/main_thread_queue.h"
-#include "core/journal/journal_location.h"
-#include "core/journal/journal_start.h"
 #include "core/monitor/control_names.h"
+#include "core/runtime/alarm_outputs.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/updater/interrupted_update.h"
 #include "gui/alerts/ui_channels.h"
@@ -31,27 +31,31 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     MainWindow& form = *form_;
     sms_ = std::make_unique<UiSmsSender>(settings, form, options_.ui);
     ip_ = std::make_unique<UiIpLookup>(settings, IpLocationService::Options{options_.ui});
-    journal_ = startJournal(settings, {std::nullopt, options_.dataDir}, form);
-    if (journal_) {
-        alarms_.add(*journal_);
+    outputs_ = std::make_unique<AlarmOutputs>(
+        settings, form, model, JournalChoice{std::nullopt, options_.dataDir}, options_.ui);
+    if (outputs_->journal()) {
         installJournalTab(form.pageControl(), journalTabOptions(settings, options_.dataDir, form));
-        installChartsTab(form.pageControl(), chartsTabOptions(settings, options_.dataDir, form),
-                         model, *journal_,
-                         [this] { return runtime_ && runtime_->engine().running(); });
+        ChartsTab* charts = installChartsTab(form.pageControl(),
+                                             chartsTabOptions(settings, options_.dataDir, form));
+        outputs_->onSample([charts](const SampleRow& row) { charts->appendSample(row); });
     }
-    webhooks_ = startWebhooks(settings, form, options_.ui, readJournalSettings(settings).station,
-                              webhookOutcomesTo(journal_.get()));
-    if (webhooks_) alarms_.add(*webhooks_);
     // The window is the context: a hand-off still queued when it goes is dropped with it.
     queue_ = std::make_unique<MainThreadQueue>([this] {
         QMetaObject::invokeMethod(
             form_.get(), [this] { queue_->runPending(); }, Qt::QueuedConnection);
     });
     runtime_ = std::make_unique<MonitorRuntime>(
-        MonitorEnv{model, settings, sound, *sms_, form, *ip_, alarms_}, *queue_, options_.polls);
+        MonitorEnv{model, settings, sound, *sms_, form, *ip_, outputs_->alarms()}, *queue_,
+        options_.polls);
     runtime_->setAfterResult([this] { form_->refreshModel(); });
     session_ = std::make_unique<SessionController>(form, settings, *runtime_);
     stale_ = std::make_unique<StaleIndicator>(form, runtime_->health());
+    // One sample a minute while monitoring runs; the window is the timer's owner.
+    auto* sampling = new QTimer(&form);
+    QObject::connect(sampling, &QTimer::timeout, &form, [this] {
+        if (runtime_->engine().running()) outputs_->tickSampler();
+    });
+    sampling->start(1000);
 
     embedder_ = std::make_unique<QuoteEmbedder>(
         makeWindowHost(), [this](const std::string& caption, const std::string& text) {
@@ -88,20 +92,18 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         };
     }
     form.onFormClose = [this] {
-        runtime_->shutdown(options_.closeBound);
-        if (webhooks_) webhooks_->close();
-        closeJournal();
+        closeOutputs();
         embedder_->shutdown();
     };
 }
 
-// The journal's thread makes its last attempt and ends while the window is still there: its
+// The outputs close after the workers and while the window is still there: the journal's
 // count of the alarms it could not write reaches the log page.
-void MonitorApp::closeJournal() {
-    if (!journal_) return;
-    alarms_.remove(*journal_);
-    journal_.reset();
+bool MonitorApp::closeOutputs() {
+    const bool ended = runtime_->shutdown(options_.closeBound);
+    outputs_->close();
     QCoreApplication::sendPostedEvents(form_.get(), QEvent::MetaCall);
+    return ended;
 }
 
 MonitorApp::~MonitorApp() {
@@ -115,8 +117,7 @@ void MonitorApp::show() {
 }
 
 bool MonitorApp::shutdown() {
-    const bool ended = runtime_->shutdown(options_.closeBound);
-    if (webhooks_) webhooks_->close();
+    const bool ended = closeOutputs();
     queue_->close();
     return ended;
 }

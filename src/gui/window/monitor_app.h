@@ -4,15 +4,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/alerts/alarm_fanout.h"
-#include "core/alerts/webhook_sink.h"
 #include "core/collect/collect_engine.h"
-#include "core/journal/journal_writer.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
 
+class AlarmOutputs;
 class MainThreadQueue;
 class MainWindow;
 class MonitorRuntime;
@@ -49,7 +47,8 @@ class MonitorApp {
 
     // Settings loaded into the window, which then opens maximised.
     void show();
-    // Stops the workers and closes the hand-off queue; false when one did not end in time.
+    // Stops the workers, closes the alarm outputs and the hand-off queue; false when a worker
+    // did not end in time.
     bool shutdown();
 
     MainWindow& form() { return *form_; }
@@ -57,15 +56,15 @@ class MonitorApp {
     SessionController& session() { return *session_; }
 
   private:
-    void closeJournal();
+    // Stops the workers (bounded), then closes the alarm outputs; false when a worker did not
+    // end in time.
+    bool closeOutputs();
 
     Options options_;
     std::unique_ptr<MainWindow> form_;
     std::unique_ptr<UiSmsSender> sms_;
     std::unique_ptr<UiIpLookup> ip_;
-    AlarmFanout alarms_;
-    std::unique_ptr<JournalWriter> journal_;
-    std::unique_ptr<WebhookSink> webhooks_;
+    std::unique_ptr<AlarmOutputs> outputs_;
     std::unique_ptr<MainThreadQueue> queue_;
     std::unique_ptr<MonitorRuntime> runtime_;
     std::unique_ptr<SessionController> session_;

@@ -15,21 +15,12 @@
 #include <QTest>
 
 #include "core/base/clock.h"
-#include "core/base/logger.h"
-#include "core/journal/journal_writer.h"
 #include "core/journal/sqlite_store.h"
-#include "core/monitor/control_names.h"
-#include "core/monitor/monitor_model.h"
 #include "support/temp_dir.h"
 
 using namespace vantrell;
 
 namespace {
-
-class QuietLogger : public Logger {
-  public:
-    void log(const std::string&) override {}
-};
 
 SampleRow sample(const char* at, double price, double high, double low) {
     SampleRow r;
@@ -71,7 +62,7 @@ class ChartsTabTest : public QObject {
     void aTabNotShownKeepsItsChartsAndLinesThemUpWhenShown();
     void anotherDayIsReadFromTheJournal();
     void aJournalThatHangsOrFailsNeverHoldsTheTab();
-    void installedAfterTheMonitorPageAndSamplingWhileRunning();
+    void installedAfterTheMonitorPage();
 
   private:
     ChartsTab::Options options() {
@@ -253,31 +244,13 @@ void ChartsTabTest::anotherDayIsReadFromTheJournal() {
     QCOMPARE(tab_->alarmMarks()->count(), 1);
 }
 
-void ChartsTabTest::installedAfterTheMonitorPageAndSamplingWhileRunning() {
-    QuietLogger logger;
-    MonitorModel model;
-    model.setText(control::kPriceLabel, "3920");
-    bool running = false;
-    {
-        JournalWriter journal([this] { return std::make_unique<SqliteStore>(file_); }, logger, {});
-        QTabWidget tabs;
-        for (const char* caption : {"登陆设置", "设置", "监控", "日志"})
-            tabs.addTab(new QWidget, QString::fromUtf8(caption));
-        ChartsTab* tab =
-            installChartsTab(&tabs, options(), model, journal, [&running] { return running; });
-        QCOMPARE(tabs.tabText(3), QStringLiteral("走势"));
-        QVERIFY(QTest::qWaitFor([&] { return tab->chart().size() == 3; }, 3000));
-        clock_.set({2024, 3, 1, 9, 5, 20});
-        QTest::qWait(1500);
-        QCOMPARE(tab->series(ChartLine::Price)->count(), 3);  // not running: no sample
-        running = true;
-        QVERIFY(QTest::qWaitFor([&] { return tab->series(ChartLine::Price)->count() == 4; }, 3000));
-        QCOMPARE(tab->series(ChartLine::Price)->at(3).y(), 3920.0);
-        QVERIFY(journal.flush(std::chrono::seconds(10)));
-    }
-    const auto stored = SqliteStore(file_).samples("2024-03-01");
-    QCOMPARE(stored.size(), std::size_t(4));
-    QCOMPARE(stored.back().at, std::string("2024-03-01 09:05:00"));
+void ChartsTabTest::installedAfterTheMonitorPage() {
+    QTabWidget tabs;
+    for (const char* caption : {"登陆设置", "设置", "监控", "日志"})
+        tabs.addTab(new QWidget, QString::fromUtf8(caption));
+    ChartsTab* tab = installChartsTab(&tabs, options());
+    QCOMPARE(tabs.tabText(3), QStringLiteral("走势"));
+    QVERIFY(QTest::qWaitFor([&] { return tab->chart().size() == 3; }, 3000));
 }
 
 QTEST_MAIN(ChartsTabTest)

@@ -1,0 +1,43 @@
+#include "core/runtime/alarm_outputs.h"
+
+#include <utility>
+
+#include "core/journal/journal_location.h"
+
+namespace vantrell {
+
+AlarmOutputs::AlarmOutputs(const SettingsStore& settings, Logger& logger, const MonitorModel& model,
+                           const JournalChoice& journal, Timeouts webhookTimeouts)
+    : journal_(startJournal(settings, journal, logger)) {
+    if (journal_) {
+        fanout_.add(*journal_);
+        sampler_ = std::make_unique<SampleWriter>(model, [this](const SampleRow& row) {
+            journal_->sample(row);
+            if (sampleListener_) sampleListener_(row);
+        });
+    }
+    webhooks_ =
+        startWebhooks(settings, logger, webhookTimeouts, readJournalSettings(settings).station,
+                      webhookOutcomesTo(journal_.get()));
+    if (webhooks_) fanout_.add(*webhooks_);
+}
+
+AlarmOutputs::~AlarmOutputs() { close(); }
+
+void AlarmOutputs::onSample(std::function<void(const SampleRow&)> listener) {
+    sampleListener_ = std::move(listener);
+}
+
+void AlarmOutputs::tickSampler() {
+    if (sampler_) sampler_->tick();
+}
+
+void AlarmOutputs::close() {
+    if (webhooks_) webhooks_->close();
+    if (!journal_) return;
+    fanout_.remove(*journal_);
+    sampler_.reset();
+    journal_.reset();
+}
+
+}  // namespace vantrell

@@ -1,0 +1,101 @@
+#include "core/runtime/alarm_outputs.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/base/clock.h"
+#include "core/journal/sqlite_store.h"
+#include "core/monitor/control_names.h"
+#include "core/monitor/monitor_model.h"
+#include "core/settings/setting_keys.h"
+#include "core/settings/settings_store.h"
+#include "support/doubles.h"
+#include "support/temp_dir.h"
+
+namespace vantrell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AlarmOutputsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Clock::setInstance(&clock_); }
+    void TearDown() override { Clock::setInstance(nullptr); }
+
+    // A settings file in the temporary folder whose journal is `url`.
+    SettingsStore& settings(const std::string& url) {
+        settings_ = std::make_unique<SettingsStore>(dir_.path() / "config.ini");
+        settings_->set(setting::kJournalSection, setting::kJournalUrl, url);
+        return *settings_;
+    }
+    JournalChoice choice() const { return {std::nullopt, dir_.path()}; }
+
+    FixedClock clock_{{2024, 3, 1, 9, 30, 20}};
+    TempDir dir_{"vantrell-alarm-outputs"};
+    std::unique_ptr<SettingsStore> settings_;
+    MemoryLogger logger_;
+    MonitorModel model_;
+};
+
+// The minute's sample goes to the journal and to the listener (the window's charts); without a
+// journal nothing is sampled.
+TEST_F(AlarmOutputsTest, SamplesGoToTheJournalAndTheListener) {
+    const struct {
+        const char* what;
+        const char* url;
+        std::size_t samples;
+    } cases[] = {
+        {"with the default journal", "", 1},
+        {"with the journal off", "off", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_.path() / "journal.sqlite");
+        model_.setText(control::kPriceLabel, "3920");
+        std::vector<SampleRow> heard;
+        {
+            AlarmOutputs outputs(settings(c.url), logger_, model_, choice(), {});
+            EXPECT_EQ(outputs.journal() != nullptr, c.samples > 0);
+            outputs.onSample([&heard](const SampleRow& row) { heard.push_back(row); });
+            outputs.tickSampler();
+            outputs.tickSampler();  // the same minute: no second sample
+            outputs.close();
+            EXPECT_EQ(outputs.journal(), nullptr);
+        }
+        ASSERT_EQ(heard.size(), c.samples);
+        if (c.samples == 0) continue;
+        EXPECT_EQ(heard[0].at, "2024-03-01 09:30:00");
+        const auto stored = SqliteStore(dir_.path() / "journal.sqlite").samples("2024-03-01");
+        ASSERT_EQ(stored.size(), c.samples);
+        EXPECT_EQ(stored[0].price, 3920.0);
+    }
+}
+
+// Alarms raised before the close that the journal cannot take are counted in the log by the
+// time close() returns, and a second close adds nothing.
+TEST_F(AlarmOutputsTest, CloseCountsTheAlarmsTheJournalCouldNotWrite) {
+    std::ofstream(dir_.path() / "plain") << "not a folder";
+    AlarmOutputs outputs(settings((dir_.path() / "plain" / "journal.sqlite").string()), logger_,
+                         model_, choice(), {});
+    ASSERT_NE(outputs.journal(), nullptr);
+    for (const char* kind : {"churujin", "loginnew"}) {
+        AlarmEvent e;
+        e.at = "2024-03-01 10:00:00";
+        e.kind = kind;
+        e.text = kind;
+        outputs.alarms().raise(e);
+    }
+    outputs.close();
+    const auto lines = logger_.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "报警记录写入失败:退出时2条报警未能写入");
+    outputs.close();
+    EXPECT_EQ(logger_.lines().size(), lines.size());
+}
+
+}  // namespace
+}  // namespace vantrell::testing
