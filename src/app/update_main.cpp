@@ -5,8 +5,8 @@
 
 #include <QApplication>
 
+#include "app/cli/standard_options.h"
 #include "core/base/program_path.h"
-#include "core/cli/standard_options.h"
 #include "core/settings/config_location.h"
 #include "gui/updater/update_window.h"
 

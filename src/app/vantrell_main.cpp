@@ -9,13 +9,13 @@
 #include <QApplication>
 #include <QLoggingCategory>
 
+#include "app/cli/cmd_options.h"
+#include "app/cli/run_modes.h"
+#include "app/cli/standard_options.h"
 #include "core/base/fp_mask.h"
 #include "core/base/program_path.h"
 #include "core/base/single_instance.h"
-#include "core/cli/standard_options.h"
-#include "core/journal/journal_export.h"
 #include "core/monitor/monitor_model.h"
-#include "core/runtime/headless.h"
 #include "core/settings/config_location.h"
 #include "core/settings/settings_store.h"
 #include "gui/alerts/qt_sound_player.h"
@@ -42,29 +42,25 @@ struct TestMessages {
     bool on;
 };
 
-// The window, and the two modes that run without one.
-std::string usage() {
-    using namespace vantrell;
-    return std::string(
-               "usage: Vantrell                 the monitor's window\n"
-               "       Vantrell --headless ") +
-           kHeadlessOptions + "\n       Vantrell " + kJournalExportOptions +
-           "\n       Vantrell --help | --version\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace vantrell;
     const std::vector<std::string> args(argv + 1, argv + argc);
     // Answered before anything starts: no display, settings file or lock is needed.
-    if (const auto status = answerHelpOrVersion(args, "Vantrell", usage(), std::cout))
+    if (const auto status = answerHelpOrVersion(args, "Vantrell", windowUsage(), std::cout))
         return *status;
     maskFloatingPointExceptions();
     const auto exe = executablePath(argv[0]);
     const auto exeDir = exe.parent_path();
-    if (wantsHeadless(args)) return runHeadless(args, exeDir);
-    if (wantsJournalExport(args)) return runJournalExport(args, exeDir);
+    switch (programMode(args)) {
+        case ProgramMode::Headless:
+            return runHeadlessCommand(args, exeDir);
+        case ProgramMode::JournalExport:
+            return runJournalExportCommand(args, exeDir);
+        case ProgramMode::Window:
+            break;
+    }
 
     const TestMessages testMessages;
     // The browser engine reports its start-up parameters as information; the terminal stays

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cli/standard_options.h"
+#include "app/cli/standard_options.h"
 #include "page_dump.h"
 #include "sim_options.h"
 #include "sim_server.h"

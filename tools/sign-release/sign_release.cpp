@@ -19,7 +19,7 @@
 #include <openssl/pem.h>
 #include <sys/stat.h>
 
-#include "core/cli/standard_options.h"
+#include "app/cli/standard_options.h"
 #include "core/updater/release_crypto.h"
 #include "release_signer.h"
 

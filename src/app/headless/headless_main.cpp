@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/cmd_options.h"
+#include "app/cli/run_modes.h"
+#include "app/cli/standard_options.h"
 #include "core/base/fp_mask.h"
 #include "core/base/program_path.h"
-#include "core/cli/standard_options.h"
-#include "core/runtime/headless.h"
 
 int main(int argc, char** argv) {
     using namespace vantrell;
@@ -17,5 +18,5 @@ int main(int argc, char** argv) {
             answerHelpOrVersion(args, "vantrell-headless", headlessUsage(), std::cout))
         return *status;
     maskFloatingPointExceptions();
-    return runHeadless(args, executablePath(argv[0]).parent_path());
+    return runHeadlessCommand(args, executablePath(argv[0]).parent_path());
 }

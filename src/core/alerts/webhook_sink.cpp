@@ -99,7 +99,7 @@ WebhookSink::WebhookSink(const std::vector<WebhookConfig>& webhooks, Logger& log
     : logger_(logger), options_(std::move(options)) {
     for (const auto& w : webhooks)
         if (w.on) channels_.push_back({w, WebhookQueue(w, options_.station, options_.queue)});
-    thread_ = std::thread([this] { run(); });
+    startThread([this] { run(); });
 }
 
 WebhookSink::~WebhookSink() { close(); }
@@ -208,13 +208,9 @@ void WebhookSink::tell(const WebhookMessage& message, const std::string& outcome
 }
 
 void WebhookSink::close() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
+    requestStop();
     abort_ = true;
-    wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    joinThread();
 }
 
 bool WebhookSink::waitIdle(std::chrono::milliseconds timeout) {

@@ -9,13 +9,13 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/alerts/alarm_event.h"
 #include "core/alerts/webhook_message.h"
 #include "core/alerts/webhook_queue.h"
 #include "core/alerts/webhook_settings.h"
+#include "core/base/worker_thread.h"
 #include "core/net/http_client.h"
 
 namespace vantrell {
@@ -42,7 +42,7 @@ using OutcomeHandler = std::function<void(std::uint64_t eventId, const std::stri
 // outage) and the next success logs the recovery. Each webhook's queue keeps its pace, merges
 // the alarms past its rate and stays bounded (WebhookQueue). A repeating alarm sends once per
 // episode. Times come from Clock::instance().
-class WebhookSink : public AlarmSink {
+class WebhookSink : public AlarmSink, private WorkerThread {
   public:
     struct Options {
         std::string station;
@@ -96,14 +96,12 @@ class WebhookSink : public AlarmSink {
     Logger& logger_;
     const Options options_;
 
-    std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    // Under mutex_.
+    std::condition_variable idle_;
     std::vector<Channel> channels_;
     std::set<std::string> openEpisodes_;
     bool sending_ = false;
-    bool stop_ = false;
     std::atomic<bool> abort_{false};
-    std::thread thread_;
 };
 
 // The sink for the webhooks of config.ini that are on; null when none is. station names this

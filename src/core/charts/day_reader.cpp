@@ -6,17 +6,10 @@ namespace vantrell {
 
 DayReader::DayReader(Connect connect, OnRead onRead)
     : connect_(std::move(connect)), onRead_(std::move(onRead)) {
-    thread_ = std::thread([this] { run(); });
+    startThread([this] { run(); });
 }
 
-DayReader::~DayReader() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-}
+DayReader::~DayReader() { stopThread(); }
 
 void DayReader::readDay(std::string day, std::optional<double> alarmDistance) {
     ask({std::move(day), true, alarmDistance});

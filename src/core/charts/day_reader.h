@@ -1,14 +1,12 @@
 #pragma once
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/base/worker_thread.h"
 #include "core/charts/day_chart.h"
 #include "core/journal/journal_store.h"
 
@@ -27,7 +25,7 @@ struct DayRead {
 // never waits on the database (a day of samples a second, or a journal server that is down).
 // Only the latest request of each kind counts; a failed connection is opened afresh at the next
 // request. onRead runs on the reader's thread.
-class DayReader {
+class DayReader : private WorkerThread {
   public:
     using Connect = std::function<std::unique_ptr<JournalStore>()>;
     using OnRead = std::function<void(DayRead)>;
@@ -57,12 +55,8 @@ class DayReader {
 
     Connect connect_;
     OnRead onRead_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Request> pending_;
-    std::unique_ptr<DayChart> spare_;
-    bool stop_ = false;
-    std::thread thread_;
+    std::optional<Request> pending_;   // under mutex_
+    std::unique_ptr<DayChart> spare_;  // under mutex_
 };
 
 }  // namespace vantrell

@@ -1,20 +1,21 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace vantrell {
 
-// True when the arguments ask for the journal export ("--journal-export").
-bool wantsJournalExport(const std::vector<std::string>& args);
+// What the journal export writes where, as its command line gives it.
+struct JournalExportOptions {
+    std::filesystem::path out;  // the CSV file
+    std::string since;          // yyyy-mm-dd, checked; empty: every row
+    std::optional<std::filesystem::path> config;
+    std::string journal;  // a journal file or URL; empty: the one [journal] "url" names
+};
 
-// The export's options, as its usage shows them.
-inline constexpr const char* kJournalExportOptions =
-    "--journal-export FILE [--since yyyy-mm-dd] [--config FILE] [--journal PATH|URL]";
-
-// Vantrell --journal-export FILE [--since yyyy-mm-dd] [--config FILE] [--journal PATH|URL]:
-// writes the journal's rows (newest first) as CSV without a window. Returns the exit status.
-int runJournalExport(const std::vector<std::string>& args, const std::filesystem::path& exeDir);
+// Writes the journal's rows (newest first) as CSV without a window; prints their count on
+// standard output. Returns the exit status: 0, or 1 after a message on standard error.
+int runJournalExport(const JournalExportOptions& options, const std::filesystem::path& exeDir);
 
 }  // namespace vantrell

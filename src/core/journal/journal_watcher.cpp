@@ -9,17 +9,10 @@ namespace vantrell {
 JournalWatcher::JournalWatcher(Connect connect, OnSnapshot onSnapshot,
                                std::chrono::milliseconds poll)
     : connect_(std::move(connect)), onSnapshot_(std::move(onSnapshot)), poll_(poll) {
-    thread_ = std::thread([this] { run(); });
+    startThread([this] { run(); });
 }
 
-JournalWatcher::~JournalWatcher() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-}
+JournalWatcher::~JournalWatcher() { stopThread(); }
 
 void JournalWatcher::setFilter(const JournalFilter& filter) {
     {

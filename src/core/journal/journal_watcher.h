@@ -1,14 +1,12 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/base/worker_thread.h"
 #include "core/journal/journal_store.h"
 
 namespace vantrell {
@@ -25,7 +23,7 @@ struct JournalSnapshot {
 // its own: it polls the journal's change stamp every `poll` and reads again when it moved (rows
 // or acknowledgments from other monitors), when the filter changes or the day turns. Its
 // caller never waits on the database. onSnapshot runs on the watcher's thread.
-class JournalWatcher {
+class JournalWatcher : private WorkerThread {
   public:
     using Connect = std::function<std::unique_ptr<JournalStore>()>;
     using OnSnapshot = std::function<void(JournalSnapshot)>;
@@ -49,13 +47,10 @@ class JournalWatcher {
     OnSnapshot onSnapshot_;
     const std::chrono::milliseconds poll_;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    // Under mutex_.
     JournalFilter filter_;
     bool filterChanged_ = true;
     std::vector<std::pair<std::vector<long long>, std::string>> acks_;
-    bool stop_ = false;
-    std::thread thread_;
 };
 
 }  // namespace vantrell

@@ -41,20 +41,19 @@ JournalWriter::JournalWriter(Connect connect, Logger& logger, Options options)
       logger_(logger),
       options_(std::move(options)),
       runKey_(randomRunKey()) {
-    thread_ = std::thread([this] { run(); });
+    startThread([this] { run(); });
 }
 
 JournalWriter::~JournalWriter() {
+    requestStop();
     std::unique_lock lock(mutex_);
-    stop_ = true;
-    wake_.notify_all();
     const bool done = written_.wait_for(lock, options_.lastAttempt, [this] { return finished_; });
     lock.unlock();
     if (!done) {
         std::lock_guard storeLock(storeMutex_);
         if (store_) store_->close();
     }
-    thread_.join();
+    joinThread();
 }
 
 void JournalWriter::setStore(std::unique_ptr<JournalStore> store) {
@@ -65,32 +64,32 @@ void JournalWriter::setStore(std::unique_ptr<JournalStore> store) {
 void JournalWriter::raise(const AlarmEvent& event) {
     {
         std::lock_guard lock(mutex_);
-        Pending p;
-        p.seq = nextSeq_;
-        p.row.at = event.at;
-        p.row.lastAt = event.at;
-        p.row.kind = event.kind;
-        p.row.text = event.text;
-        p.row.customer = event.customer;
-        p.row.sms = event.sms;
-        p.row.smsResult = event.smsResult;
-        p.row.station = options_.station;
-        p.row.eventKey = runKey_ + "-" + std::to_string(p.seq);
-        p.eventId = event.id;
+        const std::uint64_t seq = nextSeq_;
         if (event.repeating) {
             const auto open = openEpisodes_.find(event.kind);
             if (open != openEpisodes_.end()) {
                 const long long alarms = ++open->second.alarms;
                 if (mergeRepeat(open->second.seq, event.at, alarms)) return;
-                p.repeatOnly = true;
-                p.episode = open->second.seq;
-                p.row.count = alarms;
-            } else {
-                openEpisodes_[event.kind] = {p.seq, 1};
-                p.episode = p.seq;
+                push({seq, EpisodeRepeat{open->second.seq, event.at, alarms}});
+                return;
             }
         }
-        push(std::move(p));
+        NewAlarm a;
+        a.row.at = event.at;
+        a.row.lastAt = event.at;
+        a.row.kind = event.kind;
+        a.row.text = event.text;
+        a.row.customer = event.customer;
+        a.row.sms = event.sms;
+        a.row.smsResult = event.smsResult;
+        a.row.station = options_.station;
+        a.row.eventKey = runKey_ + "-" + std::to_string(seq);
+        a.eventId = event.id;
+        if (event.repeating) {
+            openEpisodes_[event.kind] = {seq, 1};
+            a.episode = seq;
+        }
+        push({seq, std::move(a)});
     }
     wake_.notify_one();
 }
@@ -98,10 +97,7 @@ void JournalWriter::raise(const AlarmEvent& event) {
 void JournalWriter::sample(SampleRow row) {
     {
         std::lock_guard lock(mutex_);
-        Pending p;
-        p.seq = nextSeq_;
-        p.sample = std::move(row);
-        push(std::move(p));
+        push({nextSeq_, std::move(row)});
     }
     wake_.notify_one();
 }
@@ -110,11 +106,7 @@ void JournalWriter::webhookResult(std::uint64_t eventId, std::string outcome) {
     if (eventId == 0) return;
     {
         std::lock_guard lock(mutex_);
-        Pending p;
-        p.seq = nextSeq_;
-        p.eventId = eventId;
-        p.webhookResult = std::move(outcome);
-        push(std::move(p));
+        push({nextSeq_, WebhookOutcome{eventId, std::move(outcome)}});
     }
     wake_.notify_one();
 }
@@ -133,10 +125,16 @@ void JournalWriter::conditionEnded(const std::string& kind) {
 
 bool JournalWriter::mergeRepeat(std::uint64_t episode, const std::string& at, long long alarms) {
     for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
-        if (it->episode != episode) continue;
-        it->row.lastAt = at;
-        it->row.count = alarms;
-        return true;
+        if (auto* a = std::get_if<NewAlarm>(&it->entry); a && a->episode == episode) {
+            a->row.lastAt = at;
+            a->row.count = alarms;
+            return true;
+        }
+        if (auto* r = std::get_if<EpisodeRepeat>(&it->entry); r && r->episode == episode) {
+            r->lastAt = at;
+            r->count = alarms;
+            return true;
+        }
     }
     return false;
 }
@@ -216,7 +214,7 @@ void JournalWriter::run() {
     }
     // Alarms only: samples and webhook outcomes share the queue.
     const auto lost = std::count_if(queue_.begin(), queue_.end(), [](const Pending& p) {
-        return !p.sample && !p.webhookResult && !p.repeatOnly;
+        return std::holds_alternative<NewAlarm>(p.entry);
     });
     finished_ = true;
     written_.notify_all();
@@ -236,30 +234,27 @@ void JournalWriter::writeBatch(std::deque<Pending>& batch) {
         started.clear();
         inserted.clear();
         for (const auto& p : batch) {
-            if (p.sample) {
-                store_->putSample(*p.sample);
-                continue;
-            }
-            if (p.webhookResult) {
-                if (const long long id = rowOf(p.eventId))
-                    store_->addWebhookResult(id, *p.webhookResult);
-                continue;
-            }
-            if (p.repeatOnly) {
+            if (const auto* sample = std::get_if<SampleRow>(&p.entry)) {
+                store_->putSample(*sample);
+            } else if (const auto* result = std::get_if<WebhookOutcome>(&p.entry)) {
+                if (const long long id = rowOf(result->eventId))
+                    store_->addWebhookResult(id, result->outcome);
+            } else if (const auto* repeat = std::get_if<EpisodeRepeat>(&p.entry)) {
                 long long id = 0;
                 for (const auto& [episode, row] : started)
-                    if (episode == p.episode) id = row;
+                    if (episode == repeat->episode) id = row;
                 if (id == 0) {
-                    const auto known = episodeRows_.find(p.episode);
+                    const auto known = episodeRows_.find(repeat->episode);
                     if (known != episodeRows_.end()) id = known->second;
                 }
                 // An episode whose first row was dropped has nothing to update.
-                if (id != 0) store_->repeat(id, p.row.lastAt, p.row.count);
-                continue;
+                if (id != 0) store_->repeat(id, repeat->lastAt, repeat->count);
+            } else {
+                const auto& alarm = std::get<NewAlarm>(p.entry);
+                const long long id = store_->insert(alarm.row);
+                if (alarm.episode != 0) started.emplace_back(alarm.episode, id);
+                if (alarm.eventId != 0) inserted.emplace_back(alarm.eventId, id);
             }
-            const long long id = store_->insert(p.row);
-            if (p.episode != 0) started.emplace_back(p.episode, id);
-            if (p.eventId != 0) inserted.emplace_back(p.eventId, id);
         }
     });
     for (const auto& [episode, id] : started) episodeRows_[episode] = id;

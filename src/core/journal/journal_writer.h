@@ -9,11 +9,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
+#include <variant>
 
 #include "core/alerts/alarm_event.h"
+#include "core/base/worker_thread.h"
 #include "core/journal/journal_store.h"
 
 namespace vantrell {
@@ -25,7 +25,7 @@ class Logger;
 // line names the failure, up to `capacity` rows wait in memory (past that the oldest are
 // dropped and counted), and one log line reports the recovery once the rows are written.
 // Repeats of a repeating alarm update its episode's row (last_at, count) instead of adding one.
-class JournalWriter : public AlarmSink {
+class JournalWriter : public AlarmSink, private WorkerThread {
   public:
     struct Options {
         std::string station;
@@ -69,14 +69,26 @@ class JournalWriter : public AlarmSink {
     std::size_t queued() const;
 
   private:
-    struct Pending {
-        std::uint64_t seq = 0;      // this entry's number
-        bool repeatOnly = false;    // adds repeats to an episode written earlier
+    // An alarm's new row.
+    struct NewAlarm {
+        JournalRow row;
         std::uint64_t episode = 0;  // seq of the episode's first entry (0: not an episode)
-        JournalRow row;  // for repeatOnly: lastAt and count (the episode's alarms so far)
-        std::optional<SampleRow> sample;           // a sample instead of an alarm
-        std::uint64_t eventId = 0;                 // the alarm event this row or outcome belongs to
-        std::optional<std::string> webhookResult;  // an outcome for eventId's row
+        std::uint64_t eventId = 0;  // the alarm event the row belongs to
+    };
+    // Repeats added to an episode whose first row was queued earlier.
+    struct EpisodeRepeat {
+        std::uint64_t episode = 0;
+        std::string lastAt;
+        long long count = 0;  // the episode's alarms so far
+    };
+    // A webhook's outcome for the row of an alarm event.
+    struct WebhookOutcome {
+        std::uint64_t eventId = 0;
+        std::string outcome;
+    };
+    struct Pending {
+        std::uint64_t seq = 0;  // this entry's number
+        std::variant<NewAlarm, EpisodeRepeat, SampleRow, WebhookOutcome> entry;
     };
 
     void run();
@@ -95,8 +107,8 @@ class JournalWriter : public AlarmSink {
     const Options options_;
     const std::string runKey_;  // random, 128 bits: with an entry's seq, its rows' event key
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_, written_;
+    // Under mutex_.
+    std::condition_variable written_;
     std::deque<Pending> queue_;
     struct OpenEpisode {
         std::uint64_t seq = 0;  // of its first entry
@@ -107,7 +119,6 @@ class JournalWriter : public AlarmSink {
     std::uint64_t writtenSeq_ = 0;  // every entry up to this one is written or dropped
     std::uint64_t inFlightEnd_ = 0;
     long long dropped_ = 0;
-    bool stop_ = false;
     bool finished_ = false;  // the thread has stopped writing
 
     // Set by the writer thread only (under storeMutex_, which the close takes to close it).
@@ -119,8 +130,6 @@ class JournalWriter : public AlarmSink {
     std::map<std::uint64_t, long long> eventRows_;    // alarm event id → row id, the latest
     bool failing_ = false;
     std::string lastPruneDay_;
-
-    std::thread thread_;
 };
 
 // The handler that keeps each webhook's outcome with its alarm in `journal`; empty without

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <mutex>
@@ -12,13 +11,11 @@
 #include "core/alerts/sms_gateway.h"
 #include "core/alerts/sound_path.h"
 #include "core/base/single_instance.h"
-#include "core/base/text_ops.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
 #include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
 #include "core/runtime/alarm_outputs.h"
-#include "core/runtime/cookie_file.h"
 #include "core/runtime/journal_folder.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
@@ -40,40 +37,6 @@ Timeouts networkTimeouts() {
     if (!v || !*v) return {};
     const long ms = std::strtol(v, nullptr, 10);
     return ms > 0 ? Timeouts::both(std::chrono::milliseconds(ms)) : Timeouts{};
-}
-
-struct Options {
-    std::string cookieFile;
-    std::optional<std::filesystem::path> config;
-    std::optional<std::filesystem::path> snapshot;
-    std::optional<double> runFor;
-    std::optional<std::string> journal;
-};
-
-Options parseArgs(const std::vector<std::string>& args) {
-    Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw std::invalid_argument(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--headless") continue;
-        if (a == "--cookie-file")
-            o.cookieFile = value();
-        else if (a == "--config")
-            o.config = value();
-        else if (a == "--snapshot")
-            o.snapshot = value();
-        else if (a == "--run-for")
-            o.runFor = toNumber(value());
-        else if (a == "--journal")
-            o.journal = value();
-        else
-            throw std::invalid_argument("unknown option " + a);
-    }
-    if (o.cookieFile.empty()) throw std::invalid_argument("--cookie-file is required");
-    return o;
 }
 
 // Sounds of the headless mode: every sound started is recorded by its file name, when a
@@ -125,29 +88,8 @@ class RecordedSms : public SmsSender {
 
 }  // namespace
 
-bool wantsHeadless(const std::vector<std::string>& args) {
-    for (const auto& a : args)
-        if (a == "--headless") return true;
-    return false;
-}
-
-std::string headlessUsage() {
-    return std::string("usage: vantrell-headless ") + kHeadlessOptions + "\n";
-}
-
-int runHeadless(const std::vector<std::string>& args, const std::filesystem::path& exeDir) {
-    Options opt;
-    std::string cookie;
-    try {
-        opt = parseArgs(args);
-        cookie = readCookieFile(opt.cookieFile);
-    } catch (const UnsafeCookieFile& e) {
-        std::cerr << e.what() << std::endl;
-        return 64;
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n" << headlessUsage();
-        return 64;
-    }
+int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir) {
+    const std::string& cookie = opt.cookie;
     if (!MonitorRuntime::hasSession(cookie)) {
         std::cerr << "请先登录" << std::endl;
         return 2;

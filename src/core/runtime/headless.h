@@ -1,29 +1,24 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace vantrell {
 
-// True when the arguments ask for the headless mode ("--headless").
-bool wantsHeadless(const std::vector<std::string>& args);
+// The headless mode's settings, as its command line gives them.
+struct HeadlessOptions {
+    std::string cookie;  // the session cookie's text: a secret
+    std::optional<std::filesystem::path> config;
+    std::optional<std::filesystem::path> snapshot;
+    std::optional<std::string> journal;  // a journal file or URL in place of [journal] "url"
+    std::optional<double> runFor;        // seconds; none: until a stop signal
+};
 
-// The headless mode's options, as its usage shows them.
-inline constexpr const char* kHeadlessOptions =
-    "--cookie-file PATH [--config FILE] [--snapshot PATH] [--journal PATH|URL] "
-    "[--run-for SECONDS]";
-
-// The usage of vantrell-headless, one line.
-std::string headlessUsage();
-
-// The monitor without a window and without a display:
-//   --headless --cookie-file PATH [--config FILE] [--snapshot PATH] [--journal PATH|URL]
-//   [--run-for SECONDS]
-// Returns the process exit status: 0 after a stop (SIGTERM, SIGINT, the end of --run-for); 2
-// when the cookie holds no back-office session, 3 when another monitor works with the same
-// settings file, 64 for bad options or a cookie file that other users can read. A start that
-// fails (the back office not reachable) is tried again, with growing waits, until it succeeds.
-int runHeadless(const std::vector<std::string>& args, const std::filesystem::path& exeDir);
+// The monitor without a window and without a display. Returns the process exit status: 0 after
+// a stop (SIGTERM, SIGINT, the end of runFor); 2 when the cookie holds no back-office session, 3
+// when another monitor works with the same settings file. A start that fails (the back office
+// not reachable) is tried again, with growing waits, until it succeeds.
+int runHeadless(const HeadlessOptions& options, const std::filesystem::path& exeDir);
 
 }  // namespace vantrell

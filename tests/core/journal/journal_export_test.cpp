@@ -33,28 +33,27 @@ void addAlarm(const fs::path& journal, const std::string& text) {
 TEST(JournalExport, ReadsTheJournalOfTheConfigInUse) {
     const struct {
         const char* name;
-        std::vector<std::string> args;  // after --journal-export FILE; @T for the root
-        const char* journal;            // where the alarm is, under the root
+        const char* config;   // under the root; null: none named
+        const char* journal;  // named, under the root; null: none named
+        const char* written;  // where the alarm is, under the root
     } cases[] = {
-        {"the program's folder", {}, "program/journal.sqlite"},
-        {"beside a config named on the command line",
-         {"--config", "@T/desk/desk.ini"},
+        {"the program's folder", nullptr, nullptr, "program/journal.sqlite"},
+        {"beside a config named on the command line", "desk/desk.ini", nullptr,
          "desk/journal.sqlite"},
-        {"a journal named on the command line", {"--journal", "@T/j.sqlite"}, "j.sqlite"},
+        {"a journal named on the command line", nullptr, "j.sqlite", "j.sqlite"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir root("vantrell-journal-export");
         fs::create_directories(root.path() / "program");
         fs::create_directories(root.path() / "desk");
-        addAlarm(root.path() / c.journal, "the alarm sought");
-        std::vector<std::string> args = {"--journal-export", (root.path() / "out.csv").string()};
-        for (std::string a : c.args) {
-            if (a.starts_with("@T")) a.replace(0, 2, root.path().string());
-            args.push_back(a);
-        }
+        addAlarm(root.path() / c.written, "the alarm sought");
+        JournalExportOptions options;
+        options.out = root.path() / "out.csv";
+        if (c.config) options.config = root.path() / c.config;
+        if (c.journal) options.journal = (root.path() / c.journal).string();
 
-        EXPECT_EQ(runJournalExport(args, root.path() / "program"), 0);
+        EXPECT_EQ(runJournalExport(options, root.path() / "program"), 0);
         EXPECT_NE(readFile(root.path() / "out.csv").find("the alarm sought"), std::string::npos);
     }
 }
@@ -88,10 +87,11 @@ TEST(JournalExport, FailsOnAJournalThatIsNotThereAndCreatesNothing) {
         const auto before = filesBelow(root.path());
         std::ostringstream err;
         auto* old = std::cerr.rdbuf(err.rdbuf());
-        const int status =
-            runJournalExport({"--journal-export", (root.path() / "out.csv").string(), "--config",
-                              (root.path() / "config.ini").string(), "--journal", journal.string()},
-                             root.path());
+        JournalExportOptions options;
+        options.out = root.path() / "out.csv";
+        options.config = root.path() / "config.ini";
+        options.journal = journal.string();
+        const int status = runJournalExport(options, root.path());
         std::cerr.rdbuf(old);
 
         EXPECT_EQ(status, 1);

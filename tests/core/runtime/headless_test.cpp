@@ -24,10 +24,6 @@ TEST(Headless, OneMonitorPerSettingsFile) {
     const fs::path dir =
         fs::temp_directory_path() / ("vantrell_headless_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const fs::path cookie = dir / "cookie.txt";
-    std::ofstream(cookie) << "DWRSESSIONID=abc";
-    fs::permissions(cookie,
-                    fs::perms::owner_read | fs::perms::owner_write);  // the session is private
     const fs::path taken = dir / "config.ini";
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::optional<std::string> savedRuntime =
@@ -38,37 +34,25 @@ TEST(Headless, OneMonitorPerSettingsFile) {
 
     struct Case {
         const char* name;
-        std::vector<std::string> args;
-        const char* runtimeDir;  // nullptr: unset
+        std::optional<fs::path> config;  // none: the default beside the program
+        const char* runtimeDir;          // nullptr: unset
         bool refused;
     };
     const Case cases[] = {
-        {"same file by default",
-         {"--headless", "--cookie-file", cookie.string()},
-         dir.c_str(),
-         true},
-        {"same file named",
-         {"--headless", "--cookie-file", cookie.string(), "--config", taken.string()},
-         dir.c_str(),
-         true},
-        {"same file from a session without a runtime folder",
-         {"--headless", "--cookie-file", cookie.string(), "--config", taken.string()},
-         nullptr,
-         true},
-        {"same file from another session",
-         {"--headless", "--cookie-file", cookie.string(), "--config", taken.string()},
-         "/nonexistent-runtime",
-         true},
-        {"own file elsewhere",
-         {"--headless", "--cookie-file", cookie.string(), "--config", (dir / "own.ini").string(),
-          "--run-for", "0"},
-         dir.c_str(),
-         false},
+        {"same file by default", std::nullopt, dir.c_str(), true},
+        {"same file named", taken, dir.c_str(), true},
+        {"same file from a session without a runtime folder", taken, nullptr, true},
+        {"same file from another session", taken, "/nonexistent-runtime", true},
+        {"own file elsewhere", dir / "own.ini", dir.c_str(), false},
     };
     for (const auto& c : cases) {
         c.runtimeDir ? setenv("XDG_RUNTIME_DIR", c.runtimeDir, 1) : unsetenv("XDG_RUNTIME_DIR");
         ::testing::internal::CaptureStderr();
-        const int status = runHeadless(c.args, dir);
+        HeadlessOptions options;
+        options.cookie = "DWRSESSIONID=abc";
+        options.config = c.config;
+        options.runFor = 0;
+        const int status = runHeadless(options, dir);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status == 3, c.refused) << c.name << ": " << status << " " << err;
         EXPECT_EQ(err.find("只能运行一个程序") != std::string::npos, c.refused) << c.name;
@@ -101,9 +85,6 @@ TEST(Headless, TheJournalIsChosenByItsUrlInTheStateFolder) {
         testing::TempDir dir("vantrell-headless-journal");
         fs::create_directories(dir.path() / "etc");
         fs::create_directories(dir.path() / "state");
-        const fs::path cookie = dir.path() / "etc" / "desk.cookie";
-        std::ofstream(cookie) << "DWRSESSIONID=abc";
-        fs::permissions(cookie, fs::perms::owner_read | fs::perms::owner_write);
         const fs::path config = dir.path() / "etc" / "desk.ini";
         std::ofstream(config) << "[journal]\nurl=" << c.url << "\n";
         std::string folders;
@@ -111,9 +92,11 @@ TEST(Headless, TheJournalIsChosenByItsUrlInTheStateFolder) {
             folders += (folders.empty() ? "" : ":") + (dir.path() / f).string();
         if (!folders.empty()) ::setenv("STATE_DIRECTORY", folders.c_str(), 1);
         ::testing::internal::CaptureStdout();
-        const int status = runHeadless(
-            {"--cookie-file", cookie.string(), "--config", config.string(), "--run-for", "0"},
-            dir.path());
+        HeadlessOptions options;
+        options.cookie = "DWRSESSIONID=abc";
+        options.config = config;
+        options.runFor = 0;
+        const int status = runHeadless(options, dir.path());
         const std::string out = ::testing::internal::GetCapturedStdout();
         ::unsetenv("STATE_DIRECTORY");
         EXPECT_EQ(status, 0) << out;

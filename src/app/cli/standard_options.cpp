@@ -1,4 +1,4 @@
-#include "core/cli/standard_options.h"
+#include "app/cli/standard_options.h"
 
 #include <ostream>
 
