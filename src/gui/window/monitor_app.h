@@ -22,9 +22,10 @@ class UiIpLookup;
 class UiSmsSender;
 
 // The monitor with its window, wired once: the window, the SMS and IP-location channels, the
-// runtime whose results reach the main thread through the event loop and repaint the window,
-// the login and start handlers, the staleness caption and the quote-program panels. The
-// program's main and the window's end-to-end tests both build it.
+// alarm outputs (journal, webhooks, the minute sampler that this class ticks and whose samples
+// reach the charts tab), the runtime whose results reach the main thread through the event
+// loop and repaint the window, the login and start handlers, the staleness caption and the
+// quote-program panels. The program's main and the window's end-to-end tests both build it.
 class MonitorApp {
   public:
     struct Options {
