@@ -33,11 +33,11 @@ class ResultHandler {
     struct ProcessorsOf;
     template <class... Results>
     struct ProcessorsOf<std::variant<Results...>> {
-        using type = std::tuple<Processor<Results>...>;
+        using Type = std::tuple<Processor<Results>...>;
     };
 
     Logger& logger_;
-    ProcessorsOf<TaskResult>::type processors_;
+    ProcessorsOf<TaskResult>::Type processors_;
 };
 
 }  // namespace vantrell
