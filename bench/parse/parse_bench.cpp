@@ -1,4 +1,4 @@
-// Speed of every task's answer from the bytes received to the record (decoding and parsing),
+// Speed of every task's answer from the bytes received to the result (decoding and parsing),
 // and its ratio to the least any parser must do: one std::string_view::find scan over the same
 // bytes for the row end "</tr>" (JSON: "}"). parse_ratio is the parse of the decoded text alone
 // against the same scan over that text.
@@ -150,7 +150,7 @@ ParseContext benchContext() {
     return {std::move(online), "20"};
 }
 
-// Times the whole path of one answer, from the bytes received to the record (decoding, then
+// Times the whole path of one answer, from the bytes received to the result (decoding, then
 // parsing), beside the parse alone and the baseline scan over the same bytes.
 void runParse(benchmark::State& state, int index, const std::string& page, std::string_view rowEnd,
               bool gb18030) {

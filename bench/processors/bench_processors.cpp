@@ -18,7 +18,7 @@ std::string address(int i) {
 }
 
 // Customers first..first+n-1 on their own addresses, plus a group of four on one address.
-nlohmann::json onlineAnswer(int first, int n) {
+OnlineResult onlineAnswer(int first, int n) {
     auto arr = nlohmann::json::array();
     for (int i = first; i < first + n; ++i)
         arr.push_back({{"traderid", "8" + std::to_string(100000 + i)},
@@ -28,11 +28,11 @@ nlohmann::json onlineAnswer(int first, int n) {
         arr.push_back({{"traderid", "9" + std::to_string(i)},
                        {"tradername", "同址" + std::to_string(i)},
                        {"traderip", "192.168.1.1"}});
-    return arr;
+    return {arr};
 }
 
 // Positions first..first+n-1; `tick` changes the floating P/L of a few of them.
-nlohmann::json detailsAnswer(int first, int n, int tick) {
+PositionDetailsResult detailsAnswer(int first, int n, int tick) {
     auto arr = nlohmann::json::array();
     for (int i = first; i < first + n; ++i) {
         const int loss = (i % 97 == 0 ? tick : 0) + i % 1000 - 500;
@@ -47,7 +47,7 @@ nlohmann::json detailsAnswer(int first, int n, int tick) {
                        {"floatingloss", std::to_string(loss) + ".25"},
                        {"organizationname", "一部"}});
     }
-    return arr;
+    return {arr};
 }
 
 void BM_OnlineUpdate(benchmark::State& state) {

@@ -35,14 +35,14 @@ struct Bench {
     MonitorEnv env{model, settings, sound, sms, logger, ip};
 };
 
-PollRecord fundsAnswer(int n, int changed) {
-    PollRecord d;
-    d.listDouble.assign(13, 1000.0);
+CustomerFundsResult fundsAnswer(int n, int changed) {
+    CustomerFundsResult d;
+    d.totals.assign(13, 1000.0);
     for (int i = 0; i < n; ++i) {
         std::string key = "C";
         key += std::to_string(100000 + i);
         const std::string pnl = std::to_string((i * 7919) % 20000 - 10000 + (i == changed ? 1 : 0));
-        d.listdata.push_back(
+        d.rows.push_back(
             {key, "50000", "0", pnl, "0", pnl, "12", "3000", "47000", "50000", "低", "一部", key});
     }
     return d;
@@ -51,7 +51,7 @@ PollRecord fundsAnswer(int n, int changed) {
 void BM_CustomerFunds(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Bench b;
-    PollRecord answers[2] = {fundsAnswer(n, -1), fundsAnswer(n, n / 2)};
+    CustomerFundsResult answers[2] = {fundsAnswer(n, -1), fundsAnswer(n, n / 2)};
     processCustomerFunds(b.env, answers[0]);
     int k = 0;
     for (auto _ : state) processCustomerFunds(b.env, answers[++k % 2]);
@@ -79,12 +79,12 @@ std::string accountPiece(int i, int funds) {
     return p;
 }
 
-std::vector<std::string> accountsAnswer(int n, int changed) {
+AccountsResult accountsAnswer(int n, int changed) {
     std::vector<std::string> pieces;
     for (int i = 0; i < n; ++i)
         pieces.push_back(accountPiece(i, (i * 7919) % 100000 + (i == changed)));
     pieces.push_back("\r\n");
-    return pieces;
+    return {pieces};
 }
 
 void BM_CustomerAccounts(benchmark::State& state) {
@@ -92,7 +92,7 @@ void BM_CustomerAccounts(benchmark::State& state) {
     FixedClock clock{LocalDateTime{2024, 5, 17, 10, 0, 0}};
     Clock::setInstance(&clock);
     Bench b;
-    const std::vector<std::string> answers[2] = {accountsAnswer(n, -1), accountsAnswer(n, n / 2)};
+    const AccountsResult answers[2] = {accountsAnswer(n, -1), accountsAnswer(n, n / 2)};
     processAccounts(b.env, answers[0]);
     int k = 0;
     for (auto _ : state) processAccounts(b.env, answers[++k % 2]);

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/collect/answer_parser.h"
-#include "core/monitor/processors/processors.h"
+#include "core/monitor/processors/processor_table.h"
 #include "core/monitor/result_handler.h"
 #include "support/processor_rig.h"
 
@@ -47,7 +47,7 @@ const std::string kBadUtf8 = "\xC3\x28";
 
 Outcome run(testing::ProcessorRig& rig, int task, const std::string& answer) {
     ParseContext ctx;
-    std::optional<ParsedAnswer> parsed;
+    std::optional<TaskResult> parsed;
     try {
         parsed = parseAnswer(task, answer, ctx);
     } catch (const std::exception&) {
@@ -56,12 +56,8 @@ Outcome run(testing::ProcessorRig& rig, int task, const std::string& answer) {
     if (!parsed) return Outcome::Nothing;
     const auto logged = rig.journal.events.size();
     ResultHandler handler(rig.logger);
-    auto& env = rig.env;
-    handler.on(0, [&env](PollRecord& r) { processOnline(env, *r.jsonarr); });
-    handler.on(1, [&env](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
-    handler.on(5, [&env](PollRecord& r) { showExposure(env, r.arrdata); });
-    handler.on(6, [&env](PollRecord& r) { processPositionDetails(env, *r.jsonarr); });
-    handler.handle(task, std::move(parsed->record));
+    registerProcessors(handler, rig.env);
+    handler.handle(std::move(*parsed));
     for (auto i = logged; i < rig.journal.events.size(); ++i) {
         const auto& e = rig.journal.events[i];
         // The handler's log line of a failed processor is the exception text.

@@ -57,8 +57,8 @@ std::string memberText(const json& obj, const char* name) {
 // whole answer.
 constexpr int kMaxNesting = 64;
 
-json parseAnswer(std::string_view con) {
-    std::string text(con);
+json parseJson(std::string_view page) {
+    std::string text(page);
     int depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -81,83 +81,62 @@ json parseAnswer(std::string_view con) {
     return json::parse(text);
 }
 
-const json& dataArray(const json& doc) {
-    const json& data = doc.at("data");
+json& dataArray(json& doc) {
+    json& data = doc.at("data");
     if (!data.is_array()) throw std::runtime_error("the answer's \"data\" member is not an array");
     return data;
 }
 
-ParsedAnswer freshAnswer() {
-    ParsedAnswer a;
-    a.record = std::make_unique<PollRecord>();
-    return a;
-}
-
 // Tasks 0 and 6: the "data" array when there are records, otherwise an empty array.
-ParsedAnswer parsePagedList(std::string_view con) {
-    ParsedAnswer a = freshAnswer();
-    a.doc = std::make_unique<json>(parseAnswer(con));
-    if (totalRecords(*a.doc) > 0) {
-        a.record->jsonarr = &dataArray(*a.doc);
-    } else {
-        a.emptyArray = std::make_unique<json>(json::array());
-        a.record->jsonarr = a.emptyArray.get();
-    }
-    return a;
+json pagedList(std::string_view page) {
+    json doc = parseJson(page);
+    // The array leaves the document: its elements are not copied.
+    if (totalRecords(doc) > 0) return std::move(dataArray(doc));
+    return json::array();
 }
 
 // Task 1: the answer is a bare array.
-ParsedAnswer parseBareArray(std::string_view con) {
-    ParsedAnswer a = freshAnswer();
-    a.doc = std::make_unique<json>(parseAnswer(con));
-    if (!a.doc->is_array()) throw std::runtime_error("the position summary is not an array");
-    a.record->jsonarr = a.doc.get();
-    return a;
+PositionSummaryResult parsePositionSummary(std::string_view page) {
+    json doc = parseJson(page);
+    if (!doc.is_array()) throw std::runtime_error("the position summary is not an array");
+    return {std::move(doc)};
 }
 
 // Task 5: the three exposure texts of the first record.
-std::optional<ParsedAnswer> parseExposure(std::string_view con) {
-    ParsedAnswer a = freshAnswer();
-    a.doc = std::make_unique<json>(parseAnswer(con));
-    if (totalRecords(*a.doc) <= 0) return std::nullopt;
-    const json& first = dataArray(*a.doc).at(0);
-    a.record->arrdata = {memberText(first, "lastbalance"), memberText(first, "balance"),
-                         memberText(first, "riskrate")};
-    return a;
+std::optional<TaskResult> parseExposure(std::string_view page) {
+    json doc = parseJson(page);
+    if (totalRecords(doc) <= 0) return std::nullopt;
+    const json& first = dataArray(doc).at(0);
+    return ExposureResult{memberText(first, "lastbalance"), memberText(first, "balance"),
+                          memberText(first, "riskrate")};
 }
 
 }  // namespace
 
-std::optional<ParsedAnswer> parseAnswer(int index, std::string_view con, const ParseContext& ctx) {
+std::optional<TaskResult> parseAnswer(int index, std::string_view page, const ParseContext& ctx) {
     const TaskInfo* task = findTask(index);
-    if (!task) return freshAnswer();
-    ParsedAnswer a = freshAnswer();
-    PollRecord& r = *a.record;
+    if (!task) return TaskResult{};
     switch (task->task) {
         case Task::Online:
+            return OnlineResult{pagedList(page)};
         case Task::PositionDetails:
-            return parsePagedList(con);
+            return PositionDetailsResult{pagedList(page)};
         case Task::PositionSummary:
-            return parseBareArray(con);
+            return parsePositionSummary(page);
         case Task::MemberExposure:
-            return parseExposure(con);
+            return parseExposure(page);
         case Task::CustomerFunds:
-            parseCustomerFunds(con, ctx, r);
-            break;
+            return parseCustomerFunds(page, ctx);
         case Task::Accounts:
-            parseCustomerAccounts(con, r);
-            break;
+            return parseCustomerAccounts(page);
         case Task::Quote:
-            parseQuote(con, r);
-            break;
+            return parseQuote(page);
         case Task::Transfers:
-            parseMoneyInfo(con, r);
-            break;
+            return parseMoneyInfo(page);
         case Task::MonthlyFunds:
-            if (!parseMonthlyFunds(con, r)) return std::nullopt;
-            break;
+            return parseMonthlyFunds(page);
     }
-    return a;
+    return TaskResult{};
 }
 
 }  // namespace vantrell

@@ -27,8 +27,8 @@ class CollectEngine {
     static constexpr std::chrono::milliseconds kMaxPageTime = std::chrono::minutes(2);
     static constexpr std::int64_t kMaxPageBytes = 64LL * 1024 * 1024;
 
-    // Runs on the main thread for every handed-over result; owns and disposes of the record.
-    using ResultHandler = std::function<void(int index, std::unique_ptr<PollRecord> record)>;
+    // Runs on the main thread for every handed-over result; owns and disposes of it.
+    using ResultHandler = std::function<void(int index, TaskResult result)>;
     // Told after every poll: the reason of a failure, or empty for an answered poll.
     using PollObserver = std::function<void(int index, const std::string& error)>;
 

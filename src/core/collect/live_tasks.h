@@ -23,7 +23,7 @@ class LiveTasks : public TaskTable {
     void publishOnline(std::unordered_set<std::string> customerNumbers);
 
     TaskRequest buildTaskRequest(int index, const std::string& aid) override;
-    std::optional<PollResult> parseAnswer(int index, std::string_view con) override;
+    std::optional<TaskResult> parseAnswer(int index, std::string_view page) override;
 
   private:
     const SettingsStore& settings_;

@@ -1,6 +1,7 @@
 #include "core/collect/poll_worker.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "core/base/text_codec.h"
@@ -40,7 +41,6 @@ void PollWorker::run() {
 bool PollWorker::pollOnce() {
     std::lock_guard requestLock(engine_.requestLock_);
     if (!engine_.running()) return false;
-    std::unique_ptr<PollRecord> record;
     std::string error;
     bool delivered = false;
     try {
@@ -56,19 +56,18 @@ bool PollWorker::pollOnce() {
         req.followRedirects = true;
         req.abort = &engine_.abort_;
         const HttpResponse resp = httpRequest(req);
-        const std::string con = decodeAnswer(resp.body, answerEncoding);
+        const std::string page = decodeAnswer(resp.body, answerEncoding);
         // A login page is not data: parsing it would show empty lists and zero figures.
-        if (looksLikeLoginPage(con)) throw std::runtime_error(std::string(kLoginPageError));
+        if (looksLikeLoginPage(page)) throw std::runtime_error(std::string(kLoginPageError));
         // A binary answer would show garbled figures as if they were live.
         if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);
-        auto result = engine_.tasks_.parseAnswer(index, con);
+        std::optional<TaskResult> result = engine_.tasks_.parseAnswer(index, page);
         if (result) {
-            record = std::move(result->record);
-            // The main thread takes the record over when it runs the hand-off; a hand-off
+            // The main thread takes the result over when it runs the hand-off; a hand-off
             // refused at close leaves it here, to be disposed of with this poll.
             delivered = engine_.queue_.runSync(
-                [this, &record] { engine_.handler_(index, std::move(record)); });
+                [this, &result] { engine_.handler_(index, std::move(*result)); });
         }
     } catch (const std::exception& e) {
         error = e.what();

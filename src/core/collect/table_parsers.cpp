@@ -59,16 +59,17 @@ std::vector<std::string> rowPiecesWithRemainder(const TableRows& t) {
 
 }  // namespace
 
-void parseCustomerFunds(std::string_view con, const ParseContext& ctx, PollRecord& r) {
-    const std::optional<TableRows> table = tableRows(con);
-    if (!table) return;
+CustomerFundsResult parseCustomerFunds(std::string_view page, const ParseContext& ctx) {
+    CustomerFundsResult r;
+    const std::optional<TableRows> table = tableRows(page);
+    if (!table) return r;
     const TableRows& t = *table;
     if (t.empty) throw std::runtime_error("the customer funds table body is empty");
 
-    std::vector<double>& sum = r.listDouble;
+    std::vector<double>& sum = r.totals;
     sum.assign(kFundsColumns, 0.0);
-    r.listdata.reserve(t.rows.size());
-    const double threshold = toNumber(ctx.dazijinedu) * 10000;
+    r.rows.reserve(t.rows.size());
+    const double threshold = toNumber(ctx.largeFundsLevel) * 10000;
     const auto* online = ctx.online.get();
 
     for (std::string_view s : t.rows) {
@@ -109,40 +110,41 @@ void parseCustomerFunds(std::string_view con, const ParseContext& ctx, PollRecor
             }
             sum[8] += equity;
         }
-        r.listdata.push_back(std::move(row));
+        r.rows.push_back(std::move(row));
     }
+    return r;
 }
 
-void parseCustomerAccounts(std::string_view con, PollRecord& r) {
-    if (!hasTableBody(con)) return;
-    const std::string body = removeAll(tableBody(con), "\t");
-    r.arrdata = rowPiecesWithRemainder(splitRows(body));
+AccountsResult parseCustomerAccounts(std::string_view page) {
+    if (!hasTableBody(page)) return {};
+    const std::string body = removeAll(tableBody(page), "\t");
+    return {rowPiecesWithRemainder(splitRows(body))};
 }
 
-bool parseMonthlyFunds(std::string_view con, PollRecord& r) {
-    const std::optional<TableRows> table = tableRows(con);
-    if (!table) return false;
-    r.arrdata = rowPiecesWithRemainder(*table);
-    return true;
+std::optional<MonthlyFundsResult> parseMonthlyFunds(std::string_view page) {
+    const std::optional<TableRows> table = tableRows(page);
+    if (!table) return std::nullopt;
+    return MonthlyFundsResult{rowPiecesWithRemainder(*table)};
 }
 
-void parseMoneyInfo(std::string_view con, PollRecord& r) {
+TransfersResult parseMoneyInfo(std::string_view page) {
     constexpr std::string_view kTr = "<tr  align=center onclick=\"selectTr();\">";
     constexpr std::string_view kM = "<td class=\"underLine\" align=\"center\">";
     constexpr std::string_view kR = "<td class=\"underLine\" align=\"right\">";
 
+    TransfersResult r;
     std::vector<std::string_view> records;
-    if (findMarker(con, kTr) != std::string_view::npos)
-        records = splitPieces(getSubstr(con, kTr, "<tr height=\"100%\">"), kTr);
+    if (findMarker(page, kTr) != std::string_view::npos)
+        records = splitPieces(getSubstr(page, kTr, "<tr height=\"100%\">"), kTr);
 
     for (const auto piece :
-         splitPieces(getSubstr(con, "<tr height=\"22\" align=center>", "</tr>"), "<td"))
-        r.datainfo.emplace_back(piece);
+         splitPieces(getSubstr(page, "<tr height=\"22\" align=center>", "</tr>"), "<td"))
+        r.summaryCells.emplace_back(piece);
 
     const auto value = [](std::string_view s) {
         return removeAll(getSubstr(s, ">", "</td>"), "&nbsp;");
     };
-    r.listdata.reserve(records.size());
+    r.records.reserve(records.size());
     for (std::string_view s : records) {
         std::vector<std::string> row(6);
         advancePast(s, kM, 20);  // the first centred cell
@@ -161,25 +163,28 @@ void parseMoneyInfo(std::string_view con, PollRecord& r) {
         row[2] = value(s);  // type
         advancePast(s, kM, 10);
         row[4] = value(s);  // status
-        r.listdata.push_back(std::move(row));
+        r.records.push_back(std::move(row));
     }
+    return r;
 }
 
-void parseQuote(std::string_view con, PollRecord& r) {
-    std::string_view s = con;
+QuoteResult parseQuote(std::string_view page) {
+    std::string_view s = page;
     const auto font = [&] {
         advancePast(s, "<font", 5);
-        r.arrdata.emplace_back(trimControl(getSubstr(s, ">", "</font>")));
+        return trimControl(getSubstr(s, ">", "</font>"));
     };
     const auto cell = [&](std::string_view marker) {
         advancePast(s, marker, 11);
-        r.arrdata.emplace_back(trimControl(getSubstr(s, ">", "</td>")));
+        return trimControl(getSubstr(s, ">", "</td>"));
     };
-    font();                     // buy price
-    font();                     // sell price
-    cell("width=\"13%\"   >");  // day's high
-    cell("width=\"13%\"   >");  // day's low
-    cell("width=\"20%\"   >");  // quote time
+    QuoteResult r;
+    r.buyPrice = font();
+    r.sellPrice = font();
+    r.high = cell("width=\"13%\"   >");
+    r.low = cell("width=\"13%\"   >");
+    r.time = cell("width=\"20%\"   >");
+    return r;
 }
 
 }  // namespace vantrell

@@ -1,19 +1,20 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "core/collect/answer_parser.h"
-#include "core/collect/poll_record.h"
+#include "core/collect/task_results.h"
 
 namespace vantrell {
 
-// The parsers of the back office's HTML answers, one per task; see parseAnswer for what each
-// record holds. Each throws on an error of its answer.
-void parseCustomerFunds(std::string_view con, const ParseContext& ctx, PollRecord& r);  // task 10
-void parseCustomerAccounts(std::string_view con, PollRecord& r);                        // task 20
-void parseQuote(std::string_view con, PollRecord& r);                                   // task 22
-void parseMoneyInfo(std::string_view con, PollRecord& r);                               // task 23
-// Task 30; false when the page has no table body (nothing is delivered then).
-bool parseMonthlyFunds(std::string_view con, PollRecord& r);
+// The parsers of the back office's HTML answers, one per task; task_results.h says what each
+// result holds. Each throws on an error of its answer.
+CustomerFundsResult parseCustomerFunds(std::string_view page, const ParseContext& ctx);  // 10
+AccountsResult parseCustomerAccounts(std::string_view page);                             // 20
+QuoteResult parseQuote(std::string_view page);                                           // 22
+TransfersResult parseMoneyInfo(std::string_view page);                                   // 23
+// Task 30; nullopt when the page has no table body (nothing is delivered then).
+std::optional<MonthlyFundsResult> parseMonthlyFunds(std::string_view page);
 
 }  // namespace vantrell

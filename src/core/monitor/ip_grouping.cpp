@@ -38,7 +38,8 @@ std::vector<const nlohmann::json*> sortedByAddress(const nlohmann::json& source)
     std::vector<std::pair<std::int64_t, const nlohmann::json*>> keyed;
     if (source.is_array()) {
         keyed.reserve(source.size());
-        for (const auto& element : source) keyed.emplace_back(ip2Int(traderip(element)), &element);
+        for (const auto& element : source)
+            keyed.emplace_back(ipv4Value(traderip(element)), &element);
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -49,60 +50,60 @@ std::vector<const nlohmann::json*> sortedByAddress(const nlohmann::json& source)
 }
 
 void split(const std::vector<const nlohmann::json*>& sorted,
-           std::vector<const nlohmann::json*>& dest1, std::vector<const nlohmann::json*>& dest2,
+           std::vector<const nlohmann::json*>& shared, std::vector<const nlohmann::json*>& others,
            std::string_view exemptIp) {
     const auto n = static_cast<std::ptrdiff_t>(sorted.size());
     for (std::ptrdiff_t i = n - 1; i >= 0; --i) {
         const auto ip = traderip(*sorted[i]);
         const bool exempt = ip == exemptIp;
         if (i > 0 && !exempt && ip == traderip(*sorted[i - 1])) {
-            dest1.push_back(sorted[i]);
-            dest1.push_back(sorted[i - 1]);
+            shared.push_back(sorted[i]);
+            shared.push_back(sorted[i - 1]);
             --i;  // the walk goes on at i - 2
         } else if (!exempt && i < n - 1 && ip == traderip(*sorted[i + 1])) {
-            dest1.push_back(sorted[i]);
+            shared.push_back(sorted[i]);
         } else {
-            dest2.push_back(sorted[i]);
+            others.push_back(sorted[i]);
         }
     }
 }
 
 }  // namespace
 
-std::int64_t ip2Int(std::string_view strIP) {
+std::int64_t ipv4Value(std::string_view address) {
     std::int64_t sum = 0;
     int k = 0;
     std::size_t i = 0;
-    while (i < strIP.size()) {
-        if (isSeparator(strIP[i])) {
+    while (i < address.size()) {
+        if (isSeparator(address[i])) {
             ++i;
             continue;
         }
         std::size_t e = i;
-        while (e < strIP.size() && !isSeparator(strIP[e])) ++e;
-        const std::int64_t part = readPart(strIP.substr(i, e - i));
+        while (e < address.size() && !isSeparator(address[e])) ++e;
+        const std::int64_t part = readPart(address.substr(i, e - i));
         i = e;
         const int shift = 24 - 8 * k++;
         std::int64_t term = 0;
         if (shift >= 0) {
             if (__builtin_mul_overflow(part, std::int64_t{1} << shift, &term))
-                throw std::invalid_argument("IP address out of range: " + std::string(strIP));
+                throw std::invalid_argument("IP address out of range: " + std::string(address));
         } else if (-shift < 63) {
             term = part / (std::int64_t{1} << -shift);
         }
         if (__builtin_add_overflow(sum, term, &sum))
-            throw std::invalid_argument("IP address out of range: " + std::string(strIP));
+            throw std::invalid_argument("IP address out of range: " + std::string(address));
     }
     return sum;
 }
 
-void sortarr(const nlohmann::json& source, std::vector<const nlohmann::json*>& dest1,
-             std::vector<const nlohmann::json*>& dest2, std::string_view exemptIp) {
-    split(sortedByAddress(source), dest1, dest2, exemptIp);
+void splitSharedAddresses(const nlohmann::json& source, std::vector<const nlohmann::json*>& shared,
+                          std::vector<const nlohmann::json*>& others, std::string_view exemptIp) {
+    split(sortedByAddress(source), shared, others, exemptIp);
 }
 
-void sortarr(nlohmann::json& source, std::vector<const nlohmann::json*>& dest1,
-             std::vector<const nlohmann::json*>& dest2, std::string_view exemptIp) {
+void splitSharedAddresses(nlohmann::json& source, std::vector<const nlohmann::json*>& shared,
+                          std::vector<const nlohmann::json*>& others, std::string_view exemptIp) {
     const auto sorted = sortedByAddress(source);
     if (sorted.empty()) return;
     // Rebuild the array in the sorted order (moves, no copies of the elements' contents), then
@@ -115,7 +116,7 @@ void sortarr(nlohmann::json& source, std::vector<const nlohmann::json*>& dest1,
     std::vector<const nlohmann::json*> inPlace;
     inPlace.reserve(source.size());
     for (const auto& element : source) inPlace.push_back(&element);
-    split(inPlace, dest1, dest2, exemptIp);
+    split(inPlace, shared, others, exemptIp);
 }
 
 }  // namespace vantrell

@@ -14,27 +14,27 @@ namespace vantrell {
 // No part is limited to 255. Parts after the fourth count as the whole part of that product
 // (part / 2^(8k − 24)). Throws std::invalid_argument when a part is not a decimal integer or
 // the value does not fit 64 bits.
-std::int64_t ip2Int(std::string_view strIP);
+std::int64_t ipv4Value(std::string_view address);
 
 // Orders the on-line customers by address and splits them into those who share their address
 // with another customer and all others.
 //
 // source: the task-0 "data" array; each element is a JSON object whose string member
 //   "traderip" holds the address (a missing or non-string member reads as ""). It is reordered
-//   in place: stable, by ip2Int of the address, descending.
-// dest1:  receives pointers to the elements whose address text is shared with at least one
-//   other element, except on exemptIp; dest2 pointers to all others. Both in ascending address
+//   in place: stable, by ipv4Value of the address, descending.
+// shared: receives pointers to the elements whose address text is shared with at least one
+//   other element, except on exemptIp; others: pointers to all others. Both in ascending address
 //   order (the walk from the end of the sorted source); within a pair the later element comes
 //   first. The pointers refer into source and stay valid while source is not changed.
 // exemptIp: the address of the platform's mobile logins (setting "mobileip"); never shared.
 //
 // The sort compares numbers, the grouping compares texts exactly. Throws (leaving source and
-// both results unchanged) when an address makes ip2Int fail.
-void sortarr(nlohmann::json& source, std::vector<const nlohmann::json*>& dest1,
-             std::vector<const nlohmann::json*>& dest2, std::string_view exemptIp);
+// both results unchanged) when an address makes ipv4Value fail.
+void splitSharedAddresses(nlohmann::json& source, std::vector<const nlohmann::json*>& shared,
+                          std::vector<const nlohmann::json*>& others, std::string_view exemptIp);
 
 // The same split for a source that may not be reordered: the order is computed on pointers.
-void sortarr(const nlohmann::json& source, std::vector<const nlohmann::json*>& dest1,
-             std::vector<const nlohmann::json*>& dest2, std::string_view exemptIp);
+void splitSharedAddresses(const nlohmann::json& source, std::vector<const nlohmann::json*>& shared,
+                          std::vector<const nlohmann::json*>& others, std::string_view exemptIp);
 
 }  // namespace vantrell

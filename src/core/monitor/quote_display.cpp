@@ -27,11 +27,6 @@ std::string nearText(const std::string& sell, const char* edge, const std::strin
     return "卖价" + sell + "接近" + edge + price + ",预警距离" + std::to_string(distance);
 }
 
-const std::string& textAt(const std::vector<std::string>& texts, std::size_t i) {
-    static const std::string empty;
-    return i < texts.size() ? texts[i] : empty;
-}
-
 // Sounds while the sell price is within the distance setting of the day's high or low. No
 // memory between polls: the sound repeats at every poll while the condition holds.
 void highLowAlarm(MonitorEnv& env, const std::string& sellText, const std::string& highText,
@@ -66,12 +61,12 @@ void highLowAlarm(MonitorEnv& env, const std::string& sellText, const std::strin
 
 }  // namespace
 
-void showQuote(MonitorEnv& env, const std::vector<std::string>& texts) {
-    const auto& buy = textAt(texts, 0);
-    const auto& sell = textAt(texts, 1);
-    const auto& high = textAt(texts, 2);
-    const auto& low = textAt(texts, 3);
-    const auto& time = textAt(texts, 4);
+void showQuote(MonitorEnv& env, const QuoteResult& quote) {
+    const auto& buy = quote.buyPrice;
+    const auto& sell = quote.sellPrice;
+    const auto& high = quote.high;
+    const auto& low = quote.low;
+    const auto& time = quote.time;
     highLowAlarm(env, sell, high, low);
     auto& m = env.model;
     m.setText("maijia1", getInt(buy));
@@ -82,11 +77,11 @@ void showQuote(MonitorEnv& env, const std::vector<std::string>& texts) {
     m.setText(control::kPriceLabel, getInt(sell));
 }
 
-void showExposure(MonitorEnv& env, const std::vector<std::string>& texts) {
+void showExposure(MonitorEnv& env, const ExposureResult& exposure) {
     auto& m = env.model;
-    m.setText("qichuquanyi", textAt(texts, 0));
-    m.setText("fengxianlv", textAt(texts, 1));
-    m.setText("fengxianbaozhengjin", textAt(texts, 2));
+    m.setText("qichuquanyi", exposure.lastBalance);
+    m.setText("fengxianlv", exposure.balance);
+    m.setText("fengxianbaozhengjin", exposure.riskRate);
 }
 
 }  // namespace vantrell

@@ -1,16 +1,14 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "core/collect/task_results.h"
 #include "core/monitor/monitor_env.h"
 
 namespace vantrell {
 
-// Task 22: texts are the buy price, sell price, day's high, day's low and quote time. Raises
-// the high/low alarm, then shows the five texts (the sell price also as the current price).
-void showQuote(MonitorEnv& env, const std::vector<std::string>& texts);
-// Task 5: texts are "lastbalance", "balance" and "riskrate" of the member; shown unchanged.
-void showExposure(MonitorEnv& env, const std::vector<std::string>& texts);
+// Task 22: raises the high/low alarm, then shows the five texts of the quote (the sell price
+// also as the current price).
+void showQuote(MonitorEnv& env, const QuoteResult& quote);
+// Task 5: shows the member's three texts unchanged.
+void showExposure(MonitorEnv& env, const ExposureResult& exposure);
 
 }  // namespace vantrell

@@ -1,28 +1,43 @@
 #pragma once
 
 #include <functional>
-#include <map>
-#include <memory>
+#include <tuple>
+#include <utility>
+#include <variant>
 
 #include "core/base/logger.h"
-#include "core/collect/poll_record.h"
+#include "core/collect/task_results.h"
 
 namespace vantrell {
 
-// The main thread's handler of handed-over results: dispatches a record by task index to its
-// processor, writes a processor's error to the log, and always disposes of the record.
+// The main thread's handler of handed-over results: dispatches a result by its type to the
+// processor of its task, writes a processor's error to the log, and always disposes of the
+// result.
 class ResultHandler {
   public:
-    using Processor = std::function<void(PollRecord&)>;
+    template <class Result>
+    using Processor = std::function<void(Result&)>;
 
     explicit ResultHandler(Logger& logger) : logger_(logger) {}
 
-    void on(int index, Processor processor) { processors_[index] = std::move(processor); }
-    void handle(int index, std::unique_ptr<PollRecord> record);
+    // Sets the processor of one task's results: on<OnlineResult>([](OnlineResult& r) {…}).
+    template <class Result>
+    void on(Processor<Result> processor) {
+        std::get<Processor<Result>>(processors_) = std::move(processor);
+    }
+    // A result whose type has no processor is only disposed of.
+    void handle(TaskResult result);
 
   private:
+    template <class Variant>
+    struct ProcessorsOf;
+    template <class... Results>
+    struct ProcessorsOf<std::variant<Results...>> {
+        using Type = std::tuple<Processor<Results>...>;
+    };
+
     Logger& logger_;
-    std::map<int, Processor> processors_;
+    ProcessorsOf<TaskResult>::Type processors_;
 };
 
 }  // namespace vantrell

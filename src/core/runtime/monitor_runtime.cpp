@@ -2,8 +2,7 @@
 
 #include "core/base/clock.h"
 #include "core/collect/cookie_text.h"
-#include "core/collect/task_catalogue.h"
-#include "core/monitor/processors/processors.h"
+#include "core/monitor/processors/processor_table.h"
 
 namespace vantrell {
 
@@ -11,8 +10,8 @@ MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue, Timeouts 
     : env_(env), queue_(queue), tasks_(env.settings), handler_(env.logger), health_(env.logger) {
     engine_ = std::make_unique<CollectEngine>(
         tasks_, queue_,
-        [this](int index, std::unique_ptr<PollRecord> record) {
-            handler_.handle(index, std::move(record));
+        [this](int, TaskResult result) {
+            handler_.handle(std::move(result));
             if (afterResult_) afterResult_();
         },
         timeouts);
@@ -65,22 +64,9 @@ bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
 }
 
 void MonitorRuntime::registerProcessors() {
-    auto& env = env_;
-    auto on = [this](Task task, ResultHandler::Processor fn) {
-        handler_.on(taskIndex(task), std::move(fn));
-    };
-    on(Task::Online, [this, &env](PollRecord& r) {
-        processOnline(env, *r.jsonarr,
-                      [this](auto numbers) { tasks_.publishOnline(std::move(numbers)); });
+    vantrell::registerProcessors(handler_, env_, [this](std::unordered_set<std::string> numbers) {
+        tasks_.publishOnline(std::move(numbers));
     });
-    on(Task::PositionSummary, [&env](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
-    on(Task::MemberExposure, [&env](PollRecord& r) { showExposure(env, r.arrdata); });
-    on(Task::PositionDetails, [&env](PollRecord& r) { processPositionDetails(env, *r.jsonarr); });
-    on(Task::CustomerFunds, [&env](PollRecord& r) { processCustomerFunds(env, r); });
-    on(Task::Accounts, [&env](PollRecord& r) { processAccounts(env, r.arrdata); });
-    on(Task::Quote, [&env](PollRecord& r) { showQuote(env, r.arrdata); });
-    on(Task::Transfers, [&env](PollRecord& r) { processTransfers(env, r); });
-    on(Task::MonthlyFunds, [&env](PollRecord& r) { processMonthHistory(env, r.arrdata); });
 }
 
 }  // namespace vantrell

@@ -3,13 +3,19 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/parsed_results.h"
 
 namespace vantrell {
 namespace {
@@ -20,10 +26,13 @@ std::string fixture(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-ParseContext context(std::unordered_set<std::string> online, std::string dazijinedu = "20") {
+ParseContext context(std::unordered_set<std::string> online, std::string largeFundsLevel = "20") {
     return {std::make_shared<const std::unordered_set<std::string>>(std::move(online)),
-            std::move(dazijinedu)};
+            std::move(largeFundsLevel)};
 }
+
+using testing::arrayOf;
+using testing::resultOf;
 
 using Row = std::vector<std::string>;
 using Totals = std::vector<double>;
@@ -41,26 +50,25 @@ TEST(ParseAnswerJson, DataArrayOrEmptyArray) {
         {1, "task1_empty.json", 0}, {6, "task6.json", 1},       {6, "task6_empty.json", 0},
     };
     for (const auto& c : cases) {
-        auto a = parseAnswer(c.index, fixture(c.file), {});
-        ASSERT_TRUE(a) << c.file;
-        ASSERT_NE(a->record->jsonarr, nullptr) << c.file;
-        EXPECT_TRUE(a->record->jsonarr->is_array()) << c.file;
-        EXPECT_EQ(a->record->jsonarr->size(), c.size) << c.file;
+        const nlohmann::json arr = arrayOf(c.index, fixture(c.file));
+        EXPECT_TRUE(arr.is_array()) << c.file;
+        EXPECT_EQ(arr.size(), c.size) << c.file;
     }
 }
 
-TEST(ParseAnswerJson, ArrayStaysValidAfterMoves) {
+TEST(ParseAnswerJson, ResultOwnsItsArrayThroughMoves) {
     for (const char* file : {"task0.json", "task0_empty.json"}) {
-        std::optional<ParsedAnswer> a = parseAnswer(0, fixture(file), {});
-        ParsedAnswer moved = std::move(*a);
+        std::optional<TaskResult> a = parseAnswer(0, fixture(file), {});
+        ASSERT_TRUE(a) << file;
+        TaskResult moved = std::move(*a);
         a.reset();
-        std::vector<ParsedAnswer> held;
+        std::vector<TaskResult> held;
         held.push_back(std::move(moved));
         held.resize(8);  // reallocates the vector
-        const auto* arr = held[0].record->jsonarr;
-        ASSERT_TRUE(arr->is_array()) << file;
-        if (!arr->empty()) {
-            EXPECT_EQ((*arr)[1].at("traderid"), "1003");
+        const nlohmann::json& arr = std::get<OnlineResult>(held[0]).customers;
+        ASSERT_TRUE(arr.is_array()) << file;
+        if (!arr.empty()) {
+            EXPECT_EQ(arr[1].at("traderid"), "1003");
         }
     }
 }
@@ -69,9 +77,8 @@ TEST(ParseAnswerJson, ControlBytesInTextsBecomeBlanks) {
     const std::string con =
         "{\"pageInfo\":{\"totalRecords\":1},\"data\":[{\"traderid\":\"10\x01"
         "03\",\"name\":\"张\t三\"}]}\r\n";
-    auto a = parseAnswer(0, con, {});
-    ASSERT_TRUE(a);
-    const auto& row = a->record->jsonarr->at(0);
+    const nlohmann::json arr = arrayOf(0, con);
+    const auto& row = arr.at(0);
     EXPECT_EQ(row.at("traderid"), "10 03");
     EXPECT_EQ(row.at("name"), "张 三");
 }
@@ -108,18 +115,19 @@ TEST(ParseAnswerJson, TotalRecordsRule) {
         {R"({"pageInfo":{"totalRecords":1},"data":[{}]})", 1},
         {R"([1,2])", 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseAnswer(6, c.con, {})->record->jsonarr->size(), c.size) << c.con;
+    for (const auto& c : cases) EXPECT_EQ(arrayOf(6, c.con).size(), c.size) << c.con;
 }
 
 TEST(ParseAnswerJson, ExposureTexts) {
-    auto a = parseAnswer(5, fixture("task5.json"), {});
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->record->arrdata, (Row{"1523000.50", "86000.5", "12"}));
+    const auto texts = [](const ExposureResult& r) {
+        return Row{r.lastBalance, r.balance, r.riskRate};
+    };
+    EXPECT_EQ(texts(resultOf<ExposureResult>(5, fixture("task5.json"))),
+              (Row{"1523000.50", "86000.5", "12"}));
 
-    auto missing = parseAnswer(
-        5, R"({"pageInfo":{"totalRecords":1},"data":[{"balance":null,"riskrate":0.125}]})", {});
-    EXPECT_EQ(missing->record->arrdata, (Row{"", "", "0.125"}));
+    const auto missing = resultOf<ExposureResult>(
+        5, R"({"pageInfo":{"totalRecords":1},"data":[{"balance":null,"riskrate":0.125}]})");
+    EXPECT_EQ(texts(missing), (Row{"", "", "0.125"}));
 
     EXPECT_FALSE(parseAnswer(5, fixture("task5_empty.json"), {}));
 }
@@ -127,30 +135,29 @@ TEST(ParseAnswerJson, ExposureTexts) {
 // ---- task 10 ----
 
 TEST(ParseAnswerFunds, RowsAndTotals) {
-    auto a = parseAnswer(10, fixture("task10.html"), context({"1001", "1003", "1004"}));
-    ASSERT_TRUE(a);
-    const PollRecord& r = *a->record;
-    ASSERT_EQ(r.listdata.size(), 4u);
+    const auto r = resultOf<CustomerFundsResult>(10, fixture("task10.html"),
+                                                 context({"1001", "1003", "1004"}));
+    ASSERT_EQ(r.rows.size(), 4u);
     // name, opening, in/out, current P&L, closed, holding, fee, margin, available, equity,
     // risk, organisation, customer number
-    EXPECT_EQ(r.listdata[0], (Row{"张三", "50000", "1234", "-75", "-120", "45", "12", "3000",
-                                  "47000", "50000", "5.20%", "总部", "1001"}));
-    EXPECT_EQ(r.listdata[1], (Row{"李四", "1000", "-0", "0", "0", "0", "0", "0", "1000", "1000",
-                                  "0.00%", "一部", "1002"}));
-    EXPECT_EQ(r.listdata[2][3], "250");
-    EXPECT_EQ(r.listdata[3][9], "250000");
+    EXPECT_EQ(r.rows[0], (Row{"张三", "50000", "1234", "-75", "-120", "45", "12", "3000", "47000",
+                              "50000", "5.20%", "总部", "1001"}));
+    EXPECT_EQ(r.rows[1], (Row{"李四", "1000", "-0", "0", "0", "0", "0", "0", "1000", "1000",
+                              "0.00%", "一部", "1002"}));
+    EXPECT_EQ(r.rows[2][3], "250");
+    EXPECT_EQ(r.rows[3][9], "250000");
     // 1002 holds exactly 1000 (not counted in [6]); 1003 holds exactly the threshold of
     // 200000 (not counted in [11]); 1004 is on line above it.
-    EXPECT_EQ(r.listDouble,
+    EXPECT_EQ(r.totals,
               (Totals{1334, 13000, 488000, 2, 23, 0, 3, 501000, 500000, 180, -5, 1, 250000}));
-    EXPECT_FALSE(std::signbit(r.listDouble[5]));
+    EXPECT_FALSE(std::signbit(r.totals[5]));
 }
 
 TEST(ParseAnswerFunds, OnlineSnapshotAndThreshold) {
     struct Case {
         const char* name;
         std::shared_ptr<const std::unordered_set<std::string>> online;
-        std::string dazijinedu;
+        std::string largeFundsLevel;
         double total8, total11, total12;
     };
     const auto set = [](std::unordered_set<std::string> s) {
@@ -164,8 +171,9 @@ TEST(ParseAnswerFunds, OnlineSnapshotAndThreshold) {
         {"threshold with decimals", set({"1003"}), "19.99999", 200000, 1, 200000},
     };
     for (const auto& c : cases) {
-        auto a = parseAnswer(10, fixture("task10.html"), ParseContext{c.online, c.dazijinedu});
-        const Totals& t = a->record->listDouble;
+        const Totals t = resultOf<CustomerFundsResult>(10, fixture("task10.html"),
+                                                       ParseContext{c.online, c.largeFundsLevel})
+                             .totals;
         EXPECT_EQ(t[8], c.total8) << c.name;
         EXPECT_EQ(t[11], c.total11) << c.name;
         EXPECT_EQ(t[12], c.total12) << c.name;
@@ -174,29 +182,30 @@ TEST(ParseAnswerFunds, OnlineSnapshotAndThreshold) {
 }
 
 TEST(ParseAnswerFunds, PageShapes) {
-    // A page without the table body hands over an empty record: no rows and no totals.
-    auto login = parseAnswer(10, fixture("login.html"), context({}));
-    ASSERT_TRUE(login);
-    EXPECT_TRUE(login->record->listdata.empty());
-    EXPECT_TRUE(login->record->listDouble.empty());
+    // A page without the table body hands over an empty result: no rows and no totals.
+    const auto login = resultOf<CustomerFundsResult>(10, fixture("login.html"), context({}));
+    EXPECT_TRUE(login.rows.empty());
+    EXPECT_TRUE(login.totals.empty());
 
     // White space only: zero rows and 13 zero totals.
-    auto blank = parseAnswer(10, fixture("task10_whitespace_body.html"), context({"1001"}));
-    EXPECT_TRUE(blank->record->listdata.empty());
-    EXPECT_EQ(blank->record->listDouble, Totals(13, 0.0));
+    const auto blank = resultOf<CustomerFundsResult>(10, fixture("task10_whitespace_body.html"),
+                                                     context({"1001"}));
+    EXPECT_TRUE(blank.rows.empty());
+    EXPECT_EQ(blank.totals, Totals(13, 0.0));
 
     // A body ending directly with </tr> keeps its last row.
-    auto tight = parseAnswer(10, fixture("task10_ends_with_tr.html"), context({}));
-    ASSERT_EQ(tight->record->listdata.size(), 4u);
-    EXPECT_EQ(tight->record->listdata[3][12], "1004");
-    EXPECT_EQ(tight->record->listDouble[7], 501000);
+    const auto tight =
+        resultOf<CustomerFundsResult>(10, fixture("task10_ends_with_tr.html"), context({}));
+    ASSERT_EQ(tight.rows.size(), 4u);
+    EXPECT_EQ(tight.rows[3][12], "1004");
+    EXPECT_EQ(tight.totals[7], 501000);
 }
 
 TEST(ParseAnswerFunds, ErrorsEndThePoll) {
     struct Case {
         const char* name;
         std::string page;
-        std::string dazijinedu;
+        std::string largeFundsLevel;
     };
     const Case cases[] = {
         {"empty table body", fixture("task10_empty_body.html"), "20"},
@@ -207,7 +216,7 @@ TEST(ParseAnswerFunds, ErrorsEndThePoll) {
         {"empty large-funds setting", fixture("task10_whitespace_body.html"), ""},
     };
     for (const auto& c : cases)
-        EXPECT_ANY_THROW(parseAnswer(10, c.page, context({"1001"}, c.dazijinedu))) << c.name;
+        EXPECT_ANY_THROW(parseAnswer(10, c.page, context({"1001"}, c.largeFundsLevel))) << c.name;
 }
 
 // ---- tasks 20 and 30 ----
@@ -225,9 +234,9 @@ TEST(ParseAnswerRowPieces, LastPieceIsAlwaysTheRemainder) {
         {30, "task30.html", 3, true},
     };
     for (const auto& c : cases) {
-        auto a = parseAnswer(c.index, fixture(c.file), {});
-        ASSERT_TRUE(a) << c.file;
-        const auto& pieces = a->record->arrdata;
+        const auto pieces = c.index == 20
+                                ? resultOf<AccountsResult>(c.index, fixture(c.file)).rowPieces
+                                : resultOf<MonthlyFundsResult>(c.index, fixture(c.file)).rowPieces;
         ASSERT_EQ(pieces.size(), c.pieces) << c.file;
         EXPECT_EQ(pieces.back().find("<tr"), std::string::npos) << c.file;
         for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
@@ -236,62 +245,52 @@ TEST(ParseAnswerRowPieces, LastPieceIsAlwaysTheRemainder) {
         }
     }
     EXPECT_NE(
-        parseAnswer(20, fixture("task20_ends_with_tr.html"), {})->record->arrdata[1].find("2002"),
+        resultOf<AccountsResult>(20, fixture("task20_ends_with_tr.html")).rowPieces[1].find("2002"),
         std::string::npos);
 }
 
 TEST(ParseAnswerRowPieces, WithoutTableBody) {
-    auto accounts = parseAnswer(20, fixture("login.html"), {});
-    ASSERT_TRUE(accounts);
-    EXPECT_TRUE(accounts->record->arrdata.empty());
+    EXPECT_TRUE(resultOf<AccountsResult>(20, fixture("login.html")).rowPieces.empty());
     EXPECT_FALSE(parseAnswer(30, fixture("login.html"), {}));
 }
 
 // ---- task 22 ----
 
 TEST(ParseAnswerQuote, FiveTrimmedTexts) {
-    auto a = parseAnswer(22, fixture("task22.html"), {});
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->record->arrdata,
+    const auto a = resultOf<QuoteResult>(22, fixture("task22.html"));
+    EXPECT_EQ((Row{a.buyPrice, a.sellPrice, a.high, a.low, a.time}),
               (Row{"5123.00", "5125.00", "5180.00", "5090.00", "2024-03-15 13:45:29"}));
     // Markers missing: texts come from wherever the position lands, without an error.
-    auto odd = parseAnswer(22, fixture("login.html"), {});
-    ASSERT_TRUE(odd);
-    EXPECT_EQ(odd->record->arrdata.size(), 5u);
+    EXPECT_NO_THROW(resultOf<QuoteResult>(22, fixture("login.html")));
 }
 
 // ---- task 23 ----
 
 TEST(ParseAnswerMoneyInfo, RecordsAndSummary) {
-    auto a = parseAnswer(23, fixture("task23.html"), {});
-    ASSERT_TRUE(a);
-    const PollRecord& r = *a->record;
-    ASSERT_EQ(r.listdata.size(), 2u);
-    EXPECT_EQ(r.listdata[0],
+    const auto r = resultOf<TransfersResult>(23, fixture("task23.html"));
+    ASSERT_EQ(r.records.size(), 2u);
+    EXPECT_EQ(r.records[0],
               (Row{"2024-03-15 09:30:01", "张三", "入金", "5,000.00", "成功", "R001"}));
-    EXPECT_EQ(r.listdata[1],
+    EXPECT_EQ(r.records[1],
               (Row{"2024-03-15 11:02:45", "王五", "出金", "1,200.00", "失败", "R002"}));
-    ASSERT_EQ(r.datainfo.size(), 7u);
-    EXPECT_EQ(r.datainfo[4], " align=\"right\">&nbsp;5,000.00</td>");
-    EXPECT_EQ(r.datainfo[5], " align=\"right\">1,200.00</td>");
-    EXPECT_EQ(r.datainfo[6], " align=\"right\">3,800.00</td>\r\n");
+    ASSERT_EQ(r.summaryCells.size(), 7u);
+    EXPECT_EQ(r.summaryCells[4], " align=\"right\">&nbsp;5,000.00</td>");
+    EXPECT_EQ(r.summaryCells[5], " align=\"right\">1,200.00</td>");
+    EXPECT_EQ(r.summaryCells[6], " align=\"right\">3,800.00</td>\r\n");
 
-    auto none = parseAnswer(23, fixture("task23_no_records.html"), {});
-    ASSERT_TRUE(none);
-    EXPECT_TRUE(none->record->listdata.empty());
-    EXPECT_EQ(none->record->datainfo.size(), 7u);
+    const auto none = resultOf<TransfersResult>(23, fixture("task23_no_records.html"));
+    EXPECT_TRUE(none.records.empty());
+    EXPECT_EQ(none.summaryCells.size(), 7u);
 
-    auto login = parseAnswer(23, fixture("login.html"), {});
-    ASSERT_TRUE(login);
-    EXPECT_TRUE(login->record->listdata.empty());
-    EXPECT_TRUE(login->record->datainfo.empty());
+    const auto login = resultOf<TransfersResult>(23, fixture("login.html"));
+    EXPECT_TRUE(login.records.empty());
+    EXPECT_TRUE(login.summaryCells.empty());
 }
 
-TEST(ParseAnswer, UnknownTaskGivesAnEmptyRecord) {
+TEST(ParseAnswer, UnknownTaskGivesAnEmptyResult) {
     auto a = parseAnswer(7, "anything", {});
     ASSERT_TRUE(a);
-    EXPECT_TRUE(a->record->arrdata.empty());
-    EXPECT_EQ(a->record->jsonarr, nullptr);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(*a));
 }
 
 }  // namespace

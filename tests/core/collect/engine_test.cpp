@@ -4,6 +4,7 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Test tasks: every poll posts fixed lines to one path; the answer text becomes arrdata[0].
+// Test tasks: every poll posts fixed lines to one path; the answer text becomes the only row
+// piece of an accounts result.
 // The lines start and end with blanks and control characters that the body leaves out.
 class TestTasks : public TaskTable {
   public:
@@ -32,19 +34,16 @@ class TestTasks : public TaskTable {
         pollStarts.push_back(Clock::now());
         return {url_, lines(aid)};
     }
-    std::optional<PollResult> parseAnswer(int, std::string_view con) override {
+    std::optional<TaskResult> parseAnswer(int, std::string_view page) override {
         ++parsed;
-        auto doc = std::make_shared<nlohmann::json>(nlohmann::json::array());
-        PollResult r{doc, std::make_unique<PollRecord>()};
-        r.record->arrdata.emplace_back(con);
-        r.record->jsonarr = doc.get();
-        std::lock_guard lock(mutex);
-        lastDoc = doc;
-        return r;
+        return AccountsResult{{std::string(page)}};
+    }
+    // The answer text of a result of these tasks.
+    static const std::string& text(const TaskResult& result) {
+        return std::get<AccountsResult>(result).rowPieces.at(0);
     }
     std::mutex mutex;
     std::vector<Clock::time_point> pollStarts;
-    std::weak_ptr<nlohmann::json> lastDoc;
     std::atomic<int> parsed{0};
 
   private:
@@ -89,9 +88,9 @@ TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
         TestTasks tasks(srv.url("/member/x.action"));
         MainThreadQueue queue;
         std::vector<std::string> got;
-        CollectEngine engine(tasks, queue, [&](int index, std::unique_ptr<PollRecord> rec) {
+        CollectEngine engine(tasks, queue, [&](int index, TaskResult result) {
             EXPECT_EQ(index, 23);
-            got.push_back(rec->arrdata.at(0));
+            got.push_back(TestTasks::text(result));
         });
         engine.setRunning(true);
         engine.startWorker("SID42", "DWRSESSIONID=abc; JSESSIONID=def", 23, c.encoding, 60s);
@@ -148,9 +147,8 @@ TEST(CollectEngine, RealisticAnswersAreParsedOrFailForWhatTheyAre) {
         MainThreadQueue queue;
         std::mutex m;
         std::vector<std::string> got, errors;
-        CollectEngine engine(tasks, queue, [&](int, std::unique_ptr<PollRecord> rec) {
-            got.push_back(rec->arrdata.at(0));
-        });
+        CollectEngine engine(
+            tasks, queue, [&](int, TaskResult result) { got.push_back(TestTasks::text(result)); });
         engine.setPollObserver([&](int, const std::string& e) {
             std::lock_guard lock(m);
             errors.push_back(e);
@@ -186,7 +184,7 @@ TEST(CollectEngine, PollsAndHandlersNeverOverlap) {
     TestTasks tasks(srv.url("/p"));
     MainThreadQueue queue;
     int handled = 0;
-    CollectEngine engine(tasks, queue, [&](int, std::unique_ptr<PollRecord>) {
+    CollectEngine engine(tasks, queue, [&](int, TaskResult) {
         inHandler = true;
         std::this_thread::sleep_for(3ms);
         inHandler = false;
@@ -244,8 +242,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         std::vector<std::string> errors;
         std::mutex m;
         CollectEngine engine(
-            tasks, queue,
-            [&](int i, std::unique_ptr<PollRecord> r) { handler.handle(i, std::move(r)); },
+            tasks, queue, [&](int, TaskResult r) { handler.handle(std::move(r)); },
             Timeouts{1000ms, 250ms, 600ms}, 1000);
         engine.setPollObserver([&](int, const std::string& e) {
             std::lock_guard lock(m);
@@ -272,7 +269,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
     }
 }
 
-TEST(CollectEngine, ProcessorErrorIsOneLogLineAndTheRecordIsDisposed) {
+TEST(CollectEngine, ProcessorErrorIsOneLogLine) {
     testing::LoopbackServer srv;
     srv.server().Post("/p", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("x", "text/plain");
@@ -282,17 +279,12 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLineAndTheRecordIsDisposed) {
     MainThreadQueue queue;
     LinesLogger logger;
     ResultHandler handler(logger);
-    handler.on(6, [](PollRecord&) {
+    handler.on<AccountsResult>([](AccountsResult&) {
         throw std::runtime_error("'abc' is not a valid floating point value");
     });
     int handled = 0;
-    std::weak_ptr<nlohmann::json> doc;
-    CollectEngine engine(tasks, queue, [&](int i, std::unique_ptr<PollRecord> r) {
-        {
-            std::lock_guard lock(tasks.mutex);
-            doc = tasks.lastDoc;
-        }
-        handler.handle(i, std::move(r));
+    CollectEngine engine(tasks, queue, [&](int, TaskResult r) {
+        handler.handle(std::move(r));
         ++handled;
     });
     engine.setRunning(true);
@@ -301,16 +293,16 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLineAndTheRecordIsDisposed) {
     EXPECT_TRUE(engine.shutdown(3s));
     ASSERT_EQ(logger.lines.size(), 1u);
     EXPECT_EQ(logger.lines[0], "'abc' is not a valid floating point value");
-    EXPECT_TRUE(doc.expired());
 }
 
-TEST(ResultHandler, UnknownIndexOnlyDisposes) {
+TEST(ResultHandler, ResultWithoutProcessorOnlyDisposes) {
     LinesLogger logger;
     ResultHandler handler(logger);
     int called = 0;
-    handler.on(0, [&](PollRecord&) { ++called; });
-    handler.handle(99, std::make_unique<PollRecord>());
-    handler.handle(0, std::make_unique<PollRecord>());
+    handler.on<OnlineResult>([&](OnlineResult&) { ++called; });
+    handler.handle(std::monostate{});
+    handler.handle(AccountsResult{});
+    handler.handle(OnlineResult{});
     EXPECT_EQ(called, 1);
     EXPECT_TRUE(logger.lines.empty());
 }
@@ -332,8 +324,8 @@ TEST(CollectEngine, CloseIsBoundedMidPollMidPauseAndMidHandOff) {
         TestTasks tasks(srv.url("/p"));
         MainThreadQueue queue;
         std::atomic<int> handled{0};
-        auto engine = std::make_unique<CollectEngine>(
-            tasks, queue, [&](int, std::unique_ptr<PollRecord>) { ++handled; });
+        auto engine =
+            std::make_unique<CollectEngine>(tasks, queue, [&](int, TaskResult) { ++handled; });
         engine->setRunning(true);
         engine->startWorker("a", "c", 0, AnswerEncoding::Utf8, 60s);
         if (where == Where::Pause)

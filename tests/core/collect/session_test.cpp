@@ -32,14 +32,14 @@ struct NoTasks : TaskTable {
     TaskRequest buildTaskRequest(int, const std::string&) override {
         return {"http://127.0.0.1:1/", {}};
     }
-    std::optional<PollResult> parseAnswer(int, std::string_view) override { return std::nullopt; }
+    std::optional<TaskResult> parseAnswer(int, std::string_view) override { return std::nullopt; }
 };
 
 // A start of monitoring with an engine that has no tasks, logging into lines.
 struct StartRig {
     NoTasks tasks;
     MainThreadQueue queue;
-    CollectEngine engine{tasks, queue, [](int, std::unique_ptr<PollRecord>) {}};
+    CollectEngine engine{tasks, queue, [](int, TaskResult) {}};
     Lines logger;
     MonitoringStart start{engine, logger};
 };
@@ -134,9 +134,9 @@ struct RecordingTasks : TaskTable {
     TaskRequest buildTaskRequest(int index, const std::string& aid) override {
         return {"http://" + host + "/task/" + std::to_string(index), {"AUsessionId=" + aid}};
     }
-    std::optional<PollResult> parseAnswer(int index, std::string_view con) override {
+    std::optional<TaskResult> parseAnswer(int index, std::string_view page) override {
         std::lock_guard lock(m);
-        seen[index].emplace_back(con);
+        seen[index].emplace_back(page);
         return std::nullopt;
     }
     std::size_t polls(int index) {
@@ -171,7 +171,7 @@ TEST(WorkerSchedule, StartedMonitorPollsEveryTaskInItsEncoding) {
     srv.start();
     RecordingTasks tasks(srv.hostPort());
     MainThreadQueue queue;
-    CollectEngine engine{tasks, queue, [](int, std::unique_ptr<PollRecord>) {}};
+    CollectEngine engine{tasks, queue, [](int, TaskResult) {}};
     Lines logger;
     MonitoringStart start{engine, logger};
     engine.setRunning(true);

@@ -16,9 +16,13 @@
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
 #include "core/collect/answer_parser.h"
+#include "support/parsed_results.h"
 
 namespace vantrell {
 namespace {
+
+using testing::arrayOf;
+using testing::resultOf;
 
 std::string simFile(const std::string& name) {
     std::ifstream in(std::string(VANTRELL_FIXTURES) + "/sim/" + name, std::ios::binary);
@@ -50,14 +54,11 @@ TEST_F(SimPages, JsonTasks) {
         {6, state["positions"]["total"].get<std::size_t>()},
     };
     for (const auto& c : cases) {
-        auto a = parseAnswer(c.index, simPage(c.index), {});
-        ASSERT_TRUE(a) << c.index;
-        EXPECT_EQ(a->record->jsonarr->size(), c.size) << c.index;
+        EXPECT_EQ(arrayOf(c.index, simPage(c.index)).size(), c.size) << c.index;
     }
-    auto exposure = parseAnswer(5, simPage(5), {});
-    ASSERT_TRUE(exposure);
+    const auto exposure = resultOf<ExposureResult>(5, simPage(5));
     const auto& e = state["exposure"];
-    EXPECT_EQ(exposure->record->arrdata,
+    EXPECT_EQ((std::vector<std::string>{exposure.lastBalance, exposure.balance, exposure.riskRate}),
               (std::vector<std::string>{formatGeneral(e["lastbalance"].get<double>()),
                                         formatGeneral(e["balance"].get<double>()),
                                         e["riskrate"].get<std::string>()}));
@@ -70,11 +71,11 @@ TEST_F(SimPages, CustomerFundsTotals) {
     for (const auto& row : onlinePage.at("data"))
         online->insert(row.at("traderid").get<std::string>());
     const double threshold = state["funds"]["largeFundsThreshold"].get<double>();
-    auto a = parseAnswer(10, simPage(10), {online, formatGeneral(threshold / 10000)});
-    ASSERT_TRUE(a);
-    EXPECT_EQ(a->record->listdata.size(), state["funds"]["rows"].get<std::size_t>());
-    EXPECT_EQ(a->record->listDouble, state["funds"]["totals"].get<std::vector<double>>());
-    for (const auto& row : a->record->listdata) {
+    const auto a =
+        resultOf<CustomerFundsResult>(10, simPage(10), {online, formatGeneral(threshold / 10000)});
+    EXPECT_EQ(a.rows.size(), state["funds"]["rows"].get<std::size_t>());
+    EXPECT_EQ(a.totals, state["funds"]["totals"].get<std::vector<double>>());
+    for (const auto& row : a.rows) {
         EXPECT_FALSE(row[0].empty());
         EXPECT_FALSE(row[12].empty());
         EXPECT_EQ(toNumber(row[3]), toNumber(row[4]) + toNumber(row[5]));
@@ -82,26 +83,23 @@ TEST_F(SimPages, CustomerFundsTotals) {
 }
 
 TEST_F(SimPages, QuoteTexts) {
-    auto a = parseAnswer(22, simPage(22), {});
-    ASSERT_TRUE(a);
+    const auto a = resultOf<QuoteResult>(22, simPage(22));
     const auto& q = state["quote"];
-    EXPECT_EQ(a->record->arrdata,
+    EXPECT_EQ((std::vector<std::string>{a.buyPrice, a.sellPrice, a.high, a.low, a.time}),
               (std::vector<std::string>{q["buy"], q["sell"], q["high"], q["low"], q["time"]}));
 }
 
 TEST_F(SimPages, TransfersRecordsAndSummary) {
-    auto a = parseAnswer(23, simPage(23), {});
-    ASSERT_TRUE(a);
-    const PollRecord& r = *a->record;
+    const auto r = resultOf<TransfersResult>(23, simPage(23));
     const auto& t = state["transfers"];
-    EXPECT_EQ(r.listdata.size(), t["page"].get<std::size_t>());
-    EXPECT_EQ(std::count_if(r.listdata.begin(), r.listdata.end(),
+    EXPECT_EQ(r.records.size(), t["page"].get<std::size_t>());
+    EXPECT_EQ(std::count_if(r.records.begin(), r.records.end(),
                             [](const auto& row) { return row[4] == "失败"; }),
               t["failed"].get<long>());
-    for (const auto& row : r.listdata) EXPECT_FALSE(row[5].empty());
-    ASSERT_GE(r.datainfo.size(), 7u);
+    for (const auto& row : r.records) EXPECT_FALSE(row[5].empty());
+    ASSERT_GE(r.summaryCells.size(), 7u);
     const auto cell = [&](std::size_t i) {
-        std::string v(getSubstr(r.datainfo[i], ">", "</td>"));
+        std::string v(getSubstr(r.summaryCells[i], ">", "</td>"));
         for (auto p = v.find("&nbsp;"); p != std::string::npos; p = v.find("&nbsp;")) v.erase(p, 6);
         return v;
     };
@@ -111,15 +109,12 @@ TEST_F(SimPages, TransfersRecordsAndSummary) {
 }
 
 TEST_F(SimPages, RowPieces) {
-    auto accounts = parseAnswer(20, simPage(20), {});
-    ASSERT_TRUE(accounts);
-    EXPECT_EQ(accounts->record->arrdata.size(), state["accounts"]["total"].get<std::size_t>() + 1);
-    for (const auto& piece : accounts->record->arrdata)
-        EXPECT_EQ(piece.find('\t'), std::string::npos);
+    const auto accounts = resultOf<AccountsResult>(20, simPage(20)).rowPieces;
+    EXPECT_EQ(accounts.size(), state["accounts"]["total"].get<std::size_t>() + 1);
+    for (const auto& piece : accounts) EXPECT_EQ(piece.find('\t'), std::string::npos);
 
-    auto report = parseAnswer(30, simPage(30), {});
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report->record->arrdata.size(), state["report"]["rows"].get<std::size_t>() + 1);
+    const auto report = resultOf<MonthlyFundsResult>(30, simPage(30)).rowPieces;
+    EXPECT_EQ(report.size(), state["report"]["rows"].get<std::size_t>() + 1);
 }
 
 }  // namespace

@@ -38,11 +38,11 @@ struct Rig {
     MonitorEnv env{p.model, p.settings, p.sound, p.sms, p.logger, p.ip, sink};
 };
 
-nlohmann::json online(const std::vector<std::vector<std::string>>& cs) {
+OnlineResult online(const std::vector<std::vector<std::string>>& cs) {
     auto arr = nlohmann::json::array();
     for (const auto& c : cs)
         arr.push_back({{"traderid", c[0]}, {"tradername", c[1]}, {"traderip", c[2]}});
-    return arr;
+    return {arr};
 }
 
 // A customer-funds row: name, the holding's profit in place 5, the equity in 9, the key in 12.
@@ -50,42 +50,38 @@ std::vector<std::string> funds(const std::string& key, const std::string& profit
     return {"名" + key, "1000", "0", "0", "0", profit, "0", "0", "0", "5000", "低", "一部", key};
 }
 
-PollRecord fundsAnswer(std::vector<std::vector<std::string>> rows) {
-    PollRecord d;
-    d.listdata = std::move(rows);
-    d.listDouble = std::vector<double>(13, 0.0);
-    return d;
+CustomerFundsResult fundsAnswer(std::vector<std::vector<std::string>> rows) {
+    return {std::move(rows), std::vector<double>(13, 0.0)};
 }
 
-nlohmann::json position(const std::string& id, const std::string& name, const std::string& qty) {
-    return nlohmann::json::array({{{"id", id},
-                                   {"customname", name},
-                                   {"commodityname", "现货白银50kg"},
-                                   {"holdqty", qty},
-                                   {"bsFlag", "买"},
-                                   {"holdprice", "3895.50"},
-                                   {"stoplossprice", "0"},
-                                   {"stopprofitprice", "0"},
-                                   {"floatingloss", "0"},
-                                   {"organizationname", "一部"}}});
+PositionDetailsResult position(const std::string& id, const std::string& name,
+                               const std::string& qty) {
+    return {nlohmann::json::array({{{"id", id},
+                                    {"customname", name},
+                                    {"commodityname", "现货白银50kg"},
+                                    {"holdqty", qty},
+                                    {"bsFlag", "买"},
+                                    {"holdprice", "3895.50"},
+                                    {"stoplossprice", "0"},
+                                    {"stopprofitprice", "0"},
+                                    {"floatingloss", "0"},
+                                    {"organizationname", "一部"}}})};
 }
 
-nlohmann::json summary(int size, const std::string& net) {
-    return nlohmann::json::array({{{"id", "现货白银" + std::to_string(size) + "kg"},
-                                   {"envenpricebuy", "3895"},
-                                   {"buyqty", "1"},
-                                   {"buyloss", "0"},
-                                   {"envenpricesell", "3901"},
-                                   {"sellqty", "1"},
-                                   {"sellloss", "0"},
-                                   {"netqty", net},
-                                   {"netloss", "0"}}});
+PositionSummaryResult summary(int size, const std::string& net) {
+    return {nlohmann::json::array({{{"id", "现货白银" + std::to_string(size) + "kg"},
+                                    {"envenpricebuy", "3895"},
+                                    {"buyqty", "1"},
+                                    {"buyloss", "0"},
+                                    {"envenpricesell", "3901"},
+                                    {"sellqty", "1"},
+                                    {"sellloss", "0"},
+                                    {"netqty", net},
+                                    {"netloss", "0"}}})};
 }
 
-PollRecord transfers(std::vector<std::vector<std::string>> rows) {
-    PollRecord d;
-    d.listdata = std::move(rows);
-    return d;
+TransfersResult transfers(std::vector<std::vector<std::string>> rows) {
+    return {std::move(rows), {}};
 }
 std::vector<std::string> transfer(const std::string& key, const std::string& name,
                                   const std::string& type, const std::string& amount) {
@@ -153,7 +149,7 @@ const Case kCases[] = {
      [](Rig& r) {
          processPositionDetails(r.env, position("p1", "老王", "5"));
          auto both = position("p1", "老王", "5");
-         both.push_back(position("p2", "张三", "11")[0]);
+         both.positions.push_back(position("p2", "张三", "11").positions[0]);
          processPositionDetails(r.env, both);
      },
      {{"chicang", "有数量超过10的客户张三[买现货白银50kg11]", "张三"}}},

@@ -9,7 +9,7 @@
 namespace vantrell {
 namespace {
 
-TEST(Ip2Int, Table) {
+TEST(Ipv4Value, Table) {
     struct Case {
         const char* ip;
         std::int64_t value;
@@ -28,13 +28,13 @@ TEST(Ip2Int, Table) {
         {"1.2.3.4.512", 16909060 + 2},          // a fifth part counts 1/256
         {"-1.0.0.0", -16777216},
     };
-    for (const auto& c : cases) EXPECT_EQ(ip2Int(c.ip), c.value) << '"' << c.ip << '"';
+    for (const auto& c : cases) EXPECT_EQ(ipv4Value(c.ip), c.value) << '"' << c.ip << '"';
 }
 
-TEST(Ip2Int, NonIntegerPartsThrow) {
+TEST(Ipv4Value, NonIntegerPartsThrow) {
     for (const char* ip : {"1.2.3.x", "a.b.c.d", "1.2.3.4a", "0x10.1.1.1", "1.+.3.4",
                            "99999999999999999999.1", "9223372036854775807.0"})
-        EXPECT_THROW(ip2Int(ip), std::invalid_argument) << ip;
+        EXPECT_THROW(ipv4Value(ip), std::invalid_argument) << ip;
 }
 
 nlohmann::json customers(const std::vector<std::string>& ips) {
@@ -58,13 +58,13 @@ std::string ids(const nlohmann::json& a) {
 
 constexpr const char* kExempt = "10.0.0.172";
 
-TEST(Sortarr, Table) {
+TEST(SplitSharedAddresses, Table) {
     struct Case {
         const char* name;
         std::vector<std::string> ips;  // trader ids are the positions 0, 1, 2...
         const char* sorted;            // ids of source after the call
-        const char* dest1;
-        const char* dest2;
+        const char* shared;
+        const char* others;
     };
     const Case cases[] = {
         {"A, B, A with A above B", {"9.9.9.9", "1.1.1.1", "9.9.9.9"}, "021", "20", "1"},
@@ -96,25 +96,25 @@ TEST(Sortarr, Table) {
     };
     for (const auto& c : cases) {
         auto source = customers(c.ips);
-        std::vector<const nlohmann::json*> dest1, dest2;
-        sortarr(source, dest1, dest2, kExempt);
+        std::vector<const nlohmann::json*> shared, others;
+        splitSharedAddresses(source, shared, others, kExempt);
         EXPECT_EQ(ids(source), c.sorted) << c.name;
-        EXPECT_EQ(ids(dest1), c.dest1) << c.name;
-        EXPECT_EQ(ids(dest2), c.dest2) << c.name;
-        for (const auto* p : dest1)
+        EXPECT_EQ(ids(shared), c.shared) << c.name;
+        EXPECT_EQ(ids(others), c.others) << c.name;
+        for (const auto* p : shared)
             EXPECT_TRUE(p >= &source[0] && p <= &source[source.size() - 1]) << c.name;
 
         // The read-only form splits the same way without touching its source.
         const auto original = customers(c.ips);
         std::vector<const nlohmann::json*> r1, r2;
-        sortarr(original, r1, r2, kExempt);
+        splitSharedAddresses(original, r1, r2, kExempt);
         EXPECT_EQ(ids(original), ids(customers(c.ips))) << c.name;
-        EXPECT_EQ(ids(r1), c.dest1) << c.name;
-        EXPECT_EQ(ids(r2), c.dest2) << c.name;
+        EXPECT_EQ(ids(r1), c.shared) << c.name;
+        EXPECT_EQ(ids(r2), c.others) << c.name;
     }
 }
 
-TEST(Sortarr, SortOrderMatchesTheExchangeSortOnLargeInputs) {
+TEST(SplitSharedAddresses, SortOrderMatchesTheExchangeSortOnLargeInputs) {
     std::vector<std::string> ips;
     for (int i = 0; i < 200; ++i)
         ips.push_back(std::to_string(i * 7 % 13) + ".0.0." + std::to_string(i % 3));
@@ -124,23 +124,23 @@ TEST(Sortarr, SortOrderMatchesTheExchangeSortOnLargeInputs) {
     const auto n = expected.size();
     for (std::size_t pass = 0; pass + 1 < n; ++pass)
         for (std::size_t i = 0; i + 1 < n - pass; ++i)
-            if (ip2Int(expected[i + 1]["traderip"].get<std::string>()) >
-                ip2Int(expected[i]["traderip"].get<std::string>()))
+            if (ipv4Value(expected[i + 1]["traderip"].get<std::string>()) >
+                ipv4Value(expected[i]["traderip"].get<std::string>()))
                 std::swap(expected[i], expected[i + 1]);
-    std::vector<const nlohmann::json*> dest1, dest2;
-    sortarr(source, dest1, dest2, kExempt);
+    std::vector<const nlohmann::json*> shared, others;
+    splitSharedAddresses(source, shared, others, kExempt);
     EXPECT_EQ(source, expected);
-    EXPECT_EQ(dest1.size() + dest2.size(), n);
+    EXPECT_EQ(shared.size() + others.size(), n);
 }
 
-TEST(Sortarr, BadAddressThrowsAndChangesNothing) {
+TEST(SplitSharedAddresses, BadAddressThrowsAndChangesNothing) {
     auto source = customers({"2.2.2.2", "1.1.1.1", "1.1.1.x"});
     const auto before = source;
-    std::vector<const nlohmann::json*> dest1, dest2;
-    EXPECT_THROW(sortarr(source, dest1, dest2, kExempt), std::invalid_argument);
+    std::vector<const nlohmann::json*> shared, others;
+    EXPECT_THROW(splitSharedAddresses(source, shared, others, kExempt), std::invalid_argument);
     EXPECT_EQ(source, before);
-    EXPECT_TRUE(dest1.empty());
-    EXPECT_TRUE(dest2.empty());
+    EXPECT_TRUE(shared.empty());
+    EXPECT_TRUE(others.empty());
 }
 
 }  // namespace

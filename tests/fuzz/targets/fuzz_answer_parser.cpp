@@ -7,7 +7,7 @@
 #include "core/base/text_codec.h"
 #include "core/collect/answer_parser.h"
 #include "core/monitor/monitor_env.h"
-#include "core/monitor/processors/processors.h"
+#include "core/monitor/processors/processor_table.h"
 #include "core/monitor/result_handler.h"
 #include "fuzz_check.h"
 #include "fuzz_targets.h"
@@ -54,21 +54,11 @@ struct Rig {
     ResultHandler handler{logger};
     int answers = 0;
 
-    Rig() {
-        handler.on(0, [this](PollRecord& r) { processOnline(env, *r.jsonarr); });
-        handler.on(1, [this](PollRecord& r) { processPositionSummary(env, *r.jsonarr); });
-        handler.on(5, [this](PollRecord& r) { showExposure(env, r.arrdata); });
-        handler.on(6, [this](PollRecord& r) { processPositionDetails(env, *r.jsonarr); });
-        handler.on(10, [this](PollRecord& r) { processCustomerFunds(env, r); });
-        handler.on(20, [this](PollRecord& r) { processAccounts(env, r.arrdata); });
-        handler.on(22, [this](PollRecord& r) { showQuote(env, r.arrdata); });
-        handler.on(23, [this](PollRecord& r) { processTransfers(env, r); });
-        handler.on(30, [this](PollRecord& r) { processMonthHistory(env, r.arrdata); });
-    }
+    Rig() { registerProcessors(handler, env); }
 
-    void handle(int task, std::unique_ptr<PollRecord> record) {
+    void handle(TaskResult result) {
         if (++answers % kAnswersPerModel == 0) model = MonitorModel();
-        handler.handle(task, std::move(record));
+        handler.handle(std::move(result));
     }
 };
 
@@ -81,7 +71,7 @@ ParseContext context() {
     ParseContext ctx;
     ctx.online = std::make_shared<const std::unordered_set<std::string>>(
         std::unordered_set<std::string>{"100001", "100002", "100003"});
-    ctx.dazijinedu = "20";
+    ctx.largeFundsLevel = "20";
     return ctx;
 }
 
@@ -91,19 +81,19 @@ int runAnswerParser(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int task = kTasks[(data[0] & 0x7f) % kTaskCount];
     const std::string_view raw(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string con =
+    const std::string page =
         (data[0] & 0x80) ? decodeAnswer(raw, AnswerEncoding::Gb18030) : std::string(raw);
     static const ParseContext ctx = context();
-    std::optional<ParsedAnswer> answer;
+    std::optional<TaskResult> answer;
     try {
-        answer = parseAnswer(task, con, ctx);
+        answer = parseAnswer(task, page, ctx);
     } catch (const std::exception&) {
         return 0;  // a failed poll
     }
     if (!answer) return 0;
-    FUZZ_CHECK(answer->record != nullptr);
-    if (task == 0 || task == 1 || task == 6) FUZZ_CHECK(answer->record->jsonarr != nullptr);
-    rig().handle(task, std::move(answer->record));
+    // Every catalogue task delivers its own type.
+    FUZZ_CHECK(!std::holds_alternative<std::monostate>(*answer));
+    rig().handle(std::move(*answer));
     return 0;
 }
 

@@ -10,7 +10,7 @@ namespace vantrell::fuzz {
 int runIp2Int(const std::uint8_t* data, std::size_t size) {
     const std::string_view ip(reinterpret_cast<const char*>(data), size);
     try {
-        (void)ip2Int(ip);
+        (void)ipv4Value(ip);
     } catch (const std::invalid_argument&) {
     }
     // The grouping of an online list whose addresses are cut from the input.
@@ -21,12 +21,12 @@ int runIp2Int(const std::uint8_t* data, std::size_t size) {
         source.push_back({{"traderip", std::string(rest.substr(0, p))}});
         rest = p == std::string_view::npos ? std::string_view{} : rest.substr(p + 1);
     }
-    std::vector<const nlohmann::json*> dest1, dest2;
+    std::vector<const nlohmann::json*> shared, others;
     try {
-        sortarr(source, dest1, dest2, "10.0.0.172");
-        FUZZ_CHECK(dest1.size() + dest2.size() == source.size());
+        splitSharedAddresses(source, shared, others, "10.0.0.172");
+        FUZZ_CHECK(shared.size() + others.size() == source.size());
     } catch (const std::invalid_argument&) {
-        FUZZ_CHECK(dest1.empty() && dest2.empty());
+        FUZZ_CHECK(shared.empty() && others.empty());
     }
     return 0;
 }

@@ -58,15 +58,16 @@ std::vector<std::string> parseAccountRow(std::string_view piece) {
     return record;
 }
 
-void processAccounts(MonitorEnv& env, const std::vector<std::string>& arrdata) {
+void processAccounts(MonitorEnv& env, const AccountsResult& accounts) {
+    const std::vector<std::string>& pieces = accounts.rowPieces;
     // No row piece at all: no table body (a login page after the session expired). The list
     // and the counts stay as they are rather than showing a negative total.
-    if (arrdata.empty()) return;
+    if (pieces.empty()) return;
 
-    const std::size_t rows = arrdata.size() - 1;  // the last piece follows the final row
+    const std::size_t rows = pieces.size() - 1;  // the last piece follows the final row
     std::vector<RowTexts> records;
     records.reserve(rows);
-    for (std::size_t i = 0; i < rows; ++i) records.push_back(parseAccountRow(arrdata[i]));
+    for (std::size_t i = 0; i < rows; ++i) records.push_back(parseAccountRow(pieces[i]));
 
     const auto now = Clock::instance().now();
     const std::string today = formatDate(now);

@@ -119,11 +119,11 @@ void writeMonth(MonitorModel& m, const std::vector<double>& t) {
 
 }  // namespace
 
-void processCustomerFunds(MonitorEnv& env, PollRecord& data) {
-    if (data.listdata.empty()) return;
-    syncRows(env, data.listdata);
-    writeFigures(env.model, data.listDouble);
-    writeMonth(env.model, data.listDouble);
+void processCustomerFunds(MonitorEnv& env, CustomerFundsResult& funds) {
+    if (funds.rows.empty()) return;
+    syncRows(env, funds.rows);
+    writeFigures(env.model, funds.totals);
+    writeMonth(env.model, funds.totals);
     refreshSort(env.model, kList);
     renumber(env.model.list(kList));
 }

@@ -11,14 +11,15 @@ constexpr std::string_view kR = "<td style=\"text-align:right;\"  width=\"5%\"  
 
 }  // namespace
 
-void processMonthHistory(MonitorEnv& env, const std::vector<std::string>& arrdata) {
-    if (arrdata.empty()) return;
+void processMonthHistory(MonitorEnv& env, const MonthlyFundsResult& report) {
+    const std::vector<std::string>& pieces = report.rowPieces;
+    if (pieces.empty()) return;
     double pnl = 0;
     double fees = 0;
     // Every piece but the last is a row: its first right-aligned 5% cell is the customer's P&L,
     // the second the fee.
-    for (std::size_t i = 0; i + 1 < arrdata.size(); ++i) {
-        std::string_view s = arrdata[i];
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        std::string_view s = pieces[i];
         advancePast(s, kR, 20);
         pnl += toNumber(cellText(s));
         advancePast(s, kR, 20);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "core/collect/task_results.h"
 #include "core/monitor/monitor_env.h"
 
 namespace vantrell {
@@ -10,6 +8,6 @@ namespace vantrell {
 // Task 30: sums the P&L and fee columns of the month's customer funds report and keeps them in
 // the hidden labels L_benyuelishizongyingkui (as the member's side, 0 - P&L) and
 // L_benyuelishishouxufei. A cell that is not a number throws before anything is written.
-void processMonthHistory(MonitorEnv& env, const std::vector<std::string>& arrdata);
+void processMonthHistory(MonitorEnv& env, const MonthlyFundsResult& report);
 
 }  // namespace vantrell

@@ -76,7 +76,7 @@ class OnlineProcessor {
             return;
         }
         exempt_ = env_.settings.get(setting::kExemptIp);
-        sortarr(arr_, dup_, single_, exempt_);
+        splitSharedAddresses(arr_, dup_, single_, exempt_);
         if (n >= 2 && rows_.empty())
             firstFill();
         else
@@ -231,12 +231,14 @@ class OnlineProcessor {
 
 }  // namespace
 
-void processOnline(MonitorEnv& env, const nlohmann::json& arr) { OnlineProcessor(env, arr).run(); }
+void processOnline(MonitorEnv& env, const OnlineResult& online) {
+    OnlineProcessor(env, online.customers).run();
+}
 
-void processOnline(MonitorEnv& env, const nlohmann::json& arr,
+void processOnline(MonitorEnv& env, const OnlineResult& online,
                    const std::function<void(std::unordered_set<std::string>)>& publish) {
     try {
-        processOnline(env, arr);
+        processOnline(env, online);
     } catch (...) {
         publish(onlineCustomerNumbers(env.model));
         throw;

@@ -4,20 +4,18 @@
 #include <string>
 #include <unordered_set>
 
-#include <nlohmann/json.hpp>
-
+#include "core/collect/task_results.h"
 #include "core/monitor/monitor_env.h"
 
 namespace vantrell {
 
-// Task 0: keeps ListView_zaixianjiankong in step with the customers on line (arr: the answer's
-// "data" array), shows their number, marks shared addresses and raises the new-login, watched
-// place and large-funds alarms.
-void processOnline(MonitorEnv& env, const nlohmann::json& arr);
+// Task 0: keeps ListView_zaixianjiankong in step with the customers on line, shows their number,
+// marks shared addresses and raises the new-login, watched place and large-funds alarms.
+void processOnline(MonitorEnv& env, const OnlineResult& online);
 // As processOnline, then hands the customer numbers the list holds to publish however the
 // processing ends: customers who logged off leave the published numbers even when a new
 // customer's address lookup fails.
-void processOnline(MonitorEnv& env, const nlohmann::json& arr,
+void processOnline(MonitorEnv& env, const OnlineResult& online,
                    const std::function<void(std::unordered_set<std::string>)>& publish);
 
 // The customer numbers that the online list holds, for the customer-funds parser.

@@ -129,7 +129,8 @@ void update(MonitorEnv& env, std::vector<ListRow>& rows, const nlohmann::json& a
 
 }  // namespace
 
-void processPositionDetails(MonitorEnv& env, const nlohmann::json& arr) {
+void processPositionDetails(MonitorEnv& env, const PositionDetailsResult& details) {
+    const nlohmann::json& arr = details.positions;
     auto& model = env.model;
     auto& list = model.list(kList);
     {

@@ -80,7 +80,8 @@ std::string zeroPointText(double total, double price, double v) {
 
 }  // namespace
 
-void processPositionSummary(MonitorEnv& env, const nlohmann::json& arr) {
+void processPositionSummary(MonitorEnv& env, const PositionSummaryResult& summary) {
+    const nlohmann::json& arr = summary.positions;
     if (arr.empty()) return;
     auto& m = env.model;
     auto& rows = m.list(kList).rows;

@@ -48,12 +48,12 @@ void transferAlarm(MonitorEnv& env, const RowTexts& row) {
 
 }  // namespace
 
-void processTransfers(MonitorEnv& env, PollRecord& data) {
-    writeTotals(env.model, data.datainfo);
+void processTransfers(MonitorEnv& env, const TransfersResult& transfers) {
+    writeTotals(env.model, transfers.summaryCells);
 
     std::vector<const RowTexts*> incoming;
-    incoming.reserve(data.listdata.size());
-    for (const auto& row : data.listdata)
+    incoming.reserve(transfers.records.size());
+    for (const auto& row : transfers.records)
         if (row.at(4) != "失败") incoming.push_back(&row);
 
     auto& list = env.model.list(kList);

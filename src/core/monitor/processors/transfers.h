@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/collect/poll_record.h"
+#include "core/collect/task_results.h"
 #include "core/monitor/monitor_env.h"
 
 namespace vantrell {
@@ -8,6 +8,6 @@ namespace vantrell {
 // Task 23: shows the day's deposit and withdrawal totals, keeps ListView_kehuchurujin in step
 // with the transfers of the answer and raises the deposit/withdrawal alarm for each new
 // transfer above the threshold (none for the transfers present at start).
-void processTransfers(MonitorEnv& env, PollRecord& data);
+void processTransfers(MonitorEnv& env, const TransfersResult& transfers);
 
 }  // namespace vantrell

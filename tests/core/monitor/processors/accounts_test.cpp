@@ -38,7 +38,7 @@ class Accounts : public ::testing::Test {
     // The row pieces of a table body: the rows, then the remainder before "</tbody>".
     void run(std::vector<std::string> rows) {
         rows.push_back("\r\n");
-        processAccounts(e.env, rows);
+        processAccounts(e.env, {rows});
     }
     std::vector<std::string> keys() const {
         std::vector<std::string> r;
@@ -87,7 +87,7 @@ TEST_F(Accounts, LaterAnswersCountOnlyNewAccounts) {
 
 TEST_F(Accounts, AnswerWithoutRowPiecesLeavesListAndCounts) {
     run({a});
-    processAccounts(e.env, {});
+    processAccounts(e.env, AccountsResult{});
     EXPECT_EQ(keys(), (std::vector<std::string>{"KA"}));
     EXPECT_EQ(counts(), (std::vector<std::string>{"1人", "1人", "1人"}));
 }

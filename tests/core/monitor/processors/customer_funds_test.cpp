@@ -24,10 +24,11 @@ std::vector<std::string> customer(const std::string& key, const std::string& equ
             "0",        "0",    equity, "低",    "一部", key};
 }
 
-PollRecord answer(std::vector<std::vector<std::string>> rows, std::vector<double> totals = {}) {
-    PollRecord d;
-    d.listdata = std::move(rows);
-    d.listDouble = totals.empty() ? std::vector<double>(13, 0.0) : std::move(totals);
+CustomerFundsResult answer(std::vector<std::vector<std::string>> rows,
+                           std::vector<double> totals = {}) {
+    CustomerFundsResult d;
+    d.rows = std::move(rows);
+    d.totals = totals.empty() ? std::vector<double>(13, 0.0) : std::move(totals);
     return d;
 }
 

@@ -19,21 +19,21 @@ std::string reportRow(const std::string& pnl, const std::string& fee) {
 
 TEST(MonthHistory, SumsPnlAsTheMembersSideAndFees) {
     testing::ProcessorRig e;
-    processMonthHistory(e.env, {reportRow("100", "5"), reportRow("-300", "7"), "\r\n"});
+    processMonthHistory(e.env, {{reportRow("100", "5"), reportRow("-300", "7"), "\r\n"}});
     EXPECT_EQ(e.model.text("L_benyuelishizongyingkui"), "200");
     EXPECT_EQ(e.model.text("L_benyuelishishouxufei"), "12");
 }
 
 TEST(MonthHistory, TableWithoutRowsGivesZeros) {
     testing::ProcessorRig e;
-    processMonthHistory(e.env, {"\r\n"});
+    processMonthHistory(e.env, {{"\r\n"}});
     EXPECT_EQ(e.model.text("L_benyuelishizongyingkui"), "0");
     EXPECT_EQ(e.model.text("L_benyuelishishouxufei"), "0");
 }
 
 TEST(MonthHistory, CellThatIsNoNumberKeepsBothCaptions) {
     testing::ProcessorRig e;
-    EXPECT_THROW(processMonthHistory(e.env, {reportRow("100", "5"), reportRow("x", "7"), ""}),
+    EXPECT_THROW(processMonthHistory(e.env, {{reportRow("100", "5"), reportRow("x", "7"), ""}}),
                  std::invalid_argument);
     EXPECT_EQ(e.model.text("L_benyuelishizongyingkui"), "--");
     EXPECT_EQ(e.model.text("L_benyuelishishouxufei"), "--");

@@ -20,11 +20,11 @@ struct Customer {
     std::string ip;
 };
 
-nlohmann::json answer(const std::vector<Customer>& cs) {
+OnlineResult answer(const std::vector<Customer>& cs) {
     auto arr = nlohmann::json::array();
     for (const auto& c : cs)
         arr.push_back({{"traderid", c.id}, {"tradername", c.name}, {"traderip", c.ip}});
-    return arr;
+    return {arr};
 }
 
 // Rows as "caption|name|address|place|number|mark".
@@ -258,7 +258,7 @@ TEST_F(OnlineTest, PartnerOfADuplicatePairLogsOffTheOtherStaysRed) {
 
 TEST_F(OnlineTest, EmptyAnswerClearsAndTheNextAnswerIsAFirstFill) {
     settle();
-    processOnline(rig.env, nlohmann::json::array());
+    processOnline(rig.env, OnlineResult{});
     EXPECT_TRUE(rig.rows(kOnline).empty());
     EXPECT_EQ(rig.model.text("zaixianrenshu"), "0人");
     EXPECT_TRUE(onlineCustomerNumbers(rig.model).empty());

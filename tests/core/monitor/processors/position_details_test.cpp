@@ -36,10 +36,10 @@ nlohmann::json entry(const Position& p) {
             {"organizationname", "一部"}};
 }
 
-nlohmann::json answer(const std::vector<Position>& ps) {
+PositionDetailsResult answer(const std::vector<Position>& ps) {
     auto arr = nlohmann::json::array();
     for (const auto& p : ps) arr.push_back(entry(p));
-    return arr;
+    return {arr};
 }
 
 // Rows keyed by position id, whatever order the refresh sort gives.
@@ -161,7 +161,7 @@ TEST_F(DetailsTest, KnownPositionIsRewrittenButKeepsNameAndRaisesNothing) {
 
 TEST_F(DetailsTest, EmptyAnswerEmptiesAndTheNextAnswerFillsWithoutAlarms) {
     settle();
-    processPositionDetails(rig.env, nlohmann::json::array());
+    processPositionDetails(rig.env, PositionDetailsResult{});
     EXPECT_TRUE(rig.rows(kDetails).empty());
     processPositionDetails(rig.env, answer({{"p9", "大户", "500"}}));
     EXPECT_EQ(rig.rows(kDetails).size(), 1u);
@@ -211,7 +211,7 @@ TEST_F(DetailsTest, NumericQuantityCountsAsAnInteger) {
     auto arr = answer(base);
     auto added = entry({"p3", "张三", "0"});
     added["holdqty"] = 11.0;
-    arr.push_back(added);
+    arr.positions.push_back(added);
     processPositionDetails(rig.env, arr);
     EXPECT_EQ(rig.takeEvents().size(), 3u);
     EXPECT_EQ(rowOf(rig, "p3").subItems[2], "11");

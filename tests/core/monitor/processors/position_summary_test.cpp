@@ -25,10 +25,10 @@ nlohmann::json entry(int size, const std::string& net) {
             {"netloss", "-0.5"}};
 }
 
-nlohmann::json answer(const std::vector<std::pair<int, std::string>>& nets) {
+PositionSummaryResult answer(const std::vector<std::pair<int, std::string>>& nets) {
     auto arr = nlohmann::json::array();
     for (const auto& [size, net] : nets) arr.push_back(entry(size, net));
-    return arr;
+    return {arr};
 }
 
 class SummaryTest : public ::testing::Test {
@@ -147,14 +147,14 @@ TEST(SummaryInputs, UnusableTotalOrPriceLeavesTheLabels) {
 
 TEST_F(SummaryTest, EmptyAnswerChangesNothing) {
     processPositionSummary(rig.env, answer({{50, "3"}}));
-    processPositionSummary(rig.env, nlohmann::json::array());
+    processPositionSummary(rig.env, PositionSummaryResult{});
     EXPECT_EQ(rig.rows(kSummary).size(), 1u);
     EXPECT_EQ(value().text, "150");
 }
 
 TEST_F(SummaryTest, BadNumbersEndTheAnswerAfterTheListIsUpdated) {
     auto arr = answer({{50, "3"}});
-    arr.push_back(entry(15, "x"));
+    arr.positions.push_back(entry(15, "x"));
     EXPECT_THROW(processPositionSummary(rig.env, arr), std::invalid_argument);
     EXPECT_EQ(rig.rows(kSummary).size(), 2u);
     EXPECT_EQ(value().text, "--");

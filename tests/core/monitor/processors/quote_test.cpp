@@ -68,9 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuoteAlarm, SoundsAgainAtEveryPollWhileTheConditionHolds) {
     ProcessorRig rig;
-    const std::vector<std::string> texts{"3899", "3899", "3900", "3000", "10:00:00"};
-    showQuote(rig.env, texts);
-    showQuote(rig.env, texts);
+    const QuoteResult quote{"3899", "3899", "3900", "3000", "10:00:00"};
+    showQuote(rig.env, quote);
+    showQuote(rig.env, quote);
     EXPECT_EQ(rig.takeEvents(), (Events{kHigh, kHigh}));
 }
 

@@ -37,10 +37,7 @@ std::vector<std::string> summary() {
 class Transfers : public ::testing::Test {
   protected:
     void run(std::vector<std::vector<std::string>> rows, std::vector<std::string> info = {}) {
-        PollRecord d;
-        d.listdata = std::move(rows);
-        d.datainfo = std::move(info);
-        processTransfers(e.env, d);
+        processTransfers(e.env, {std::move(rows), std::move(info)});
     }
     std::vector<std::string> keys() const {
         std::vector<std::string> r;
