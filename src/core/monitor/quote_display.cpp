@@ -4,7 +4,7 @@
 
 #include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
-#include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/processor_text.h"
 #include "core/settings/setting_keys.h"
 
@@ -74,19 +74,19 @@ void showQuote(MonitorEnv& env, const std::vector<std::string>& texts) {
     const auto& time = textAt(texts, 4);
     highLowAlarm(env, sell, high, low);
     auto& m = env.model;
-    m.setText("maijia1", getInt(buy));
-    m.setText("maijia2", getInt(sell));
-    m.setText("zuigao", getInt(high));
-    m.setText("zuidi", getInt(low));
-    m.setText("shijian", time);
-    m.setText(control::kPriceLabel, getInt(sell));
+    m.setText(Figure::Bid, getInt(buy));
+    m.setText(Figure::Ask, getInt(sell));
+    m.setText(Figure::High, getInt(high));
+    m.setText(Figure::Low, getInt(low));
+    m.setText(Figure::QuoteTime, time);
+    m.setText(Figure::Price, getInt(sell));
 }
 
 void showExposure(MonitorEnv& env, const std::vector<std::string>& texts) {
     auto& m = env.model;
-    m.setText("qichuquanyi", textAt(texts, 0));
-    m.setText("fengxianlv", textAt(texts, 1));
-    m.setText("fengxianbaozhengjin", textAt(texts, 2));
+    m.setText(Figure::OpeningEquity, textAt(texts, 0));
+    m.setText(Figure::RiskRate, textAt(texts, 1));
+    m.setText(Figure::RiskMargin, textAt(texts, 2));
 }
 
 }  // namespace vantrell

@@ -46,6 +46,9 @@ class ChartsTab : public QWidget {
         // The high/low alarm distance ("dzbjingbao"); empty draws no alarm levels.
         std::function<std::optional<double>()> alarmDistance;
     };
+    // The charts, top to bottom: price, point value, P&L, customers.
+    static constexpr int kChartCount = 4;
+
     explicit ChartsTab(Options options, QWidget* parent = nullptr);
     ~ChartsTab() override;
 
@@ -81,8 +84,8 @@ class ChartsTab : public QWidget {
     Options options_;
     QDateEdit* dayEdit_ = nullptr;
     QLabel* status_ = nullptr;
-    std::array<QChartView*, 4> views_{};
-    std::array<QDateTimeAxis*, 4> timeAxes_{};
+    std::array<QChartView*, kChartCount> views_{};
+    std::array<QDateTimeAxis*, kChartCount> timeAxes_{};
     std::array<QLineSeries*, kChartLines> series_{};
     QScatterSeries* marks_ = nullptr;
     std::unique_ptr<DayChart> chart_;
@@ -100,7 +103,8 @@ class ChartsTab : public QWidget {
 ChartsTab::Options chartsTabOptions(const SettingsStore& settings,
                                     const std::filesystem::path& folder, Logger& logger);
 
-// Adds "走势" right after "监控" (at the end when there is none), and a sampler that, while
+// Adds "走势" at its place among the window's pages (gui/widgets/window_pages.h), and a sampler
+// that, while
 // running() says monitoring runs, stores one sample a minute from the model in the journal and
 // appends it to the charts.
 ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options, const MonitorModel& model,

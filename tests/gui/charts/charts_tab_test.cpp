@@ -18,8 +18,8 @@
 #include "core/base/logger.h"
 #include "core/journal/journal_writer.h"
 #include "core/journal/sqlite_store.h"
-#include "core/monitor/control_names.h"
 #include "core/monitor/monitor_model.h"
+#include "gui/widgets/window_pages.h"
 #include "support/temp_dir.h"
 
 using namespace vantrell;
@@ -256,13 +256,14 @@ void ChartsTabTest::anotherDayIsReadFromTheJournal() {
 void ChartsTabTest::installedAfterTheMonitorPageAndSamplingWhileRunning() {
     QuietLogger logger;
     MonitorModel model;
-    model.setText(control::kPriceLabel, "3920");
+    model.setText(Figure::Price, "3920");
     bool running = false;
     {
         JournalWriter journal([this] { return std::make_unique<SqliteStore>(file_); }, logger, {});
         QTabWidget tabs;
-        for (const char* caption : {"登陆设置", "设置", "监控", "日志"})
-            tabs.addTab(new QWidget, QString::fromUtf8(caption));
+        for (const WindowPage page :
+             {WindowPage::Login, WindowPage::Settings, WindowPage::Monitor, WindowPage::Log})
+            insertWindowPage(&tabs, page, new QWidget);
         ChartsTab* tab =
             installChartsTab(&tabs, options(), model, journal, [&running] { return running; });
         QCOMPARE(tabs.tabText(3), QStringLiteral("走势"));
