@@ -635,7 +635,7 @@ void MainWindowTest::largeFundsLevelChangesBothCaptions() {
     QTest::keyClicks(edit, "30");
     QCOMPARE(find<QLabel>("Label_xwanzaixian")->text(), QString("30万在线人:"));
     QCOMPARE(find<QLabel>("Label_xwanzaixianjin")->text(), QString("30万在线金:"));
-    QCOMPARE(model_->text("Label_xwanzaixian"), std::string("30万在线人:"));
+    QCOMPARE(model_->text(Figure::LargeFundsPeopleCaption), std::string("30万在线人:"));
     QCOMPARE(SettingsStore(store_->file()).get("dazijinedu"), std::string("30"));
     start();
     QCOMPARE(find<QLabel>("Label_xwanzaixianjin")->text(), QString("30万在线金:"));
