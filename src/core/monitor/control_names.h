@@ -58,33 +58,6 @@ inline constexpr const char* kCustomerFundsList = "ListView_kehuzijinchaxun";
 inline constexpr const char* kTransfersList = "ListView_kehuchurujin";
 inline constexpr const char* kAccountsList = "ListView_kehuweihu";
 
-// The figures of the monitoring page (value labels and the two large-funds captions).
-inline constexpr const char* kPriceLabel = "xianjia";
-inline constexpr const char* kPointValueLabel = "meidianjiazhi";
-inline constexpr const char* kTotalProfitLabel = "zongyingkui";
-inline constexpr const char* kTodayIncomeLabel = "Label_jinrizongshouru";
-inline constexpr const char* kTradersLabel = "Label_zuodanrenshu";
-inline constexpr const char* kCustomerFundsLabel = "Label_kehuzongzijin";
-inline constexpr const char* kTodayNetDepositLabel = "Label_jinrijingrujin";
-inline constexpr const char* kTodayUsedFundsLabel = "Label_jinriyiyongjin";
-inline constexpr const char* kTodayFreeFundsLabel = "Label_jinrikeyongjin";
-inline constexpr const char* kOnlineFundsLabel = "Label_zaixianzijin";
-inline constexpr const char* kOnlinePositionShareLabel = "Label_zaixianchicangzhanbi";
-inline constexpr const char* kMonthFeesLabel = "Label_benyueshouxufei";
-inline constexpr const char* kMonthPerformanceLabel = "Label_benyueyeji";
-inline constexpr const char* kTodayFeesLabel = "Label_jinrishouxufei";
-inline constexpr const char* kTodayPerformanceLabel = "Label_jinriyeji";
-inline constexpr const char* kPositionShareLabel = "Label_chicangzhanbi";
-inline constexpr const char* kMonthProfitLabel = "Label_benyuezongyingkui";
-inline constexpr const char* kMonthIncomeLabel = "Label_benyuezongshouru";
-inline constexpr const char* kLargeFundsPeopleCaption = "Label_xwanzaixian";
-inline constexpr const char* kLargeFundsFundsCaption = "Label_xwanzaixianjin";
-inline constexpr const char* kLargeFundsPeopleLabel = "Label_xwanzaixianvalue";
-inline constexpr const char* kLargeFundsFundsLabel = "Label_xwanzaixianjinvalue";
-inline constexpr const char* kDepositsLabel = "Label_rujingongji";
-inline constexpr const char* kWithdrawalsLabel = "Label_chujingongji";
-inline constexpr const char* kTransferBalanceLabel = "Label_churujinchazhi";
-inline constexpr const char* kMonthHistoryFeesLabel = "L_benyuelishishouxufei";
-inline constexpr const char* kMonthHistoryProfitLabel = "L_benyuelishizongyingkui";
+// The figures of the monitoring page are in core/monitor/figures.h.
 
 }  // namespace vantrell::control

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 
 namespace vantrell {
 
 void showLargeFundsLevel(MonitorModel& model, std::string_view level) {
     const std::string text(level);
-    model.setText(control::kLargeFundsPeopleCaption, text + "万在线人:");
-    model.setText(control::kLargeFundsFundsCaption, text + "万在线金:");
+    model.setText(Figure::LargeFundsPeopleCaption, text + "万在线人:");
+    model.setText(Figure::LargeFundsFundsCaption, text + "万在线金:");
 }
 
 }  // namespace vantrell

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/monitor/colors.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
 
@@ -15,17 +16,6 @@ struct CellStyle {
     std::optional<Rgb> foreground;
     friend bool operator==(const CellStyle&, const CellStyle&) = default;
 };
-
-// The palette, named like colors::red.
-// NOLINTBEGIN(readability-identifier-naming)
-namespace colors {
-inline constexpr Rgb lightRed{247, 122, 125};
-inline constexpr Rgb lightGreen{120, 249, 125};
-inline constexpr Rgb amber{247, 199, 55};
-inline constexpr Rgb pink{253, 165, 165};
-inline constexpr Rgb paleGreen{171, 246, 137};
-}  // namespace colors
-// NOLINTEND(readability-identifier-naming)
 
 // The colour rules of the lists, from the row and the settings of this moment. column 0 is the
 // caption, column i + 1 sub-item i. Called at every paint, so a changed setting recolours at

@@ -1,30 +1,17 @@
 #pragma once
 
-#include <cstdint>
+#include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/monitor/colors.h"
+#include "core/monitor/figures.h"
+
 namespace vantrell {
-
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// The palette is named like Qt's colours (colors::red), not like other constants.
-// NOLINTBEGIN(readability-identifier-naming)
-namespace colors {
-inline constexpr Rgb black{0, 0, 0};
-inline constexpr Rgb red{255, 0, 0};
-inline constexpr Rgb green{0, 128, 0};
-inline constexpr Rgb blue{0, 0, 255};
-inline constexpr Rgb white{255, 255, 255};
-inline constexpr Rgb yellow{255, 255, 0};
-}  // namespace colors
-// NOLINTEND(readability-identifier-naming)
 
 // One value label of the monitoring page.
 struct LabelState {
@@ -55,36 +42,55 @@ struct ListState {
     SortState sort;
 };
 
-// Every figure and list of the monitoring page, by control name. The processors write here;
-// the window and the headless snapshot read it. Main thread only.
+// This month's figures before today, from the month's customer funds report; unknown until
+// the report has been read.
+struct MonthHistory {
+    std::optional<double> fees;
+    std::optional<double> profit;  // the member's side: 0 - the customers' P&L
+};
+
+// Every figure and list of the monitoring page: figures by id, lists by control name. The
+// processors write here; the window and the headless snapshot read it. Main thread only.
 class MonitorModel {
   public:
-    // A model holding every label and list of the monitoring page at its initial state.
+    using Labels = std::array<LabelState, kFigureCount>;
+
+    // A model holding every figure and list of the monitoring page at its initial state.
     MonitorModel();
 
-    LabelState& label(std::string_view name);  // throws std::out_of_range for unknown names
-    const LabelState& label(std::string_view name) const;
-    const std::string& text(std::string_view name) const { return label(name).text; }
-    void setText(std::string_view name, std::string text);
-    void setColor(std::string_view name, Rgb color);
-    void setFontSize(std::string_view name, int points);
+    const LabelState& label(Figure figure) const { return labels_[index(figure)]; }
+    const std::string& text(Figure figure) const { return label(figure).text; }
+    void setText(Figure figure, std::string text);
+    void setColor(Figure figure, Rgb color);
+    void setFontSize(Figure figure, int points);
+
+    // The month's history, shown in the hidden labels MonthHistoryFees and MonthHistoryProfit
+    // as the general number format writes it; the fields hold the numbers as shown there.
+    const MonthHistory& monthHistory() const { return monthHistory_; }
+    void setMonthHistory(double fees, double profit);
 
     ListState& list(std::string_view name);  // throws std::out_of_range for unknown names
     const ListState& list(std::string_view name) const;
     // Marks a list changed; call after editing its rows through list().
     void touchList(std::string_view name);
 
-    const std::map<std::string, LabelState, std::less<>>& labels() const { return labels_; }
+    const Labels& labels() const { return labels_; }
     const std::map<std::string, ListState, std::less<>>& lists() const { return lists_; }
 
-    // Names changed since the last call, for the window's repaint.
-    std::set<std::string> takeDirtyLabels();
+    // Figures and lists changed since the last call, for the window's repaint.
+    std::set<Figure> takeDirtyLabels();
     std::set<std::string> takeDirtyLists();
 
   private:
-    std::map<std::string, LabelState, std::less<>> labels_;
+    static std::size_t index(Figure figure) { return static_cast<std::size_t>(figure); }
+    template <class T>
+    void change(Figure figure, T LabelState::*field, T value);
+
+    Labels labels_;
+    MonthHistory monthHistory_;
     std::map<std::string, ListState, std::less<>> lists_;
-    std::set<std::string> dirtyLabels_, dirtyLists_;
+    std::set<Figure> dirtyLabels_;
+    std::set<std::string> dirtyLists_;
 };
 
 }  // namespace vantrell

@@ -4,7 +4,7 @@
 
 #include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
-#include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/processor_text.h"
 #include "core/settings/setting_keys.h"
 
@@ -69,19 +69,19 @@ void showQuote(MonitorEnv& env, const QuoteResult& quote) {
     const auto& time = quote.time;
     highLowAlarm(env, sell, high, low);
     auto& m = env.model;
-    m.setText("maijia1", getInt(buy));
-    m.setText("maijia2", getInt(sell));
-    m.setText("zuigao", getInt(high));
-    m.setText("zuidi", getInt(low));
-    m.setText("shijian", time);
-    m.setText(control::kPriceLabel, getInt(sell));
+    m.setText(Figure::Bid, getInt(buy));
+    m.setText(Figure::Ask, getInt(sell));
+    m.setText(Figure::High, getInt(high));
+    m.setText(Figure::Low, getInt(low));
+    m.setText(Figure::QuoteTime, time);
+    m.setText(Figure::Price, getInt(sell));
 }
 
 void showExposure(MonitorEnv& env, const ExposureResult& exposure) {
     auto& m = env.model;
-    m.setText("qichuquanyi", exposure.lastBalance);
-    m.setText("fengxianlv", exposure.balance);
-    m.setText("fengxianbaozhengjin", exposure.riskRate);
+    m.setText(Figure::OpeningEquity, exposure.lastBalance);
+    m.setText(Figure::RiskRate, exposure.balance);
+    m.setText(Figure::RiskMargin, exposure.riskRate);
 }
 
 }  // namespace vantrell

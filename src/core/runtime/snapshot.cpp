@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/monitor/figures.h"
+
 namespace vantrell {
 
 namespace {
@@ -22,7 +24,7 @@ void ActivityRecord::addLogLine(std::string line) { keepLast(log, std::move(line
 std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activity) {
     nlohmann::json j;
     j["labels"] = nlohmann::json::object();
-    for (const auto& [name, label] : model.labels()) j["labels"][name] = label.text;
+    for (const auto& f : figureTable()) j["labels"][f.name] = model.text(f.id);
     j["lists"] = nlohmann::json::object();
     for (const auto& [name, list] : model.lists()) {
         auto rows = nlohmann::json::array();

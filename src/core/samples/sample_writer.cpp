@@ -4,15 +4,15 @@
 
 #include "core/base/clock.h"
 #include "core/base/text_ops.h"
-#include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/monitor_model.h"
 
 namespace vantrell {
 namespace {
 
 // A label's number without the unit or prefix the page shows with it ("元", "人", "持").
-std::optional<double> figure(const MonitorModel& model, std::string_view name) {
-    std::string text = model.text(name);
+std::optional<double> figure(const MonitorModel& model, Figure id) {
+    std::string text = model.text(id);
     for (const std::string_view cut : {"元", "人", "持"}) {
         for (auto at = text.find(cut); at != std::string::npos; at = text.find(cut))
             text.erase(at, cut.size());
@@ -21,8 +21,8 @@ std::optional<double> figure(const MonitorModel& model, std::string_view name) {
 }
 
 // Quotes start at "0" before the first one arrives; no traded price is 0.
-std::optional<double> quote(const MonitorModel& model, std::string_view name) {
-    auto v = figure(model, name);
+std::optional<double> quote(const MonitorModel& model, Figure id) {
+    auto v = figure(model, id);
     if (v && *v == 0) return std::nullopt;
     return v;
 }
@@ -39,18 +39,18 @@ constexpr int kFigures = static_cast<int>(kSampleFigures.size());
 SampleRow takeSample(const MonitorModel& model, std::string at) {
     SampleRow r;
     r.at = std::move(at);
-    r.price = quote(model, control::kPriceLabel);
-    r.high = quote(model, "zuigao");
-    r.low = quote(model, "zuidi");
-    r.zeroLevel = figure(model, "guilingdianwei");
+    r.price = quote(model, Figure::Price);
+    r.high = quote(model, Figure::High);
+    r.low = quote(model, Figure::Low);
+    r.zeroLevel = figure(model, Figure::ZeroLevel);
     // The page shows the magnitude and tells a short position by its green colour.
-    r.pointValue = figure(model, control::kPointValueLabel);
-    if (r.pointValue && model.label(control::kPointValueLabel).color == colors::green)
+    r.pointValue = figure(model, Figure::PointValue);
+    if (r.pointValue && model.label(Figure::PointValue).color == colors::green)
         r.pointValue = -*r.pointValue;
-    r.totalPl = figure(model, control::kTotalProfitLabel);
-    r.floatingPl = figure(model, "chicangyingkui");
-    r.online = figure(model, "zaixianrenshu");
-    r.funds = figure(model, control::kCustomerFundsLabel);
+    r.totalPl = figure(model, Figure::TotalProfit);
+    r.floatingPl = figure(model, Figure::FloatingProfit);
+    r.online = figure(model, Figure::Online);
+    r.funds = figure(model, Figure::CustomerFunds);
     return r;
 }
 

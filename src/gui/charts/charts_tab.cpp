@@ -29,6 +29,7 @@
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 #include "gui/base/clock_date.h"
+#include "gui/widgets/window_pages.h"
 
 namespace vantrell {
 namespace {
@@ -56,7 +57,8 @@ const LineLook kLooks[kChartLines] = {
     {ChartLine::Online, "在线人数", 3, false, QColor(0, 0, 200), Qt::SolidLine},
     {ChartLine::Funds, "客户资金", 3, true, QColor(160, 0, 160), Qt::SolidLine},
 };
-constexpr const char* kTitles[4] = {"价格", "每点价值与归零点位", "盈亏", "客户"};
+constexpr const char* kTitles[ChartsTab::kChartCount] = {"价格", "每点价值与归零点位", "盈亏",
+                                                         "客户"};
 // Between a chart's frame and its title, axes and legend; widened to line the plot areas up.
 const QMargins kChartMargins(4, 2, 4, 2);
 // A day still being read this long after it was chosen shows empty charts meanwhile.
@@ -113,7 +115,6 @@ void fitValueAxes(QChart* chart) {
 
 ChartsTab::ChartsTab(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
-    setObjectName("charts");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(0);
@@ -147,7 +148,7 @@ ChartsTab::ChartsTab(Options options, QWidget* parent)
 ChartsTab::~ChartsTab() = default;
 
 void ChartsTab::buildCharts() {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kChartCount; ++i) {
         auto* chart = new QChart;
         chart->setTitle(QString::fromUtf8(kTitles[i]));
         chart->setMargins(kChartMargins);
@@ -347,7 +348,7 @@ void ChartsTab::alignPlotAreas() {
     const double width = views_[0]->chart()->size().width();
     for (auto* view : views_)
         if (std::abs(view->chart()->size().width() - width) > 0.5) return;
-    std::array<QRectF, 4> natural;  // the plot areas with the base margins
+    std::array<QRectF, kChartCount> natural;  // the plot areas with the base margins
     double left = 0, right = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < views_.size(); ++i) {
         QChart* chart = views_[i]->chart();
@@ -417,7 +418,7 @@ void ChartsTab::showEvent(QShowEvent* event) {
 
 bool ChartsTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QWidget::eventFilter(watched, event);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kChartCount; ++i) {
         QChartView* view = views_[static_cast<std::size_t>(i)];
         if (view->viewport() != watched) continue;
         auto* help = static_cast<QHelpEvent*>(event);
@@ -460,10 +461,7 @@ ChartsTab::Options chartsTabOptions(const SettingsStore& settings,
 
 ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options) {
     auto* tab = new ChartsTab(std::move(options));
-    int at = tabs->count();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == QStringLiteral("监控")) at = i + 1;
-    tabs->insertTab(at, tab, QStringLiteral("走势"));
+    insertWindowPage(tabs, WindowPage::Charts, tab);
     return tab;
 }
 

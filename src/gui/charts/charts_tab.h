@@ -43,6 +43,9 @@ class ChartsTab : public QWidget {
         // The high/low alarm distance ("dzbjingbao"); empty draws no alarm levels.
         std::function<std::optional<double>()> alarmDistance;
     };
+    // The charts, top to bottom: price, point value, P&L, customers.
+    static constexpr int kChartCount = 4;
+
     explicit ChartsTab(Options options, QWidget* parent = nullptr);
     ~ChartsTab() override;
 
@@ -78,8 +81,8 @@ class ChartsTab : public QWidget {
     Options options_;
     QDateEdit* dayEdit_ = nullptr;
     QLabel* status_ = nullptr;
-    std::array<QChartView*, 4> views_{};
-    std::array<QDateTimeAxis*, 4> timeAxes_{};
+    std::array<QChartView*, kChartCount> views_{};
+    std::array<QDateTimeAxis*, kChartCount> timeAxes_{};
     std::array<QLineSeries*, kChartLines> series_{};
     QScatterSeries* marks_ = nullptr;
     std::unique_ptr<DayChart> chart_;
@@ -97,8 +100,8 @@ class ChartsTab : public QWidget {
 ChartsTab::Options chartsTabOptions(const SettingsStore& settings,
                                     const std::filesystem::path& folder, Logger& logger);
 
-// Adds "走势" right after "监控" (at the end when there is none). Live samples reach it through
-// appendSample().
+// Adds "走势" at its place among the window's pages (gui/widgets/window_pages.h). Live samples
+// reach it through appendSample().
 ChartsTab* installChartsTab(QTabWidget* tabs, ChartsTab::Options options);
 
 }  // namespace vantrell

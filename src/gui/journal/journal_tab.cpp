@@ -22,6 +22,7 @@
 #include "core/journal/journal_start.h"
 #include "gui/base/clock_date.h"
 #include "gui/widgets/window_caption.h"
+#include "gui/widgets/window_pages.h"
 
 namespace vantrell {
 namespace {
@@ -65,7 +66,6 @@ void JournalTab::setNextExportPath(std::optional<QString> path) {
 
 JournalTab::JournalTab(Options options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
-    setObjectName("TabSheet_journal");
     auto* bar = new QHBoxLayout;
     bar->addWidget(new QLabel(QStringLiteral("类型:"), this));
     kind_ = new QComboBox(this);
@@ -215,10 +215,7 @@ JournalTab::Options journalTabOptions(const SettingsStore& settings,
 
 JournalTab* installJournalTab(QTabWidget* tabs, JournalTab::Options options) {
     auto* tab = new JournalTab(std::move(options));
-    int at = tabs->count();
-    for (int i = 0; i < tabs->count(); ++i)
-        if (tabs->tabText(i) == QStringLiteral("日志")) at = i + 1;
-    tabs->insertTab(at, tab, QStringLiteral("报警记录"));
+    insertWindowPage(tabs, WindowPage::Journal, tab);
     QObject::connect(tab, &JournalTab::unacknowledgedChanged, tab, [tab](long long count) {
         WindowCaption::setPart(tab->window(), QStringLiteral("journal"),
                                JournalTab::captionSuffix(count));

@@ -76,7 +76,7 @@ class SettingsStore;
 JournalTab::Options journalTabOptions(const SettingsStore& settings,
                                       const std::filesystem::path& folder, Logger& logger);
 
-// Adds "报警记录" right after the "日志" page of tabs (at the end when there is none) and lets
+// Adds "报警记录" at its place among the window's pages (gui/widgets/window_pages.h) and lets
 // it report today's unacknowledged alarms in the caption of the tabs' window.
 JournalTab* installJournalTab(QTabWidget* tabs, JournalTab::Options options);
 

@@ -28,12 +28,6 @@ QFont formFont(int pixelSize, bool bold) {
 
 int pointsToPixels(int points) { return static_cast<int>(std::lround(points * 96.0 / 72.0)); }
 
-QWidget* addPage(QWidget* parent, const char* name) {
-    auto* w = new QWidget(parent);
-    w->setObjectName(name);
-    return w;
-}
-
 QGroupBox* addGroupBox(QWidget* parent, const char* name, const QRect& place,
                        const QString& title) {
     auto* g = new QGroupBox(title, parent);

@@ -24,7 +24,6 @@ QFont formFont(int pixelSize = 11, bool bold = false);
 // Pixel height of a font given in points at 96 dpi (8 pt -> 11, 20 pt -> 27).
 int pointsToPixels(int points);
 
-QWidget* addPage(QWidget* parent, const char* name);
 QGroupBox* addGroupBox(QWidget* parent, const char* name, const QRect& place,
                        const QString& title = {});
 QLabel* addLabel(QWidget* parent, const char* name, int x, int y, const QString& text = {});

@@ -19,9 +19,8 @@ namespace vantrell {
 
 ModelView::ModelView(MonitorModel& model, const SettingsStore& settings, QWidget* form)
     : QObject(form), model_(model) {
-    for (const auto& [name, state] : model_.labels()) {
-        if (auto* l = form->findChild<QLabel*>(QString::fromStdString(name))) labels_[name] = l;
-    }
+    for (const auto& f : figureTable())
+        labels_[static_cast<std::size_t>(f.id)] = form->findChild<QLabel*>(f.name);
     for (const auto& [name, state] : model_.lists()) {
         auto* view = form->findChild<QTreeView*>(QString::fromStdString(name));
         if (!view) continue;
@@ -42,20 +41,15 @@ ModelView::ModelView(MonitorModel& model, const SettingsStore& settings, QWidget
 }
 
 void ModelView::refresh() {
-    for (const auto& name : model_.takeDirtyLabels()) showLabel(name, false);
+    for (const Figure f : model_.takeDirtyLabels()) showLabel(f, false);
     for (const auto& name : model_.takeDirtyLists()) showList(name, false);
 }
 
 void ModelView::refreshAll() {
     model_.takeDirtyLabels();
     model_.takeDirtyLists();
-    for (const auto& [name, l] : labels_) showLabel(name, true);
+    for (const auto& f : figureTable()) showLabel(f.id, true);
     for (const auto& [name, l] : lists_) showList(name, true);
-}
-
-QLabel* ModelView::label(const std::string& name) const {
-    const auto it = labels_.find(name);
-    return it == labels_.end() ? nullptr : it->second;
 }
 
 QTreeView* ModelView::listView(const std::string& name) const {
@@ -63,13 +57,13 @@ QTreeView* ModelView::listView(const std::string& name) const {
     return it == lists_.end() ? nullptr : it->second.first;
 }
 
-void ModelView::showLabel(const std::string& name, bool force) {
-    QLabel* l = label(name);
+void ModelView::showLabel(Figure figure, bool force) {
+    QLabel* l = label(figure);
     if (!l) return;
-    const LabelState& s = model_.label(name);
-    const auto shown = shownLabels_.find(name);
-    if (!force && shown != shownLabels_.end() && shown->second == s) return;
-    shownLabels_[name] = s;
+    const LabelState& s = model_.label(figure);
+    auto& shown = shownLabels_[static_cast<std::size_t>(figure)];
+    if (!force && shown == s) return;
+    shown = s;
     l->setText(QString::fromStdString(s.text));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(s.color.r, s.color.g, s.color.b));

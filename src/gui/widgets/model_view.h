@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <QObject>
@@ -16,8 +18,8 @@ namespace vantrell {
 
 class ListItemModel;
 
-// Shows the monitor model in the window: every model label in the QLabel of the same object
-// name (text, colour, font size and weight) and every list in the QTreeView of the same name.
+// Shows the monitor model in the window: every figure in the QLabel of its object name (text,
+// colour, font size and weight) and every list in the QTreeView of the same name.
 // Header clicks on the sortable lists sort the model's list. Main thread only.
 class ModelView : public QObject {
     Q_OBJECT
@@ -30,17 +32,18 @@ class ModelView : public QObject {
     // Repaints everything.
     void refreshAll();
 
-    QLabel* label(const std::string& name) const;
+    QLabel* label(Figure figure) const { return labels_[static_cast<std::size_t>(figure)]; }
     QTreeView* listView(const std::string& name) const;
 
   private:
-    void showLabel(const std::string& name, bool force);
+    void showLabel(Figure figure, bool force);
     void showList(const std::string& name, bool all);
     void columnClicked(const std::string& name, int column);
 
     MonitorModel& model_;
-    std::map<std::string, QLabel*> labels_;
-    std::map<std::string, LabelState> shownLabels_;  // as last shown, to skip unchanged ones
+    std::array<QLabel*, kFigureCount> labels_{};
+    // As last shown, to skip unchanged ones.
+    std::array<std::optional<LabelState>, kFigureCount> shownLabels_;
     std::map<std::string, std::pair<QTreeView*, ListItemModel*>> lists_;
 };
 

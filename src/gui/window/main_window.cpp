@@ -23,6 +23,7 @@
 #include "gui/base/message_box.h"
 #include "gui/widgets/form_widgets.h"
 #include "gui/widgets/model_view.h"
+#include "gui/widgets/window_pages.h"
 #include "gui/window/pages.h"
 #include "gui/window/settings_tab.h"
 
@@ -44,22 +45,12 @@ MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* pa
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(control::kPages);
     setCentralWidget(pageControl_);
-    struct Page {
-        const char* name;
-        const char* caption;
-    };
-    const Page pages[] = {
-        {"TabSheet1", "登陆设置"}, {"TabSheet_set", "设置"},   {"TabSheet9", "监控"},
-        {"TabSheet2", "客户维护"}, {"TabSheet13", "财经日历"}, {"TabSheet4", "日志"},
-    };
-    for (const auto& p : pages) pageControl_->addTab(addPage(nullptr, p.name), p.caption);
-    auto page = [this](int i) { return pageControl_->widget(i); };
-    buildLoginPage(page(0));
-    buildSettingsPage(page(1), settings_.get(setting::kExemptIp), settings_.file().string());
-    buildMonitorPage(page(2));
-    buildAccountsPage(page(3));
-    buildCalendarPage(page(4));
-    buildLogPage(page(5));
+    for (const auto& p : windowPages()) {
+        if (p.installed) continue;
+        auto* page = new QWidget;
+        insertWindowPage(pageControl_, p.id, page);
+        buildPage(p.id, page);
+    }
     weblogin_ = findChild<QWebEngineView*>(control::kLoginBrowser);
     webcjrl_ = findChild<QWebEngineView*>(control::kCalendarBrowser);
     memo_ = findChild<QPlainTextEdit*>(control::kLogMemo);
@@ -70,7 +61,7 @@ MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* pa
         {[this] { refreshModel(); }, [this](const QString& url) { navigate(weblogin_, url); },
          [this](const QString& url) { navigate(webcjrl_, url); }});
 
-    pageControl_->setCurrentIndex(1);
+    showPage(WindowPage::Settings);
     // Normal size 1360×758 centred on the screen; the window opens maximised.
     resize(kDesignWidth, kDesignHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -80,11 +71,32 @@ MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* pa
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::buildPage(WindowPage id, QWidget* page) {
+    // clang-format off
+    switch (id) {
+        case WindowPage::Login: buildLoginPage(page); break;
+        case WindowPage::Settings:
+            buildSettingsPage(page, settings_.get(setting::kExemptIp), settings_.file().string());
+            break;
+        case WindowPage::Monitor: buildMonitorPage(page); break;
+        case WindowPage::Accounts: buildAccountsPage(page); break;
+        case WindowPage::Calendar: buildCalendarPage(page); break;
+        case WindowPage::Log: buildLogPage(page); break;
+        case WindowPage::Charts: case WindowPage::Journal: break;  // installed by MonitorApp
+    }
+    // clang-format on
+}
+
+void MainWindow::showPage(WindowPage id) {
+    if (auto* page = pageControl_->findChild<QWidget*>(windowPageInfo(id).name))
+        pageControl_->setCurrentWidget(page);
+}
+
 void MainWindow::FormCreate() {
     if (created_) return;
     created_ = true;
     maskFloatingPointExceptions();
-    pageControl_->setCurrentIndex(1);
+    showPage(WindowPage::Settings);
     try {
         SettingsLoader(settings_).load(*settingsTab_);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include "core/base/logger.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
+#include "gui/widgets/window_pages.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -21,8 +22,9 @@ namespace vantrell {
 class ModelView;
 class SettingsTab;
 
-// The monitor's one window: six pages on `PageControl1`, the settings tab's handlers, the view
-// of the monitor model and the log page.
+// The monitor's one window: the pages on `PageControl1` (gui/widgets/window_pages.h lists all
+// eight; the window builds six, the charts and the journal pages are installed when the journal
+// is open), the settings tab's handlers, the view of the monitor model and the log page.
 //
 // Life cycle: the constructor builds every control; the owner then sets the hooks and calls
 // FormCreate() once (settings load, browsers navigated) before showing the window. The first
@@ -76,6 +78,8 @@ class MainWindow : public QMainWindow, public Logger {
     void changeEvent(QEvent* event) override;
 
   private:
+    void buildPage(WindowPage id, QWidget* page);
+    void showPage(WindowPage id);
     void appendLog(const QString& line);
     void keepSizeFixedWhenRestored();
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "gui/widgets/form_widgets.h"
 #include "gui/window/help_texts.h"
 #include "gui/window/pages.h"
@@ -81,13 +82,13 @@ void buildQuoteProgramBox(QWidget* page) {
     addButton(g, control::kChooseQuoteProgram2Button, {240, 78, 75, 25}, "选择");
 }
 
-// Two labels that carry this month's history figures between processors; never shown.
+// The two labels that show this month's history figures; never shown.
 void buildHiddenHistoryBox(QWidget* page) {
     auto* g = addGroupBox(page, "GroupBox24", {330, 320, 185, 57});
     addLabel(g, "Label45", 16, 8, "本月历史手续费:");
-    addLabel(g, control::kMonthHistoryFeesLabel, 106, 8);
+    addLabel(g, figureName(Figure::MonthHistoryFees), 106, 8);
     addLabel(g, "Label47", 16, 30, "本月历史总盈亏:");
-    addLabel(g, control::kMonthHistoryProfitLabel, 106, 30);
+    addLabel(g, figureName(Figure::MonthHistoryProfit), 106, 30);
     g->hide();
 }
 

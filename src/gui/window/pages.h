@@ -7,8 +7,9 @@ class QWidget;
 
 namespace vantrell {
 
-// Builders of the six pages of the main window. Each creates its page's controls, with their
-// object names, places, captions and fonts, inside `page` (designed 1352×730).
+// Builders of the pages that the main window builds itself (gui/widgets/window_pages.h). Each
+// creates its page's controls, with their object names, places, captions and fonts, inside `page`
+// (designed 1352×730).
 
 // "登陆设置": the login browser `weblogin` with the login-address bar over its top.
 void buildLoginPage(QWidget* page);

@@ -27,10 +27,10 @@ void PrintTo(const Expected& e, std::ostream* os) {
 // The processors on one rig whose alarms go to a recording sink.
 struct Rig {
     Rig() {
-        p.model.setText("xianjia", "3790");
-        p.model.setText("zongyingkui", "-30000");
-        p.model.setText("Label_jinriyeji", "1200");
-        p.model.setText("meidianjiazhi", "900");
+        p.model.setText(Figure::Price, "3790");
+        p.model.setText(Figure::TotalProfit, "-30000");
+        p.model.setText(Figure::TodayPerformance, "1200");
+        p.model.setText(Figure::PointValue, "900");
         p.ip.places = {{"3.3.3.3", "北京市"}, {"1.1.1.5", "山东省泰安市"}};
     }
     ProcessorRig p;

@@ -9,7 +9,6 @@
 
 #include "core/base/clock.h"
 #include "core/journal/sqlite_store.h"
-#include "core/monitor/control_names.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
@@ -55,7 +54,7 @@ TEST_F(AlarmOutputsTest, SamplesGoToTheJournalAndTheListener) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(dir_.path() / "journal.sqlite");
-        model_.setText(control::kPriceLabel, "3920");
+        model_.setText(Figure::Price, "3920");
         std::vector<SampleRow> heard;
         {
             AlarmOutputs outputs(settings(c.url), logger_, model_, choice(), {});

@@ -39,9 +39,9 @@ class Samples : public ::testing::Test {
         clock.set({2024, 3, day, hour, minute, second});
     }
     void showQuote() {
-        model.setText(control::kPriceLabel, "3895");
-        model.setText("zuigao", "3910");
-        model.setText("zuidi", "3870");
+        model.setText(Figure::Price, "3895");
+        model.setText(Figure::High, "3910");
+        model.setText(Figure::Low, "3870");
     }
 
     FixedClock clock{{2024, 3, 1, 9, 0, 0}};
@@ -82,12 +82,12 @@ TEST_F(Samples, UnknownFiguresAreStoredAsNullNeverZero) {
     EXPECT_TRUE(handed.empty());
 
     showQuote();
-    model.setText(control::kTotalProfitLabel, "-1520");
-    model.setText("chicangyingkui", "持-0");
-    model.setText("zaixianrenshu", "12人");
-    model.setText(control::kCustomerFundsLabel, "--");
-    model.setText(control::kPointValueLabel, "150");
-    model.setColor(control::kPointValueLabel, colors::green);
+    model.setText(Figure::TotalProfit, "-1520");
+    model.setText(Figure::FloatingProfit, "持-0");
+    model.setText(Figure::Online, "12人");
+    model.setText(Figure::CustomerFunds, "--");
+    model.setText(Figure::PointValue, "150");
+    model.setColor(Figure::PointValue, colors::green);
     at(9, 0, 40);
     sampler.tick();
     ASSERT_EQ(handed.size(), 1u);
@@ -95,16 +95,16 @@ TEST_F(Samples, UnknownFiguresAreStoredAsNullNeverZero) {
     sampler.tick();  // nothing new this minute
     EXPECT_EQ(handed.size(), 1u);
 
-    model.setText(control::kTotalProfitLabel, "--");  // a figure lost, another come
-    model.setText("guilingdianwei", "3850");
+    model.setText(Figure::TotalProfit, "--");  // a figure lost, another come
+    model.setText(Figure::ZeroLevel, "3850");
     at(9, 0, 50);
     sampler.tick();  // as many known as before: the first sample stands
     EXPECT_EQ(handed.size(), 1u);
-    model.setText(control::kTotalProfitLabel, "-1520");
+    model.setText(Figure::TotalProfit, "-1520");
     at(9, 0, 55);
     sampler.tick();  // one more known: the minute's sample is filled in
     ASSERT_EQ(handed.size(), 2u);
-    model.setText("guilingdianwei", "--");
+    model.setText(Figure::ZeroLevel, "--");
 
     auto w = writer();
     w->sample(handed[0]);
@@ -134,7 +134,7 @@ TEST_F(Samples, UnknownFiguresAreStoredAsNullNeverZero) {
 TEST_F(Samples, ARestartInTheMiddleOfAMinuteWritesNoDuplicate) {
     showQuote();
     auto run = [&](int second, const char* funds) {
-        model.setText(control::kCustomerFundsLabel, funds);
+        model.setText(Figure::CustomerFunds, funds);
         auto w = writer();
         SampleWriter sampler(model, [&](const SampleRow& r) { w->sample(r); });
         at(10, 15, second);
@@ -142,7 +142,7 @@ TEST_F(Samples, ARestartInTheMiddleOfAMinuteWritesNoDuplicate) {
         ASSERT_TRUE(w->flush(10s));
     };
     run(10, "500000元");
-    model.setText(control::kPriceLabel, "3901");
+    model.setText(Figure::Price, "3901");
     run(40, "--");  // restarted before the funds came back
 
     const auto stored = SqliteStore(file()).samples("2024-03-01");

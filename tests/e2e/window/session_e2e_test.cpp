@@ -286,25 +286,24 @@ class SessionE2E : public QObject {
     // The window runs under a decimal-comma locale (see main): its figures read exactly as
     // those of a headless monitor (no such locale switch) on the same back office.
     void labelsMatchAHeadlessRun() {
-        const char* labels[] = {
-            "Label_benyueshouxufei",      "Label_benyueyeji",
-            "Label_benyuezongshouru",     "Label_benyuezongyingkui",
-            "Label_chicangzhanbi",        "Label_jinrijingrujin",
-            "Label_jinrishouxufei",       "Label_jinriyeji",
-            "Label_jinrizongshouru",      "Label_kehuzongzijin",
-            "Label_zaixianchicangzhanbi", "Label_zaixianzijin",
-            "Label_xwanzaixianvalue",     "Label_xwanzaixianjinvalue",
+        const Figure figures[] = {
+            Figure::MonthFees,        Figure::MonthPerformance,    Figure::MonthIncome,
+            Figure::MonthProfit,      Figure::PositionShare,       Figure::TodayNetDeposit,
+            Figure::TodayFees,        Figure::TodayPerformance,    Figure::TodayIncome,
+            Figure::CustomerFunds,    Figure::OnlinePositionShare, Figure::OnlineFunds,
+            Figure::LargeFundsPeople, Figure::LargeFundsFunds,
         };
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         const std::string month = model_.text("Label_benyueyeji");
-                         return !month.empty() && month != "--" &&
-                                !model_.text("Label_chicangzhanbi").empty();
-                     },
-                     20000),
-                 (model_.text("Label_benyueyeji") + " / " + model_.text("L_benyuelishishouxufei") +
-                  " / " + model_.text("Label_jinriyeji") + "\n" + memoText())
-                     .c_str());
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] {
+                    const std::string month = model_.text(Figure::MonthPerformance);
+                    return !month.empty() && month != "--" &&
+                           !model_.text(Figure::PositionShare).empty();
+                },
+                20000),
+            (model_.text(Figure::MonthPerformance) + " / " + model_.text(Figure::MonthHistoryFees) +
+             " / " + model_.text(Figure::TodayPerformance) + "\n" + memoText())
+                .c_str());
 
         QTemporaryDir headless;
         const QString config = headless.filePath("config.ini");
@@ -324,13 +323,14 @@ class SessionE2E : public QObject {
         QVERIFY2(snap.open(QIODevice::ReadOnly), output.constData());
         const auto shown = nlohmann::json::parse(snap.readAll().toStdString())["labels"];
 
-        for (const char* name : labels) {
+        for (const Figure figure : figures) {
+            const char* name = figureName(figure);
             QVERIFY2(shown.contains(name), name);
             const std::string want = shown[name].get<std::string>();
             QVERIFY2(!want.empty() && want != "--", name);
             // The window may be a poll behind the headless run; a wrong format never catches up.
-            (void)QTest::qWaitFor([&] { return model_.text(name) == want; }, 5000);
-            const std::string seen = model_.text(name);
+            (void)QTest::qWaitFor([&] { return model_.text(figure) == want; }, 5000);
+            const std::string seen = model_.text(figure);
             QVERIFY2(seen == want, (std::string(name) + ": " + seen + " != " + want).c_str());
         }
     }

@@ -16,6 +16,7 @@
 
 #include "core/base/clock.h"
 #include "core/journal/sqlite_store.h"
+#include "gui/widgets/window_pages.h"
 #include "support/temp_dir.h"
 
 using namespace vantrell;
@@ -246,8 +247,9 @@ void ChartsTabTest::anotherDayIsReadFromTheJournal() {
 
 void ChartsTabTest::installedAfterTheMonitorPage() {
     QTabWidget tabs;
-    for (const char* caption : {"登陆设置", "设置", "监控", "日志"})
-        tabs.addTab(new QWidget, QString::fromUtf8(caption));
+    for (const WindowPage page :
+         {WindowPage::Login, WindowPage::Settings, WindowPage::Monitor, WindowPage::Log})
+        insertWindowPage(&tabs, page, new QWidget);
     ChartsTab* tab = installChartsTab(&tabs, options());
     QCOMPARE(tabs.tabText(3), QStringLiteral("走势"));
     QVERIFY(QTest::qWaitFor([&] { return tab->chart().size() == 3; }, 3000));

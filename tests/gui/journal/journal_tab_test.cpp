@@ -21,6 +21,7 @@
 #include "core/journal/sqlite_store.h"
 #include "core/settings/settings_store.h"
 #include "gui/widgets/window_caption.h"
+#include "gui/widgets/window_pages.h"
 #include "support/temp_dir.h"
 
 using namespace vantrell;
@@ -94,8 +95,8 @@ void JournalTabTest::init() {
     window_ = std::make_unique<QMainWindow>();
     window_->setWindowTitle(kTitle);
     tabs_ = new QTabWidget(window_.get());
-    for (const char* caption : {"登陆设置", "监控", "日志"})
-        tabs_->addTab(new QWidget, QString::fromUtf8(caption));
+    for (const WindowPage page : {WindowPage::Login, WindowPage::Monitor, WindowPage::Log})
+        insertWindowPage(tabs_, page, new QWidget);
     window_->setCentralWidget(tabs_);
     JournalTab::Options options;
     const auto file = file_;

@@ -118,14 +118,14 @@ class ModelViewTest : public QObject {
 
     void anUnchangedLabelIsNotSetAgain() {
         auto* price = form_->findChild<QLabel*>("xianjia");
-        model_->setText("xianjia", "3769.87");
+        model_->setText(Figure::Price, "3769.87");
         shown_->refresh();
         QCOMPARE(price->text(), QString("3769.87"));
         price->setText("painted over");  // a label set again would lose this
-        model_->setText("xianjia", "3769.87");
+        model_->setText(Figure::Price, "3769.87");
         shown_->refresh();
         QCOMPARE(price->text(), QString("painted over"));
-        model_->setText("xianjia", "3770.01");
+        model_->setText(Figure::Price, "3770.01");
         shown_->refresh();
         QCOMPARE(price->text(), QString("3770.01"));
     }

@@ -635,7 +635,7 @@ void MainWindowTest::largeFundsLevelChangesBothCaptions() {
     QTest::keyClicks(edit, "30");
     QCOMPARE(find<QLabel>("Label_xwanzaixian")->text(), QString("30万在线人:"));
     QCOMPARE(find<QLabel>("Label_xwanzaixianjin")->text(), QString("30万在线金:"));
-    QCOMPARE(model_->text("Label_xwanzaixian"), std::string("30万在线人:"));
+    QCOMPARE(model_->text(Figure::LargeFundsPeopleCaption), std::string("30万在线人:"));
     QCOMPARE(SettingsStore(store_->file()).get("dazijinedu"), std::string("30"));
     start();
     QCOMPARE(find<QLabel>("Label_xwanzaixianjin")->text(), QString("30万在线金:"));
@@ -706,9 +706,9 @@ void MainWindowTest::logLinesFromAnyThread() {
 }
 
 void MainWindowTest::modelChangesReachLabelsAndLists() {
-    model_->setText("xianjia", "3891.5");
-    model_->setColor("zongyingkui", colors::green);
-    model_->setFontSize("meidianjiazhi", 12);
+    model_->setText(Figure::Price, "3891.5");
+    model_->setColor(Figure::TotalProfit, colors::green);
+    model_->setFontSize(Figure::PointValue, 12);
     auto& rows = model_->list("ListView_zaixianjiankong").rows;
     rows.push_back({"1", {"张三", "1.2.3.4", "泰安", "1001", "red"}});
     model_->touchList("ListView_zaixianjiankong");

@@ -24,14 +24,14 @@ using namespace vantrell;
 namespace {
 
 void fillSample(MonitorModel& m) {
-    m.setText("xianjia", "3891");
-    m.setText("maijia1", "3890");
-    m.setText("zuigao", "3912");
-    m.setText("zuidi", "3850");
-    m.setText("shijian", "09:31:07");
-    m.setText("zongyingkui", "-12345");
-    m.setText("Label_kehuzongzijin", "12345678.9");
-    m.setText("Label_rujingongji", "入金共计:120000");
+    m.setText(Figure::Price, "3891");
+    m.setText(Figure::Bid, "3890");
+    m.setText(Figure::High, "3912");
+    m.setText(Figure::Low, "3850");
+    m.setText(Figure::QuoteTime, "09:31:07");
+    m.setText(Figure::TotalProfit, "-12345");
+    m.setText(Figure::CustomerFunds, "12345678.9");
+    m.setText(Figure::Deposits, "入金共计:120000");
     auto& mx = m.list("ListView_chicangmingxi");
     for (int i = 1; i <= 12; ++i)
         mx.rows.push_back(

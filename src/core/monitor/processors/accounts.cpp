@@ -6,6 +6,7 @@
 #include "core/base/text_ops.h"
 #include "core/monitor/cell_text.h"
 #include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/keyed_rows.h"
 #include "core/monitor/list_sort.h"
 
@@ -37,8 +38,8 @@ std::string firstChars(const std::string& s, std::size_t n) {
     return s.substr(0, i);
 }
 
-std::int64_t countOf(const MonitorModel& m, const char* label) {
-    return toInteger(removeAll(m.text(label), "人"));
+std::int64_t countOf(const MonitorModel& m, Figure figure) {
+    return toInteger(removeAll(m.text(figure), "人"));
 }
 
 }  // namespace
@@ -86,8 +87,8 @@ void processAccounts(MonitorEnv& env, const AccountsResult& accounts) {
             count(r);
         }
     } else {
-        todayCount = countOf(env.model, "jinkaihushu");
-        monthCount = countOf(env.model, "yuekaihu");
+        todayCount = countOf(env.model, Figure::AccountsToday);
+        monthCount = countOf(env.model, Figure::AccountsThisMonth);
         std::vector<const RowTexts*> incoming;
         incoming.reserve(records.size());
         for (const auto& r : records) incoming.push_back(&r);
@@ -97,9 +98,9 @@ void processAccounts(MonitorEnv& env, const AccountsResult& accounts) {
     renumber(list);
     env.model.touchList(kList);
 
-    env.model.setText("zongkaihushu", std::to_string(rows) + "人");
-    env.model.setText("jinkaihushu", std::to_string(todayCount) + "人");
-    env.model.setText("yuekaihu", std::to_string(monthCount) + "人");
+    env.model.setText(Figure::AccountsTotal, std::to_string(rows) + "人");
+    env.model.setText(Figure::AccountsToday, std::to_string(todayCount) + "人");
+    env.model.setText(Figure::AccountsThisMonth, std::to_string(monthCount) + "人");
 }
 
 }  // namespace vantrell

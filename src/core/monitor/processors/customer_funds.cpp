@@ -8,6 +8,7 @@
 #include "core/base/text_ops.h"
 #include "core/monitor/cell_text.h"
 #include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/keyed_rows.h"
 #include "core/monitor/list_sort.h"
 #include "core/settings/setting_keys.h"
@@ -54,11 +55,11 @@ void syncRows(MonitorEnv& env, const std::vector<RowTexts>& answer) {
     env.model.touchList(kList);
 }
 
-void setSigned(MonitorModel& m, const char* name, std::string text) {
+void setSigned(MonitorModel& m, Figure figure, std::string text) {
     const bool negative = text.find('-') != std::string::npos;
-    m.setText(name, std::move(text));
-    m.setColor(name, negative ? colors::green : colors::red);
-    m.setFontSize(name, 8);
+    m.setText(figure, std::move(text));
+    m.setColor(figure, negative ? colors::green : colors::red);
+    m.setFontSize(figure, 8);
 }
 
 std::string percent(double v) { return formatFixed(v, 2) + "%"; }
@@ -68,52 +69,52 @@ std::string rounded(double v) { return formatFixed(v, 0); }
 void writeFigures(MonitorModel& m, std::vector<double>& t) {
     t.at(5) = t.at(4) * kYejiFactor;
 
-    struct Figure {
-        const char* label;
+    struct Total {
+        Figure figure;
         int index;
         const char* unit;
     };
-    static constexpr Figure kFigures[] = {
-        {control::kOnlineFundsLabel, 8, "元"},      {control::kTodayNetDepositLabel, 0, "元"},
-        {control::kTodayUsedFundsLabel, 1, "元"},   {control::kTodayFreeFundsLabel, 2, "元"},
-        {control::kTradersLabel, 3, "人"},          {control::kTodayFeesLabel, 4, "元"},
-        {control::kTodayPerformanceLabel, 5, "元"}, {"youzijin", 6, "人"},
-        {control::kCustomerFundsLabel, 7, "元"},
+    static constexpr Total kTotals[] = {
+        {Figure::OnlineFunds, 8, "元"},      {Figure::TodayNetDeposit, 0, "元"},
+        {Figure::TodayUsedFunds, 1, "元"},   {Figure::TodayFreeFunds, 2, "元"},
+        {Figure::Traders, 3, "人"},          {Figure::TodayFees, 4, "元"},
+        {Figure::TodayPerformance, 5, "元"}, {Figure::FundedAccounts, 6, "人"},
+        {Figure::CustomerFunds, 7, "元"},
     };
-    for (const auto& f : kFigures) m.setText(f.label, wholeYuan(t.at(f.index)) + f.unit);
+    for (const auto& f : kTotals) m.setText(f.figure, wholeYuan(t.at(f.index)) + f.unit);
 
-    setSigned(m, "pingcangyingkui", "平" + wholeYuan(-t.at(9)));
-    setSigned(m, "chicangyingkui", "持" + wholeYuan(-t.at(10)));
+    setSigned(m, Figure::ClosedProfit, "平" + wholeYuan(-t.at(9)));
+    setSigned(m, Figure::FloatingProfit, "持" + wholeYuan(-t.at(10)));
 
     const double total = -t[9] - t[10];
-    m.setColor(control::kTotalProfitLabel, total >= 0 ? colors::red : colors::green);
-    m.setText(control::kTotalProfitLabel, wholeYuan(total));
+    m.setColor(Figure::TotalProfit, total >= 0 ? colors::red : colors::green);
+    m.setText(Figure::TotalProfit, wholeYuan(total));
 
-    if (t.at(7) > 0) m.setText(control::kPositionShareLabel, percent(t[1] / t[7] * 100));
-    if (t.at(8) > 0) m.setText(control::kOnlinePositionShareLabel, percent(t[1] / t[8] * 100));
+    if (t.at(7) > 0) m.setText(Figure::PositionShare, percent(t[1] / t[7] * 100));
+    if (t.at(8) > 0) m.setText(Figure::OnlinePositionShare, percent(t[1] / t[8] * 100));
 
-    if (const auto v = tryNumber(removeAll(m.text(control::kTotalProfitLabel), "元"))) {
+    if (const auto v = tryNumber(removeAll(m.text(Figure::TotalProfit), "元"))) {
         std::string income = wholeYuan(t[5] + *v);
-        m.setColor(control::kTodayIncomeLabel,
-                   income.starts_with("-") ? colors::green : colors::red);
-        m.setText(control::kTodayIncomeLabel, income + "元");
+        m.setColor(Figure::TodayIncome, income.starts_with("-") ? colors::green : colors::red);
+        m.setText(Figure::TodayIncome, income + "元");
     }
 
-    m.setText(control::kLargeFundsPeopleLabel, wholeYuan(t.at(11)) + "人");
-    m.setText(control::kLargeFundsFundsLabel, wholeYuan(t.at(12)) + "元");
+    m.setText(Figure::LargeFundsPeople, wholeYuan(t.at(11)) + "人");
+    m.setText(Figure::LargeFundsFunds, wholeYuan(t.at(12)) + "元");
 }
 
 // This month's figures: the month's earlier fees and P&L (from the history report) plus today's.
 void writeMonth(MonitorModel& m, const std::vector<double>& t) {
-    if (const auto h = tryNumber(removeAll(m.text(control::kMonthHistoryFeesLabel), "元"))) {
-        m.setText(control::kMonthFeesLabel, wholeYuan(*h + t[4]) + "元");
-        m.setText(control::kMonthPerformanceLabel, rounded((*h + t[4]) * kYejiFactor) + "元");
+    const MonthHistory& history = m.monthHistory();
+    if (const auto h = history.fees) {
+        m.setText(Figure::MonthFees, wholeYuan(*h + t[4]) + "元");
+        m.setText(Figure::MonthPerformance, rounded((*h + t[4]) * kYejiFactor) + "元");
     }
-    if (const auto p = tryNumber(removeAll(m.text(control::kMonthHistoryProfitLabel), "元"))) {
-        m.setText(control::kMonthProfitLabel, wholeYuan((-t[9] + *p) + (-t[10])) + "元");
-        const double sum = toNumber(removeAll(m.text(control::kMonthPerformanceLabel), "元")) +
-                           toNumber(removeAll(m.text(control::kMonthProfitLabel), "元"));
-        m.setText(control::kMonthIncomeLabel, wholeYuan(sum) + "元");
+    if (const auto p = history.profit) {
+        m.setText(Figure::MonthProfit, wholeYuan((-t[9] + *p) + (-t[10])) + "元");
+        const double sum = toNumber(removeAll(m.text(Figure::MonthPerformance), "元")) +
+                           toNumber(removeAll(m.text(Figure::MonthProfit), "元"));
+        m.setText(Figure::MonthIncome, wholeYuan(sum) + "元");
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "core/base/text_ops.h"
 #include "core/monitor/cell_text.h"
-#include "core/monitor/control_names.h"
 
 namespace vantrell {
 namespace {
@@ -25,8 +24,7 @@ void processMonthHistory(MonitorEnv& env, const MonthlyFundsResult& report) {
         advancePast(s, kR, 20);
         fees += toNumber(cellText(s));
     }
-    env.model.setText(control::kMonthHistoryFeesLabel, formatGeneral(fees));
-    env.model.setText(control::kMonthHistoryProfitLabel, formatGeneral(0 - pnl));
+    env.model.setMonthHistory(fees, 0 - pnl);
 }
 
 }  // namespace vantrell

@@ -7,6 +7,7 @@
 #include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
 #include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/ip_grouping.h"
 #include "core/monitor/processor_text.h"
 #include "core/monitor/row_index.h"
@@ -68,11 +69,11 @@ class OnlineProcessor {
 
     void run() {
         const std::size_t n = arr_.size();
-        env_.model.setText("zaixianrenshu", std::to_string(n) + "人");
+        env_.model.setText(Figure::Online, std::to_string(n) + "人");
         TouchOnExit touch{env_.model};
         if (n == 0) {
             rows_.clear();
-            env_.model.setText("zaixianrenshu", "0人");
+            env_.model.setText(Figure::Online, "0人");
             return;
         }
         exempt_ = env_.settings.get(setting::kExemptIp);
@@ -175,10 +176,10 @@ class OnlineProcessor {
             const auto& m = env_.model;
             sendAlarmSms(
                 env_.sms, alarm,
-                fillTemplate("大资金%s上线,%s元,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
-                             {c.name, equity, m.text(control::kTotalProfitLabel),
-                              m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
-                              m.text(control::kPointValueLabel)}));
+                fillTemplate(
+                    "大资金%s上线,%s元,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
+                    {c.name, equity, m.text(Figure::TotalProfit), m.text(Figure::TodayPerformance),
+                     m.text(Figure::Price), m.text(Figure::PointValue)}));
             env_.alarms.raise(alarm);
             env_.sound.play("sound\\dazijin.wav");
             return true;

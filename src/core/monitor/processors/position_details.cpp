@@ -9,6 +9,7 @@
 #include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
 #include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/list_sort.h"
 #include "core/monitor/processor_text.h"
 #include "core/monitor/row_index.h"
@@ -70,11 +71,10 @@ bool bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
             const auto& m = env.model;
             sendAlarmSms(
                 env.sms, alarm,
-                fillTemplate(
-                    "(%s)买入%s手%sKG,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
-                    {name, holdqty, contractSize(commodity), m.text(control::kTotalProfitLabel),
-                     m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel),
-                     m.text(control::kPointValueLabel)}));
+                fillTemplate("(%s)买入%s手%sKG,盈亏:%s元,今业绩:%s,点位:%s点,每点价值:%s元",
+                             {name, holdqty, contractSize(commodity), m.text(Figure::TotalProfit),
+                              m.text(Figure::TodayPerformance), m.text(Figure::Price),
+                              m.text(Figure::PointValue)}));
         } catch (const std::exception&) {
             // The alarm does not depend on the SMS: the sound still plays.
         }

@@ -10,6 +10,7 @@
 #include "core/alerts/alarm_raise.h"
 #include "core/base/text_ops.h"
 #include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/processor_text.h"
 #include "core/settings/setting_keys.h"
 
@@ -89,19 +90,19 @@ void processPositionSummary(MonitorEnv& env, const PositionSummaryResult& summar
     m.touchList(kList);
 
     const double v = pointValue(rows);
-    const auto price = tryNumber(m.text(control::kPriceLabel));
-    const auto total = tryNumber(m.text(control::kTotalProfitLabel));
+    const auto price = tryNumber(m.text(Figure::Price));
+    const auto total = tryNumber(m.text(Figure::TotalProfit));
     if (!price || !total) return;
 
     const std::string magnitude = formatGeneral(std::fabs(v));
-    if (m.text(control::kPointValueLabel) == magnitude) return;
+    if (m.text(Figure::PointValue) == magnitude) return;
 
     if (env.settings.alarmOn(AlarmSwitch::Meidianjiazhi) &&
         std::fabs(v) > toNumber(env.settings.get(setting::kPointValueWarning))) {
         const std::string text =
             fillTemplate("每点价值变化为:%s元,盈亏:%s元,今业绩:%s,点位:%s点",
-                         {magnitude, m.text(control::kTotalProfitLabel),
-                          m.text(control::kTodayPerformanceLabel), m.text(control::kPriceLabel)});
+                         {magnitude, m.text(Figure::TotalProfit), m.text(Figure::TodayPerformance),
+                          m.text(Figure::Price)});
         env.logger.log(text);
         AlarmEvent alarm = makeAlarm("meidianjiazhi", text);
         if (env.settings.smsOn(SmsSwitch::Meidianjiazhi)) sendAlarmSms(env.sms, alarm, text);
@@ -109,10 +110,10 @@ void processPositionSummary(MonitorEnv& env, const PositionSummaryResult& summar
         env.sound.play("sound\\meidianjiazhi.wav");
     }
 
-    m.setFontSize(control::kPointValueLabel, 8);
-    m.setColor(control::kPointValueLabel, v >= 0 ? colors::red : colors::green);
-    m.setText(control::kPointValueLabel, magnitude);
-    m.setText("guilingdianwei", zeroPointText(*total, *price, v));
+    m.setFontSize(Figure::PointValue, 8);
+    m.setColor(Figure::PointValue, v >= 0 ? colors::red : colors::green);
+    m.setText(Figure::PointValue, magnitude);
+    m.setText(Figure::ZeroLevel, zeroPointText(*total, *price, v));
 }
 
 }  // namespace vantrell

@@ -7,6 +7,7 @@
 #include "core/base/text_ops.h"
 #include "core/monitor/cell_text.h"
 #include "core/monitor/control_names.h"
+#include "core/monitor/figures.h"
 #include "core/monitor/keyed_rows.h"
 #include "core/monitor/list_sort.h"
 #include "core/settings/setting_keys.h"
@@ -20,17 +21,16 @@ constexpr std::size_t kUpdatedTexts = 5;  // time, name, type, amount, status
 
 void writeTotals(MonitorModel& m, const std::vector<std::string>& pieces) {
     if (pieces.size() < 7) return;
-    static constexpr const char* kLabels[] = {control::kDepositsLabel, control::kWithdrawalsLabel,
-                                              control::kTransferBalanceLabel};
+    static constexpr Figure kTotals[] = {Figure::Deposits, Figure::Withdrawals,
+                                         Figure::TransferBalance};
     for (std::size_t i = 0; i < 3; ++i)
-        m.setText(kLabels[i], removeAll(getSubstr(pieces[4 + i], ">", "</td>"), "&nbsp;"));
+        m.setText(kTotals[i], removeAll(getSubstr(pieces[4 + i], ">", "</td>"), "&nbsp;"));
 }
 
 std::string alarmText(const MonitorModel& m, const RowTexts& row) {
-    return row.at(1) + row.at(2) + row.at(3) + "元,盈亏:" + m.text(control::kTotalProfitLabel) +
-           "元,今业绩:" + m.text(control::kTodayPerformanceLabel) +
-           ",点位:" + m.text(control::kPriceLabel) +
-           "点,每点价值:" + m.text(control::kPointValueLabel) + "元";
+    return row.at(1) + row.at(2) + row.at(3) + "元,盈亏:" + m.text(Figure::TotalProfit) +
+           "元,今业绩:" + m.text(Figure::TodayPerformance) + ",点位:" + m.text(Figure::Price) +
+           "点,每点价值:" + m.text(Figure::PointValue) + "元";
 }
 
 // The alarm for a transfer that has just entered the list.

@@ -46,8 +46,8 @@ class Accounts : public ::testing::Test {
         return r;
     }
     std::vector<std::string> counts() const {
-        return {e.model.text("zongkaihushu"), e.model.text("jinkaihushu"),
-                e.model.text("yuekaihu")};
+        return {e.model.text(Figure::AccountsTotal), e.model.text(Figure::AccountsToday),
+                e.model.text(Figure::AccountsThisMonth)};
     }
 
     FixedClock clock{LocalDateTime{2024, 5, 17, 10, 0, 0}};
@@ -100,7 +100,7 @@ TEST_F(Accounts, EmptyTableOnEmptyListShowsZeros) {
 
 TEST_F(Accounts, CountCaptionThatIsNoIntegerStopsThePoll) {
     run({a});
-    e.model.setText("jinkaihushu", "--");
+    e.model.setText(Figure::AccountsToday, "--");
     EXPECT_THROW(run({a, d}), std::invalid_argument);
 }
 

@@ -43,7 +43,7 @@ class Funds : public ::testing::Test {
         for (const auto& row : e.model.list(kList).rows) r.push_back(row.subItems.at(12));
         return r;
     }
-    const std::string& text(const char* label) const { return e.model.text(label); }
+    const std::string& text(Figure figure) const { return e.model.text(figure); }
 
     testing::ProcessorRig e;
 };
@@ -54,7 +54,8 @@ TEST_F(Funds, AnswerWithoutRowsChangesNothing) {
     const auto labels = e.model.labels();
     run({}, std::vector<double>(13, 99.0));
     EXPECT_EQ(e.model.list(kList).rows, rows);
-    for (const auto& [name, l] : labels) EXPECT_EQ(e.model.text(name), l.text) << name;
+    for (const auto& f : figureTable())
+        EXPECT_EQ(e.model.text(f.id), labels[static_cast<std::size_t>(f.id)].text) << f.name;
 }
 
 TEST_F(Funds, OnlyPositiveEquityIsListed) {
@@ -176,64 +177,63 @@ TEST_F(Funds, FigureLabelsAreWholeYuanWithUnits) {
     //           t0      t1    t2      t3 t4   t5 t6 t7     t8    t9   t10   t11 t12
     run({customer("A", "1")},
         {1500.7, 2000, -250.9, 3, 100, 0, 4, 10000, 5000, 0.5, -0.5, 2, 450000.5});
-    EXPECT_EQ(text("Label_zaixianzijin"), "5000元");
-    EXPECT_EQ(text("Label_jinrijingrujin"), "1500元");
-    EXPECT_EQ(text("Label_jinriyiyongjin"), "2000元");
-    EXPECT_EQ(text("Label_jinrikeyongjin"), "-250元");
-    EXPECT_EQ(text("Label_zuodanrenshu"), "3人");
-    EXPECT_EQ(text("Label_jinrishouxufei"), "100元");
-    EXPECT_EQ(text("Label_jinriyeji"), "66元");  // 66.66 cut, not rounded
-    EXPECT_EQ(text("youzijin"), "4人");
-    EXPECT_EQ(text("Label_kehuzongzijin"), "10000元");
-    EXPECT_EQ(text("Label_chicangzhanbi"), "20.00%");
-    EXPECT_EQ(text("Label_zaixianchicangzhanbi"), "40.00%");
-    EXPECT_EQ(text("Label_xwanzaixianvalue"), "2人");
-    EXPECT_EQ(text("Label_xwanzaixianjinvalue"), "450000元");
+    EXPECT_EQ(text(Figure::OnlineFunds), "5000元");
+    EXPECT_EQ(text(Figure::TodayNetDeposit), "1500元");
+    EXPECT_EQ(text(Figure::TodayUsedFunds), "2000元");
+    EXPECT_EQ(text(Figure::TodayFreeFunds), "-250元");
+    EXPECT_EQ(text(Figure::Traders), "3人");
+    EXPECT_EQ(text(Figure::TodayFees), "100元");
+    EXPECT_EQ(text(Figure::TodayPerformance), "66元");  // 66.66 cut, not rounded
+    EXPECT_EQ(text(Figure::FundedAccounts), "4人");
+    EXPECT_EQ(text(Figure::CustomerFunds), "10000元");
+    EXPECT_EQ(text(Figure::PositionShare), "20.00%");
+    EXPECT_EQ(text(Figure::OnlinePositionShare), "40.00%");
+    EXPECT_EQ(text(Figure::LargeFundsPeople), "2人");
+    EXPECT_EQ(text(Figure::LargeFundsFunds), "450000元");
     // Member's closed P&L -0.5 reads 平-0 in green; a total of exactly 0 is red.
-    EXPECT_EQ(text("pingcangyingkui"), "平-0");
-    EXPECT_EQ(e.model.label("pingcangyingkui").color, colors::green);
-    EXPECT_EQ(text("chicangyingkui"), "持0");
-    EXPECT_EQ(e.model.label("chicangyingkui").color, colors::red);
-    EXPECT_EQ(text("zongyingkui"), "0");
-    EXPECT_EQ(e.model.label("zongyingkui").color, colors::red);
-    EXPECT_EQ(text("Label_jinrizongshouru"), "66元");
-    EXPECT_EQ(e.model.label("Label_jinrizongshouru").color, colors::red);
+    EXPECT_EQ(text(Figure::ClosedProfit), "平-0");
+    EXPECT_EQ(e.model.label(Figure::ClosedProfit).color, colors::green);
+    EXPECT_EQ(text(Figure::FloatingProfit), "持0");
+    EXPECT_EQ(e.model.label(Figure::FloatingProfit).color, colors::red);
+    EXPECT_EQ(text(Figure::TotalProfit), "0");
+    EXPECT_EQ(e.model.label(Figure::TotalProfit).color, colors::red);
+    EXPECT_EQ(text(Figure::TodayIncome), "66元");
+    EXPECT_EQ(e.model.label(Figure::TodayIncome).color, colors::red);
 }
 
 TEST_F(Funds, NegativeTotalIsGreenAndZeroDenominatorsKeepTheRatios) {
     std::vector<double> t(13, 0.0);
     t[9] = 100;  // customers' closed profit: the member lost 100
     run({customer("A", "1")}, t);
-    EXPECT_EQ(text("zongyingkui"), "-100");
-    EXPECT_EQ(e.model.label("zongyingkui").color, colors::green);
-    EXPECT_EQ(text("Label_jinrizongshouru"), "-100元");
-    EXPECT_EQ(e.model.label("Label_jinrizongshouru").color, colors::green);
-    EXPECT_EQ(text("Label_chicangzhanbi"), "--");
-    EXPECT_EQ(text("Label_zaixianchicangzhanbi"), "--");
+    EXPECT_EQ(text(Figure::TotalProfit), "-100");
+    EXPECT_EQ(e.model.label(Figure::TotalProfit).color, colors::green);
+    EXPECT_EQ(text(Figure::TodayIncome), "-100元");
+    EXPECT_EQ(e.model.label(Figure::TodayIncome).color, colors::green);
+    EXPECT_EQ(text(Figure::PositionShare), "--");
+    EXPECT_EQ(text(Figure::OnlinePositionShare), "--");
 }
 
 TEST_F(Funds, MonthLabelsWaitForTheHistory) {
     std::vector<double> t(13, 0.0);
     t[4] = 100;
     EXPECT_NO_THROW(run({customer("A", "1")}, t));
-    for (const char* l : {"Label_benyueshouxufei", "Label_benyueyeji", "Label_benyuezongyingkui",
-                          "Label_benyuezongshouru"})
-        EXPECT_EQ(text(l), "--") << l;
+    for (const Figure f :
+         {Figure::MonthFees, Figure::MonthPerformance, Figure::MonthProfit, Figure::MonthIncome})
+        EXPECT_EQ(text(f), "--") << figureName(f);
 }
 
 TEST_F(Funds, MonthLabelsAddTodayToTheHistory) {
-    e.model.setText("L_benyuelishishouxufei", "200");
-    e.model.setText("L_benyuelishizongyingkui", "1000");
+    e.model.setMonthHistory(200, 1000);
     std::vector<double> t(13, 0.0);
     t[4] = 100;
     t[9] = 100;
     t[10] = 50;
     run({customer("A", "1")}, t);
-    EXPECT_EQ(text("Label_jinriyeji"), "66元");
-    EXPECT_EQ(text("Label_benyueshouxufei"), "300元");
-    EXPECT_EQ(text("Label_benyueyeji"), "200元");  // 199.98 rounded
-    EXPECT_EQ(text("Label_benyuezongyingkui"), "850元");
-    EXPECT_EQ(text("Label_benyuezongshouru"), "1050元");
+    EXPECT_EQ(text(Figure::TodayPerformance), "66元");
+    EXPECT_EQ(text(Figure::MonthFees), "300元");
+    EXPECT_EQ(text(Figure::MonthPerformance), "200元");  // 199.98 rounded
+    EXPECT_EQ(text(Figure::MonthProfit), "850元");
+    EXPECT_EQ(text(Figure::MonthIncome), "1050元");
 }
 
 // The desktop application runs under the user's number format; the figures keep "." all
@@ -241,22 +241,21 @@ TEST_F(Funds, MonthLabelsAddTodayToTheHistory) {
 TEST_F(Funds, FiguresIgnoreADecimalCommaLocale) {
     const test::DecimalCommaLocale locale;
     if (!locale.active()) return;
-    e.model.setText("L_benyuelishishouxufei", "200.5");
-    e.model.setText("L_benyuelishizongyingkui", "1000");
+    e.model.setMonthHistory(200.5, 1000);
     //           t0   t1    t2 t3 t4   t5 t6 t7     t8    t9   t10 t11 t12
     run({customer("A", "1")}, {0, 2000, 0, 0, 100, 0, 0, 10000, 3000, 100, 50, 0, 0});
-    EXPECT_EQ(text("Label_jinriyeji"), "66元");
-    EXPECT_EQ(text("Label_chicangzhanbi"), "20.00%");
-    EXPECT_EQ(text("Label_zaixianchicangzhanbi"), "66.67%");
-    EXPECT_EQ(text("Label_benyueshouxufei"), "300元");
-    EXPECT_EQ(text("Label_benyueyeji"), "200元");
-    EXPECT_EQ(text("Label_benyuezongyingkui"), "850元");
-    EXPECT_EQ(text("Label_benyuezongshouru"), "1050元");
+    EXPECT_EQ(text(Figure::TodayPerformance), "66元");
+    EXPECT_EQ(text(Figure::PositionShare), "20.00%");
+    EXPECT_EQ(text(Figure::OnlinePositionShare), "66.67%");
+    EXPECT_EQ(text(Figure::MonthFees), "300元");
+    EXPECT_EQ(text(Figure::MonthPerformance), "200元");
+    EXPECT_EQ(text(Figure::MonthProfit), "850元");
+    EXPECT_EQ(text(Figure::MonthIncome), "1050元");
 }
 
 TEST_F(Funds, EquityThatIsNoNumberStopsThePoll) {
     EXPECT_THROW(run({customer("A", "abc")}), std::invalid_argument);
-    EXPECT_EQ(text("Label_kehuzongzijin"), "--");
+    EXPECT_EQ(text(Figure::CustomerFunds), "--");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(OnlineTest, FirstFillMarksDuplicatesLogsSinglesAndSoundsThePlaceOnce) {
                                    {"d", "丁", kExempt},
                                    {"e", "戊", kExempt}}));
 
-    EXPECT_EQ(rig.model.text("zaixianrenshu"), "5人");
+    EXPECT_EQ(rig.model.text(Figure::Online), "5人");
     EXPECT_EQ(table(rig),
               (Lines{"1|丙|2.2.2.2|山东省泰安市 电信|c|red", "2|乙|2.2.2.2|山东省泰安市 电信|b|red",
                      "3|甲|1.1.1.5|山东省泰安市|a|", "4|戊|10.0.0.172|移动|e|",
@@ -118,7 +118,7 @@ TEST_P(OnlineUpdate, RaisesTheAlarmsOfNewLoginsInOrder) {
     rig.sms.fails = c.smsFails;
     auto customers = base;
     customers.insert(customers.end(), c.arriving.begin(), c.arriving.end());
-    rig.model.setText("xianjia", "3790");
+    rig.model.setText(Figure::Price, "3790");
 
     processOnline(rig.env, answer(customers));
 
@@ -252,7 +252,7 @@ TEST_F(OnlineTest, PartnerOfADuplicatePairLogsOffTheOtherStaysRed) {
                   answer({{"a", "甲", "3.3.3.3"}, {"b", "乙", "5.5.5.5"}, {"c", "丙", "5.5.5.5"}}));
     processOnline(rig.env, answer({{"a", "甲", "3.3.3.3"}, {"b", "乙", "5.5.5.5"}}));
     EXPECT_EQ(table(rig), (Lines{"2|乙|5.5.5.5|广州市|b|red", "3|甲|3.3.3.3|北京市|a|"}));
-    EXPECT_EQ(rig.model.text("zaixianrenshu"), "2人");
+    EXPECT_EQ(rig.model.text(Figure::Online), "2人");
     EXPECT_EQ(onlineCustomerNumbers(rig.model), (std::unordered_set<std::string>{"a", "b"}));
 }
 
@@ -260,7 +260,7 @@ TEST_F(OnlineTest, EmptyAnswerClearsAndTheNextAnswerIsAFirstFill) {
     settle();
     processOnline(rig.env, OnlineResult{});
     EXPECT_TRUE(rig.rows(kOnline).empty());
-    EXPECT_EQ(rig.model.text("zaixianrenshu"), "0人");
+    EXPECT_EQ(rig.model.text(Figure::Online), "0人");
     EXPECT_TRUE(onlineCustomerNumbers(rig.model).empty());
     processOnline(rig.env, answer({{"a", "甲", "3.3.3.3"}, {"b", "乙", "4.4.4.4"}}));
     EXPECT_EQ(rig.takeEvents(),
@@ -333,7 +333,7 @@ TEST_F(OnlineTest, BadAddressFailsAfterTheCountBeforeAnyRowChanges) {
     const auto before = table(rig);
     EXPECT_ANY_THROW(
         processOnline(rig.env, answer({{"x", "老王", "3.3.3.3"}, {"z", "坏", "1.x.2.3"}})));
-    EXPECT_EQ(rig.model.text("zaixianrenshu"), "2人");
+    EXPECT_EQ(rig.model.text(Figure::Online), "2人");
     EXPECT_EQ(table(rig), before);
 }
 

@@ -54,8 +54,8 @@ const ListRow& rowOf(const ProcessorRig& rig, const std::string& id) {
 class DetailsTest : public ::testing::Test {
   protected:
     DetailsTest() {
-        rig.model.setText("xianjia", "3790");
-        rig.model.setText("meidianjiazhi", "1500");
+        rig.model.setText(Figure::Price, "3790");
+        rig.model.setText(Figure::PointValue, "1500");
     }
     void settle() {
         processPositionDetails(rig.env, answer(base));

@@ -34,10 +34,10 @@ PositionSummaryResult answer(const std::vector<std::pair<int, std::string>>& net
 class SummaryTest : public ::testing::Test {
   protected:
     SummaryTest() {
-        rig.model.setText("xianjia", "3790");
-        rig.model.setText("zongyingkui", "-30000");
+        rig.model.setText(Figure::Price, "3790");
+        rig.model.setText(Figure::TotalProfit, "-30000");
     }
-    const LabelState& value() const { return rig.model.label("meidianjiazhi"); }
+    const LabelState& value() const { return rig.model.label(Figure::PointValue); }
     ProcessorRig rig;
 };
 
@@ -76,7 +76,7 @@ TEST_P(PointValue, ShowsMagnitudeColourAndZeroPoint) {
     EXPECT_EQ(value().text, c.shown);
     EXPECT_EQ(value().color, c.color);
     EXPECT_EQ(value().fontSize, 8);
-    EXPECT_EQ(rig.model.text("guilingdianwei"), c.zeroPoint);
+    EXPECT_EQ(rig.model.text(Figure::ZeroLevel), c.zeroPoint);
     EXPECT_TRUE(rig.takeEvents().empty());
 }
 
@@ -96,16 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SummaryTest, SignChangeWithTheSameMagnitudeIsNotSeen) {
     processPositionSummary(rig.env, answer({{50, "4"}}));
-    const std::string zero = rig.model.text("guilingdianwei");
+    const std::string zero = rig.model.text(Figure::ZeroLevel);
     processPositionSummary(rig.env, answer({{50, "-4"}}));
     EXPECT_EQ(value().text, "200");
     EXPECT_EQ(value().color, colors::red);
-    EXPECT_EQ(rig.model.text("guilingdianwei"), zero);
+    EXPECT_EQ(rig.model.text(Figure::ZeroLevel), zero);
     EXPECT_EQ(rig.rows(kSummary)[0].subItems[6], "-4");
 }
 
 TEST_F(SummaryTest, AlarmsOnEveryChangeAboveTheLevelOnly) {
-    rig.model.setText("Label_jinriyeji", "5200");
+    rig.model.setText(Figure::TodayPerformance, "5200");
     for (const char* v : {"1200", "1200", "1300", "1000", "900"})
         processPositionSummary(rig.env, answer({{1, v}}));
     const std::string t1 = "每点价值变化为:1200元,盈亏:-30000元,今业绩:5200,点位:3790点";
@@ -135,12 +135,12 @@ TEST(SummaryInputs, UnusableTotalOrPriceLeavesTheLabels) {
     // The total still "--" before the funds statistics first fill it; a price that is no number.
     for (const auto& c : {Case{"3790", "--"}, Case{"--", "-30000"}}) {
         ProcessorRig rig;
-        rig.model.setText("xianjia", c.price);
-        rig.model.setText("zongyingkui", c.total);
+        rig.model.setText(Figure::Price, c.price);
+        rig.model.setText(Figure::TotalProfit, c.total);
         processPositionSummary(rig.env, answer({{1, "1500"}}));
         EXPECT_EQ(rig.rows(kSummary).size(), 1u);
-        EXPECT_EQ(rig.model.text("meidianjiazhi"), "--");
-        EXPECT_EQ(rig.model.text("guilingdianwei"), "--");
+        EXPECT_EQ(rig.model.text(Figure::PointValue), "--");
+        EXPECT_EQ(rig.model.text(Figure::ZeroLevel), "--");
         EXPECT_TRUE(rig.takeEvents().empty());
     }
 }

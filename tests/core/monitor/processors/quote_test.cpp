@@ -35,13 +35,14 @@ TEST_P(QuoteAlarm, SoundsThenShowsTheTexts) {
     showQuote(rig.env, {"3894.7", c.sell, c.high, c.low, "2024-03-01 10:15:30"});
 
     EXPECT_EQ(rig.takeEvents(), c.sounds);
-    EXPECT_EQ(rig.model.text("maijia1"), "3894");
-    EXPECT_EQ(rig.model.text("maijia2"), c.shown);
-    EXPECT_EQ(rig.model.text("xianjia"), c.shown);
-    EXPECT_EQ(rig.model.text("zuigao"),
+    EXPECT_EQ(rig.model.text(Figure::Bid), "3894");
+    EXPECT_EQ(rig.model.text(Figure::Ask), c.shown);
+    EXPECT_EQ(rig.model.text(Figure::Price), c.shown);
+    EXPECT_EQ(rig.model.text(Figure::High),
               std::string(c.high).substr(0, std::string(c.high).find('.')));
-    EXPECT_EQ(rig.model.text("zuidi"), std::string(c.low).substr(0, std::string(c.low).find('.')));
-    EXPECT_EQ(rig.model.text("shijian"), "2024-03-01 10:15:30");
+    EXPECT_EQ(rig.model.text(Figure::Low),
+              std::string(c.low).substr(0, std::string(c.low).find('.')));
+    EXPECT_EQ(rig.model.text(Figure::QuoteTime), "2024-03-01 10:15:30");
 }
 
 const std::string kHigh = "sound:sound\\gaodian.wav";
@@ -77,9 +78,9 @@ TEST(QuoteAlarm, SoundsAgainAtEveryPollWhileTheConditionHolds) {
 TEST(ExposureDisplay, ShowsTheThreeTextsUnchanged) {
     ProcessorRig rig;
     showExposure(rig.env, {"1234567.89", "", "12.5%"});
-    EXPECT_EQ(rig.model.text("qichuquanyi"), "1234567.89");
-    EXPECT_EQ(rig.model.text("fengxianlv"), "");
-    EXPECT_EQ(rig.model.text("fengxianbaozhengjin"), "12.5%");
+    EXPECT_EQ(rig.model.text(Figure::OpeningEquity), "1234567.89");
+    EXPECT_EQ(rig.model.text(Figure::RiskRate), "");
+    EXPECT_EQ(rig.model.text(Figure::RiskMargin), "12.5%");
     EXPECT_TRUE(rig.takeEvents().empty());
 }
 

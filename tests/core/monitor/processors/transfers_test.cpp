@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::NameByWhat{});
 
 TEST_F(Transfers, EveryQualifyingNewTransferAlarmsWithTheFiguresOfTheMoment) {
-    e.model.setText("zongyingkui", "-1200");
-    e.model.setText("xianjia", "3895");
+    e.model.setText(Figure::TotalProfit, "-1200");
+    e.model.setText(Figure::Price, "3895");
     run({transfer("K0", "1")});
     run({transfer("K1", "20000", "入金", "成功", "李四"), transfer("K0", "1"),
          transfer("K2", "30000", "出金")});
@@ -138,11 +138,11 @@ TEST_F(Transfers, TotalsNeedSevenSummaryPieces) {
     auto info = summary();
     info.pop_back();
     run({}, info);
-    EXPECT_EQ(e.model.text("Label_rujingongji"), "--");
+    EXPECT_EQ(e.model.text(Figure::Deposits), "--");
     run({}, summary());
-    EXPECT_EQ(e.model.text("Label_rujingongji"), "入金:60000");
-    EXPECT_EQ(e.model.text("Label_chujingongji"), "出金:500");
-    EXPECT_EQ(e.model.text("Label_churujinchazhi"), "差额:59500");
+    EXPECT_EQ(e.model.text(Figure::Deposits), "入金:60000");
+    EXPECT_EQ(e.model.text(Figure::Withdrawals), "出金:500");
+    EXPECT_EQ(e.model.text(Figure::TransferBalance), "差额:59500");
 }
 
 TEST_F(Transfers, AmountThatIsNoNumberStopsBeforeTheSort) {
