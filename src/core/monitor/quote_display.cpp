@@ -36,7 +36,7 @@ const std::string& textAt(const std::vector<std::string>& texts, std::size_t i) 
 // memory between polls: the sound repeats at every poll while the condition holds.
 void highLowAlarm(MonitorEnv& env, const std::string& sellText, const std::string& highText,
                   const std::string& lowText) {
-    if (!env.settings.alarmOn(AlarmSwitch::Dzbbaojing)) {
+    if (!env.settings.alarmOn(AlarmSwitch::HighLow)) {
         env.alarms.conditionEnded("gaodian");
         env.alarms.conditionEnded("didian");
         return;

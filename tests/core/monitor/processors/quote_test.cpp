@@ -29,7 +29,7 @@ class QuoteAlarm : public ::testing::TestWithParam<QuoteCase> {};
 TEST_P(QuoteAlarm, SoundsThenShowsTheTexts) {
     const auto& c = GetParam();
     ProcessorRig rig;
-    rig.settings.setAlarmOn(AlarmSwitch::Dzbbaojing, c.alarmOn);
+    rig.settings.setAlarmOn(AlarmSwitch::HighLow, c.alarmOn);
     rig.settings.set("dzbjingbao", c.distance);
 
     showQuote(rig.env, {"3894.7", c.sell, c.high, c.low, "2024-03-01 10:15:30"});
