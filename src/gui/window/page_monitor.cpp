@@ -55,6 +55,9 @@ void buildProfitBox(QWidget* page) {
                   });
     g->findChild<QLabel*>(control::kTotalProfitLabel)->setToolTip("总盈亏");
     g->findChild<QLabel*>("qichuquanyi")->setToolTip("期初权益");
+    // The two names are crosswise to what the labels show: `fengxianlv` ("risk rate") shows the
+    // answer's "balance", the risk margin, and `fengxianbaozhengjin` ("risk margin") its
+    // "riskrate". The tips name what is shown; the object names stay as they always were.
     g->findChild<QLabel*>("fengxianlv")->setToolTip("风险保证金");
     g->findChild<QLabel*>("fengxianbaozhengjin")->setToolTip("风险率");
 }
