@@ -21,13 +21,13 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-TProcessWindow findProcessWindow(WindowHost& host, ProcessId pid, const std::set<WindowId>& skip) {
-    TProcessWindow found;
-    found.processId = pid;
+ProcessWindow findProcessWindow(WindowHost& host, ProcessId pid, const std::set<WindowId>& skip) {
+    ProcessWindow found;
+    found.pid = pid;
     for (TopWindow& w : host.processWindows(pid)) {
         if (!skip.contains(w.window)) {
-            found.foundWindow = w.window;
-            found.classname = std::move(w.classname);
+            found.window = w.window;
+            found.className = std::move(w.className);
             break;
         }
     }
@@ -64,22 +64,22 @@ bool QuoteHosting::runAndEmbed(const std::string& commandLine, WindowId panel,
     program.started = pid;
 
     std::set<WindowId> moved;
-    TProcessWindow w = findProcessWindow(host_, pid);
-    if (w.foundWindow == 0) return false;
-    if (w.classname == expectedClass || expectedClass.empty()) program.embedded = w.foundWindow;
-    host_.reparent(w.foundWindow, panel);
-    moved.insert(w.foundWindow);
+    ProcessWindow w = findProcessWindow(host_, pid);
+    if (w.window == 0) return false;
+    if (w.className == expectedClass || expectedClass.empty()) program.embedded = w.window;
+    host_.reparent(w.window, panel);
+    moved.insert(w.window);
 
     // Every further top-level window of the process follows; a window already moved is not
     // taken again even when it is still reported as top-level.
     for (int i = 0; i < kMaxWindows; ++i) {
         w = findProcessWindow(host_, pid, moved);
-        if (w.foundWindow == 0) break;
-        if (w.classname == expectedClass && program.embedded == 0) {
-            program.embedded = w.foundWindow;
+        if (w.window == 0) break;
+        if (w.className == expectedClass && program.embedded == 0) {
+            program.embedded = w.window;
         }
-        host_.reparent(w.foundWindow, panel);
-        moved.insert(w.foundWindow);
+        host_.reparent(w.window, panel);
+        moved.insert(w.window);
     }
     return true;
 }

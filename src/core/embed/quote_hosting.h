@@ -10,15 +10,15 @@
 namespace vantrell {
 
 // The search record of findProcessWindow.
-struct TProcessWindow {
-    ProcessId processId = 0;
-    WindowId foundWindow = 0;  // 0 when none
-    std::string classname;
+struct ProcessWindow {
+    ProcessId pid = 0;
+    WindowId window = 0;  // 0 when none
+    std::string className;
 };
 
 // First top-level window of the process that is not in `skip`.
-TProcessWindow findProcessWindow(WindowHost& host, ProcessId pid,
-                                 const std::set<WindowId>& skip = {});
+ProcessWindow findProcessWindow(WindowHost& host, ProcessId pid,
+                                const std::set<WindowId>& skip = {});
 
 // What the monitor keeps of one quote program for the life of its main window.
 struct QuoteProgram {

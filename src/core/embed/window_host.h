@@ -15,7 +15,7 @@ using ProcessId = std::int64_t;
 // One top-level window of a process, with its class name (X11: the class part of WM_CLASS).
 struct TopWindow {
     WindowId window = 0;
-    std::string classname;
+    std::string className;
 };
 
 // The platform's window and process management that quote-program embedding needs. Calls on
@@ -40,7 +40,7 @@ class WindowHost {
     // Asks the window to close, as its close box would; does not wait.
     virtual void askClose(WindowId window) = 0;
     // First top-level window of that class in any process, 0 when none.
-    virtual WindowId findByClass(const std::string& classname) = 0;
+    virtual WindowId findByClass(const std::string& className) = 0;
     // First top-level window with that title; of process `pid` only unless it is 0.
     virtual WindowId findByTitle(const std::string& title, ProcessId pid) = 0;
     // Presses Enter on the child of `window` of class `buttonClass` titled `buttonTitle`.

@@ -19,8 +19,8 @@ enum class Figure {
     QuoteTime,
     TotalProfit,
     OpeningEquity,
-    RiskRate,
-    RiskMargin,
+    RiskMargin,  // "fengxianlv", named "risk rate", shows the risk margin
+    RiskRate,    // "fengxianbaozhengjin", named "risk margin", shows the risk rate
     ClosedProfit,
     FloatingProfit,
     PointValue,

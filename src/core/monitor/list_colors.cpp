@@ -13,14 +13,14 @@ std::string_view subItem(const ListRow& row, std::size_t i) {
     return i < row.subItems.size() ? std::string_view(row.subItems[i]) : std::string_view();
 }
 
-CellStyle chicanghuizong(int column) {
+CellStyle positionSummaryStyle(int column) {
     if (column >= 1 && column <= 3) return {colors::lightRed, std::nullopt};
     if (column >= 4 && column <= 6) return {colors::lightGreen, std::nullopt};
     if (column == 0 || column == 7 || column == 8) return {colors::amber, std::nullopt};
     return {};
 }
 
-CellStyle chicangmingxi(const ListRow& row, int column, const SettingsStore& settings) {
+CellStyle positionDetailsStyle(const ListRow& row, int column, const SettingsStore& settings) {
     if (column == 8) return {colors::red, colors::white};
     // While the lot limit is not an integer (the user is retyping it) the rows keep the
     // list's own colours.
@@ -32,9 +32,9 @@ CellStyle chicangmingxi(const ListRow& row, int column, const SettingsStore& set
     return {big ? colors::green : colors::paleGreen, std::nullopt};
 }
 
-CellStyle zaixianjiankong(const ListRow& row, const SettingsStore& settings) {
+CellStyle onlineStyle(const ListRow& row, const SettingsStore& settings) {
     if (subItem(row, 1) == settings.get(setting::kExemptIp)) return {std::nullopt, colors::black};
-    if (settings.alarmOn(AlarmSwitch::Ipyujing)) {
+    if (settings.alarmOn(AlarmSwitch::IpWarning)) {
         const std::string place = settings.get(setting::kWatchedPlace);
         if (!place.empty() && subItem(row, 2).find(place) != std::string_view::npos)
             return {std::nullopt, colors::red};
@@ -47,9 +47,10 @@ CellStyle zaixianjiankong(const ListRow& row, const SettingsStore& settings) {
 
 CellStyle cellStyle(std::string_view listName, const ListRow& row, int column,
                     const SettingsStore& settings) {
-    if (listName == control::kPositionSummaryList) return chicanghuizong(column);
-    if (listName == control::kPositionDetailsList) return chicangmingxi(row, column, settings);
-    if (listName == control::kOnlineList) return zaixianjiankong(row, settings);
+    if (listName == control::kPositionSummaryList) return positionSummaryStyle(column);
+    if (listName == control::kPositionDetailsList)
+        return positionDetailsStyle(row, column, settings);
+    if (listName == control::kOnlineList) return onlineStyle(row, settings);
     if (listName == control::kCustomerFundsList)
         return column == 4 ? CellStyle{colors::red, colors::white}
                            : CellStyle{colors::white, std::nullopt};

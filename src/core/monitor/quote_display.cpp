@@ -31,7 +31,7 @@ std::string nearText(const std::string& sell, const char* edge, const std::strin
 // memory between polls: the sound repeats at every poll while the condition holds.
 void highLowAlarm(MonitorEnv& env, const std::string& sellText, const std::string& highText,
                   const std::string& lowText) {
-    if (!env.settings.alarmOn(AlarmSwitch::Dzbbaojing)) {
+    if (!env.settings.alarmOn(AlarmSwitch::HighLow)) {
         env.alarms.conditionEnded("gaodian");
         env.alarms.conditionEnded("didian");
         return;
@@ -80,8 +80,8 @@ void showQuote(MonitorEnv& env, const QuoteResult& quote) {
 void showExposure(MonitorEnv& env, const ExposureResult& exposure) {
     auto& m = env.model;
     m.setText(Figure::OpeningEquity, exposure.lastBalance);
-    m.setText(Figure::RiskRate, exposure.balance);
-    m.setText(Figure::RiskMargin, exposure.riskRate);
+    m.setText(Figure::RiskMargin, exposure.balance);
+    m.setText(Figure::RiskRate, exposure.riskRate);
 }
 
 }  // namespace vantrell

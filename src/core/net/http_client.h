@@ -71,8 +71,8 @@ class HttpError : public std::runtime_error {
 };
 
 // One blocking request on a fresh handle, http and https only (redirects too); no connection
-// reuse, no cookie store. Throws
-// HttpError for a failed transfer and for an answer with an HTTP error status (400 and up).
+// reuse, no cookie store. Throws HttpError for a failed transfer and for an answer with an HTTP
+// error status (400 and up).
 HttpResponse httpRequest(const HttpRequest& request);
 
 }  // namespace vantrell

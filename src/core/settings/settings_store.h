@@ -12,9 +12,9 @@
 namespace vantrell {
 
 // The six "开启" alarm switches, in the order of the "setyujing" flag string.
-enum class AlarmSwitch { Dzbbaojing, Ipyujing, Meidianjiazhi, Chicang, Kehuzijin, Churujin };
+enum class AlarmSwitch { HighLow, IpWarning, PointValue, Positions, CustomerFunds, Transfers };
 // The four "短信" SMS switches, in the order of the "setsms" flag string.
-enum class SmsSwitch { Chicangmingxi, Meidianjiazhi, Churujin, Dazijin };
+enum class SmsSwitch { PositionDetails, PointValue, Transfers, LargeFunds };
 
 // config.ini: every setting of the monitor, read with its default and written key by key the
 // moment it changes. Safe to use from any thread: workers read thresholds and switches here.
@@ -61,9 +61,8 @@ class SettingsStore {
 
     // Values in force for the SMS sender. The phone setting is empty until the start-up load
     // puts it into the phone edits (a load stopped before them leaves both empty), then set by
-    // "设置生效";
-    // the signature only at start (a signature applied later is stored in "smssign" and used
-    // from the next start on). Not written by these setters.
+    // "设置生效"; the signature only at start (a signature applied later is stored in "smssign"
+    // and used from the next start on). Not written by these setters.
     std::string phoneSetting() const;
     void setPhoneSetting(std::string value);
     std::string smsSignature() const;

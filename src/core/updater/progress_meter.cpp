@@ -17,7 +17,7 @@ ProgressView ProgressMeter::workBegin(std::int64_t total) {
     lastTime_ = nowMs();
     bar_.setMax(static_cast<std::int32_t>(total));  // its low 32 bits
     ProgressView v;
-    v.zongdaxiao = "文件共:" + formatSize(static_cast<std::int32_t>(total));
+    v.total = "文件共:" + formatSize(static_cast<std::int32_t>(total));
     return v;
 }
 
@@ -26,11 +26,11 @@ std::optional<ProgressView> ProgressMeter::work(std::int64_t count) {
     const std::int64_t d = tick - lastTick_;
     if (d != 0 && d < kRefreshMs) return std::nullopt;  // also a tick that went backwards
     ProgressView v;
-    v.yixiazai = "已下载:" + formatSize(static_cast<std::int32_t>(count));
+    v.downloaded = "已下载:" + formatSize(static_cast<std::int32_t>(count));
     const std::int64_t now = nowMs();
     std::int64_t e = now - lastTime_;
     if (e == 0) e = 1;
-    v.sudu = formatSpeed(static_cast<double>(count - lastCount_) / static_cast<double>(e));
+    v.speed = formatSpeed(static_cast<double>(count - lastCount_) / static_cast<double>(e));
     lastCount_ = count;
     lastTime_ = now;
     bar_.setPosition(static_cast<std::int32_t>(count));

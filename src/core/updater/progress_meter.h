@@ -10,10 +10,10 @@ namespace vantrell {
 
 // What the progress panel shows after a notification; unset texts keep their caption.
 struct ProgressView {
-    std::optional<std::string> yixiazai;    // `Label1`
-    std::optional<std::string> zongdaxiao;  // `Label2`
-    std::optional<std::string> sudu;        // `Label3`
-    std::optional<int> barWidth;            // `Image2`
+    std::optional<std::string> downloaded;  // "已下载:…" (`Label1`)
+    std::optional<std::string> total;       // "文件共:…" (`Label2`)
+    std::optional<std::string> speed;       // "下载速度:…" (`Label3`)
+    std::optional<int> barWidth;            // the filled bar (`Image2`)
 };
 
 // Turns the download's notifications (work begin, work, work end) into panel changes, at

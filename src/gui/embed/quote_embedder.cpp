@@ -45,13 +45,14 @@ QuoteEmbedder::QuoteEmbedder(std::unique_ptr<WindowHost> host, MessageBox messag
 
 QuoteEmbedder::~QuoteEmbedder() { poller_.stop(); }
 
-void QuoteEmbedder::attach(QSplitter* splitter, QWidget* panel1, QWidget* panel2) {
-    panel1_ = panel1;
-    panel2_ = panel2;
-    if (splitter != nullptr) {
-        connect(splitter, &QSplitter::splitterMoved, this, &QuoteEmbedder::RzSplitter1MouseMove);
+void QuoteEmbedder::attach(QSplitter* quoteSplitter, QWidget* program1Panel,
+                           QWidget* program2Panel) {
+    program1Panel_ = program1Panel;
+    program2Panel_ = program2Panel;
+    if (quoteSplitter != nullptr) {
+        connect(quoteSplitter, &QSplitter::splitterMoved, this, &QuoteEmbedder::fitEmbeddedWindows);
     }
-    for (QWidget* panel : {panel1, panel2}) {
+    for (QWidget* panel : {program1Panel, program2Panel}) {
         if (panel != nullptr) panel->installEventFilter(this);
     }
 }
@@ -62,7 +63,7 @@ void QuoteEmbedder::openQuoteProgram2(const QString& path) { press(2, path); }
 
 void QuoteEmbedder::press(int n, const QString& path) {
     if (closed_) return;
-    QWidget* panel = n == 1 ? panel1_.data() : panel2_.data();
+    QWidget* panel = n == 1 ? program1Panel_.data() : program2Panel_.data();
     const WindowId panelId = nativeId(panel);
     // The panel's native window must exist on the server before another connection uses it.
     QGuiApplication::sync();
@@ -80,25 +81,26 @@ void QuoteEmbedder::press(int n, const QString& path) {
 }
 
 bool QuoteEmbedder::pollOnce() {
-    const ClientSize size = clientSize(panel1_);
-    return hosting_.pollMainWindow(nativeId(panel1_), size.width, size.height);
+    const ClientSize size = clientSize(program1Panel_);
+    return hosting_.pollMainWindow(nativeId(program1Panel_), size.width, size.height);
 }
 
 void QuoteEmbedder::poll() {
     if (closed_ || pollOnce()) poller_.stop();
 }
 
-void QuoteEmbedder::RzSplitter1MouseMove() {
+void QuoteEmbedder::fitEmbeddedWindows() {
     if (closed_) return;
-    const ClientSize size2 = clientSize(panel2_);
+    const ClientSize size2 = clientSize(program2Panel_);
     hosting_.fit(2, size2.width, size2.height);
-    const ClientSize size1 = clientSize(panel1_);
+    const ClientSize size1 = clientSize(program1Panel_);
     hosting_.fit(1, size1.width, size1.height);
 }
 
 bool QuoteEmbedder::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && (watched == panel1_ || watched == panel2_)) {
-        RzSplitter1MouseMove();
+    if (event->type() == QEvent::Resize &&
+        (watched == program1Panel_ || watched == program2Panel_)) {
+        fitEmbeddedWindows();
     }
     return QObject::eventFilter(watched, event);
 }

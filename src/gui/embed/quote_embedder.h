@@ -32,14 +32,14 @@ class QuoteEmbedder : public QObject {
 
     // Binds the split area and its two panels: the panels host the programs' windows, and the
     // embedded windows follow them whenever the bar moves or a panel changes size.
-    void attach(QSplitter* splitter, QWidget* panel1, QWidget* panel2);
+    void attach(QSplitter* quoteSplitter, QWidget* program1Panel, QWidget* program2Panel);
 
     // "打开行情软件1" / "打开行情软件2" with the text of the quote-program edits: starts the
     // program and hosts its window in the panel.
     void openQuoteProgram1(const QString& path);
     void openQuoteProgram2(const QString& path);
     // Both embedded windows take their panels' client sizes.
-    void RzSplitter1MouseMove();  // NOLINT(readability-identifier-naming): the form event's name
+    void fitEmbeddedWindows();
     // Close-time shutdown; called once from the main window's close.
     void shutdown();
 
@@ -58,8 +58,8 @@ class QuoteEmbedder : public QObject {
     std::unique_ptr<WindowHost> host_;
     QuoteHosting hosting_;
     MessageBox message_;
-    QPointer<QWidget> panel1_;
-    QPointer<QWidget> panel2_;
+    QPointer<QWidget> program1Panel_;
+    QPointer<QWidget> program2Panel_;
     QTimer poller_;
     bool closed_ = false;
 };

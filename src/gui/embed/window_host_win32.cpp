@@ -33,7 +33,7 @@ HWND hwnd(WindowId w) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t
 
 WindowId windowId(HWND w) { return static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(w)); }
 
-std::string className(HWND w) {
+std::string classOf(HWND w) {
     wchar_t buffer[256] = {};
     const int n = GetClassNameW(w, buffer, 256);
     return n > 0 ? utf8(std::wstring(buffer, static_cast<std::size_t>(n))) : std::string();
@@ -48,7 +48,7 @@ BOOL CALLBACK collectWindow(HWND w, LPARAM param) {
     auto* search = reinterpret_cast<Search*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(w, &owner);
-    if (owner == search->pid) search->out->push_back({windowId(w), className(w)});
+    if (owner == search->pid) search->out->push_back({windowId(w), classOf(w)});
     return TRUE;
 }
 
@@ -128,8 +128,8 @@ void Win32WindowHost::restore(WindowId window) {
 
 void Win32WindowHost::askClose(WindowId window) { PostMessageW(hwnd(window), WM_CLOSE, 0, 0); }
 
-WindowId Win32WindowHost::findByClass(const std::string& classname) {
-    return windowId(FindWindowW(wide(classname).c_str(), nullptr));
+WindowId Win32WindowHost::findByClass(const std::string& className) {
+    return windowId(FindWindowW(wide(className).c_str(), nullptr));
 }
 
 WindowId Win32WindowHost::findByTitle(const std::string& title, ProcessId pid) {

@@ -26,7 +26,7 @@ class Win32WindowHost : public WindowHost {
     void moveResize(WindowId window, int x, int y, int width, int height) override;
     void restore(WindowId window) override;
     void askClose(WindowId window) override;
-    WindowId findByClass(const std::string& classname) override;
+    WindowId findByClass(const std::string& className) override;
     WindowId findByTitle(const std::string& title, ProcessId pid) override;
     bool pressEnter(WindowId window, const std::string& buttonClass,
                     const std::string& buttonTitle) override;

@@ -140,7 +140,7 @@ std::vector<TopWindow> X11WindowHost::processWindows(ProcessId pid) {
     std::vector<TopWindow> out;
     if (pid <= 0) return out;
     for (Client& c : clients()) {
-        if (c.pid == static_cast<std::uint32_t>(pid)) out.push_back({c.window, c.classname});
+        if (c.pid == static_cast<std::uint32_t>(pid)) out.push_back({c.window, c.className});
     }
     return out;
 }
@@ -207,7 +207,7 @@ void X11WindowHost::collect(std::uint32_t parent, int depth, std::vector<Client>
         if (hasProperty(pid.get()) && xcb_get_property_value_length(pid.get()) >= 4) {
             c.pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(pid.get()));
         }
-        c.classname = classPart(propertyText(cls.get()));
+        c.className = classPart(propertyText(cls.get()));
         out.push_back(std::move(c));
     }
 }
@@ -316,9 +316,9 @@ void X11WindowHost::askClose(WindowId window) {
     xcb_flush(conn_);
 }
 
-WindowId X11WindowHost::findByClass(const std::string& classname) {
+WindowId X11WindowHost::findByClass(const std::string& className) {
     for (const Client& c : clients()) {
-        if (c.classname == classname) return c.window;
+        if (c.className == className) return c.window;
     }
     return 0;
 }

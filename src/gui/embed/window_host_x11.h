@@ -34,7 +34,7 @@ class X11WindowHost : public WindowHost {
     void moveResize(WindowId window, int x, int y, int width, int height) override;
     void restore(WindowId window) override;
     void askClose(WindowId window) override;
-    WindowId findByClass(const std::string& classname) override;
+    WindowId findByClass(const std::string& className) override;
     WindowId findByTitle(const std::string& title, ProcessId pid) override;
     bool pressEnter(WindowId window, const std::string& buttonClass,
                     const std::string& buttonTitle) override;
@@ -45,7 +45,7 @@ class X11WindowHost : public WindowHost {
     struct Client {
         std::uint32_t window = 0;
         std::uint32_t pid = 0;
-        std::string classname;
+        std::string className;
     };
 
     std::vector<Client> clients();

@@ -39,24 +39,24 @@ QLabel* text(QWidget* parent, const char* name, const QString& caption, QPoint a
 ProgressFrame::ProgressFrame(QWidget* parent) : QFrame(parent) {
     setObjectName("progressFrame1");
     resize(580, 308);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(rect());
+    panel = new QWidget(this);
+    panel->setObjectName("Panel1");
+    panel->setGeometry(rect());
 
-    Image3 = picture(Panel1, "Image3", ":/updater/images/background.png", Panel1->rect());
-    Image3->setScaledContents(true);
-    Image4 = picture(Panel1, "Image4", ":/updater/images/close.png", QRect(545, 0, 33, 33));
-    Image4->setCursor(Qt::PointingHandCursor);
-    Image4->installEventFilter(this);
-    Image1 = picture(Panel1, "Image1", ":/updater/images/track.png", QRect(19, 224, 543, 41));
-    Image2 = picture(Panel1, "Image2", ":/updater/images/bar.png", QRect(19, 224, 12, 41));
+    background = picture(panel, "Image3", ":/updater/images/background.png", panel->rect());
+    background->setScaledContents(true);
+    closePicture = picture(panel, "Image4", ":/updater/images/close.png", QRect(545, 0, 33, 33));
+    closePicture->setCursor(Qt::PointingHandCursor);
+    closePicture->installEventFilter(this);
+    track = picture(panel, "Image1", ":/updater/images/track.png", QRect(19, 224, 543, 41));
+    filledBar = picture(panel, "Image2", ":/updater/images/bar.png", QRect(19, 224, 12, 41));
 
-    Label1 = text(Panel1, "Label1", QStringLiteral("已下载:0M"), QPoint(56, 178));
-    Label2 = text(Panel1, "Label2", QStringLiteral("文件共:1.1MB"), QPoint(232, 178));
-    Label3 = text(Panel1, "Label3", QStringLiteral("下载速度:260kb/s"), QPoint(416, 178));
-    Label4 = text(Panel1, "Label4", QString(), QPoint(19, 272));
-    Label4->setGeometry(19, 272, 543, 20);
-    Label4->setWordWrap(false);
+    downloadedText = text(panel, "Label1", QStringLiteral("已下载:0M"), QPoint(56, 178));
+    totalText = text(panel, "Label2", QStringLiteral("文件共:1.1MB"), QPoint(232, 178));
+    speedText = text(panel, "Label3", QStringLiteral("下载速度:260kb/s"), QPoint(416, 178));
+    reasonText = text(panel, "Label4", QString(), QPoint(19, 272));
+    reasonText->setGeometry(19, 272, 543, 20);
+    reasonText->setWordWrap(false);
 }
 
 void ProgressFrame::setPosition(int v) {
@@ -66,24 +66,24 @@ void ProgressFrame::setPosition(int v) {
 
 void ProgressFrame::setBarWidth(int w) {
     // The percentage can pass 100 through whole-number steps; the bar stops at the track's end.
-    Image2->resize(std::clamp(w, 0, Image1->width()), Image2->height());
+    filledBar->resize(std::clamp(w, 0, track->width()), filledBar->height());
 }
 
 void ProgressFrame::apply(const ProgressView& view) {
-    if (view.yixiazai) setYixiazai(QString::fromStdString(*view.yixiazai));
-    if (view.zongdaxiao) setZongdaxiao(QString::fromStdString(*view.zongdaxiao));
-    if (view.sudu) setSudu(QString::fromStdString(*view.sudu));
+    if (view.downloaded) setDownloaded(QString::fromStdString(*view.downloaded));
+    if (view.total) setTotal(QString::fromStdString(*view.total));
+    if (view.speed) setSpeed(QString::fromStdString(*view.speed));
     if (view.barWidth) setBarWidth(*view.barWidth);
-    for (QLabel* l : {Label1, Label2, Label3}) l->adjustSize();
+    for (QLabel* l : {downloadedText, totalText, speedText}) l->adjustSize();
 }
 
 void ProgressFrame::showReason(const QString& reason) {
-    Label4->setText(reason);
-    Label4->setToolTip(reason);
+    reasonText->setText(reason);
+    reasonText->setToolTip(reason);
 }
 
 bool ProgressFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image4 && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == closePicture && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit closeClicked();
         return true;

@@ -23,27 +23,25 @@ class ProgressFrame : public QFrame {
     void setMin(int v) { bar_.setMin(v); }
     int position() const { return bar_.position(); }
     void setPosition(int v);
-    void setYixiazai(const QString& s) { Label1->setText(s); }
-    void setZongdaxiao(const QString& s) { Label2->setText(s); }
-    void setSudu(const QString& s) { Label3->setText(s); }
+    void setDownloaded(const QString& s) { downloadedText->setText(s); }
+    void setTotal(const QString& s) { totalText->setText(s); }
+    void setSpeed(const QString& s) { speedText->setText(s); }
 
     // Applies what the download's notifications computed.
     void apply(const ProgressView& view);
     // Shows why the update stopped, in one line under the bar.
     void showReason(const QString& reason);
 
-    // Named as the form's controls (their object names).
-    // NOLINTBEGIN(readability-identifier-naming)
-    QWidget* Panel1;
-    QLabel* Image3;  // background
-    QLabel* Image4;  // close picture
-    QLabel* Image1;  // track
-    QLabel* Image2;  // filled bar
-    QLabel* Label1;  // downloaded
-    QLabel* Label2;  // total
-    QLabel* Label3;  // speed
-    QLabel* Label4;  // failure reason
-                     // NOLINTEND(readability-identifier-naming)
+    // The panel's parts; their object names (`Panel1`, `Image1`…, `Label1`…) stay as the form's.
+    QWidget* panel;          // Panel1
+    QLabel* background;      // Image3
+    QLabel* closePicture;    // Image4
+    QLabel* track;           // Image1
+    QLabel* filledBar;       // Image2
+    QLabel* downloadedText;  // Label1
+    QLabel* totalText;       // Label2
+    QLabel* speedText;       // Label3
+    QLabel* reasonText;      // Label4: why the update stopped
 
   signals:
     void closeClicked();

@@ -23,11 +23,11 @@ UpdateWindow::UpdateWindow(UpdateJobOptions options,
     f.setPointSize(8);
     setFont(f);
     setFixedSize(580, 309);
-    progressFrame1 = new ProgressFrame(this);
-    progressFrame1->setGeometry(rect());
-    progressFrame1->Panel1->setGeometry(progressFrame1->rect());
-    progressFrame1->Image3->setGeometry(progressFrame1->rect());
-    connect(progressFrame1, &ProgressFrame::closeClicked, this, &UpdateWindow::cancelAndQuit);
+    progress = new ProgressFrame(this);
+    progress->setGeometry(rect());
+    progress->panel->setGeometry(progress->rect());
+    progress->background->setGeometry(progress->rect());
+    connect(progress, &ProgressFrame::closeClicked, this, &UpdateWindow::cancelAndQuit);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
@@ -52,7 +52,7 @@ void UpdateWindow::startUpdate() {
         QMetaObject::invokeMethod(
             this,
             [this, v, repaintNow] {
-                progressFrame1->apply(v);
+                progress->apply(v);
                 if (repaintNow) repaint();
             },
             Qt::QueuedConnection);
@@ -81,7 +81,7 @@ void UpdateWindow::finish(const UpdateResult& result) {
             QCoreApplication::quit();
             break;
         case UpdateOutcome::Failed:
-            progressFrame1->showReason(QString::fromStdString(result.reason));
+            progress->showReason(QString::fromStdString(result.reason));
             break;
         case UpdateOutcome::Aborted:
             break;

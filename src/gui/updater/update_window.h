@@ -14,7 +14,7 @@ namespace vantrell {
 
 class ProgressFrame;
 
-// The updater's one window: borderless, 580 x 309, centred, showing `progressFrame1`. At its
+// The updater's one window: borderless, 580 x 309, centred, showing the progress panel. At its
 // first showing it runs the update on its own thread; every change of the panel is applied
 // on the window's thread. The close picture ends the program at any time.
 class UpdateWindow : public QWidget {
@@ -27,7 +27,7 @@ class UpdateWindow : public QWidget {
                           QWidget* parent = nullptr);
     ~UpdateWindow() override;
 
-    ProgressFrame* progressFrame1;
+    ProgressFrame* progress;
 
     // Whether the update thread has ended.
     bool updateFinished() const { return finished_.load(); }

@@ -51,15 +51,15 @@ MainWindow::MainWindow(SettingsStore& settings, MonitorModel& model, QWidget* pa
         insertWindowPage(pageControl_, p.id, page);
         buildPage(p.id, page);
     }
-    weblogin_ = findChild<QWebEngineView*>(control::kLoginBrowser);
-    webcjrl_ = findChild<QWebEngineView*>(control::kCalendarBrowser);
-    memo_ = findChild<QPlainTextEdit*>(control::kLogMemo);
+    loginBrowser_ = findChild<QWebEngineView*>(control::kLoginBrowser);
+    calendarBrowser_ = findChild<QWebEngineView*>(control::kCalendarBrowser);
+    logView_ = findChild<QPlainTextEdit*>(control::kLogMemo);
 
     modelView_ = new ModelView(model_, settings_, this);
     settingsTab_ = new SettingsTab(
         this, settings_, model_, *this,
-        {[this] { refreshModel(); }, [this](const QString& url) { navigate(weblogin_, url); },
-         [this](const QString& url) { navigate(webcjrl_, url); }});
+        {[this] { refreshModel(); }, [this](const QString& url) { navigate(loginBrowser_, url); },
+         [this](const QString& url) { navigate(calendarBrowser_, url); }});
 
     showPage(WindowPage::Settings);
     // Normal size 1360×758 centred on the screen; the window opens maximised.
@@ -92,7 +92,7 @@ void MainWindow::showPage(WindowPage id) {
         pageControl_->setCurrentWidget(page);
 }
 
-void MainWindow::FormCreate() {
+void MainWindow::loadSettings() {
     if (created_) return;
     created_ = true;
     maskFloatingPointExceptions();
@@ -106,40 +106,40 @@ void MainWindow::FormCreate() {
     refreshModel();
 }
 
-void MainWindow::FormShow() {
-    if (!onFormShow) return;
+void MainWindow::handleFirstShow() {
+    if (!onFirstShow) return;
     try {
-        onFormShow();
+        onFirstShow();
     } catch (const std::exception& e) {
         MessageDialog::error(this, QString::fromUtf8(e.what()));
     }
 }
 
-void MainWindow::FormClose() {
+void MainWindow::handleClose() {
     if (closed_) return;
     closed_ = true;
-    if (onFormClose) {
+    if (onClose) {
         try {
-            onFormClose();
+            onClose();
         } catch (const std::exception& e) {
             log(e.what());
         }
     }
-    delete weblogin_;
-    weblogin_ = nullptr;
-    delete webcjrl_;
-    webcjrl_ = nullptr;
+    delete loginBrowser_;
+    loginBrowser_ = nullptr;
+    delete calendarBrowser_;
+    calendarBrowser_ = nullptr;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_) return;
     shown_ = true;
-    FormShow();
+    handleFirstShow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    FormClose();
+    handleClose();
     event->accept();
 }
 
@@ -172,8 +172,8 @@ void MainWindow::log(const std::string& logstr) {
 void MainWindow::appendLog(const QString& line) {
     // From the close on the log page is no longer seen: its last lines go to standard error too.
     if (closed_) std::fprintf(stderr, "%s\n", line.toUtf8().constData());
-    memo_->appendPlainText(line);
-    memo_->verticalScrollBar()->setValue(memo_->verticalScrollBar()->maximum());
+    logView_->appendPlainText(line);
+    logView_->verticalScrollBar()->setValue(logView_->verticalScrollBar()->maximum());
 }
 
 void MainWindow::refreshModel() { modelView_->refresh(); }

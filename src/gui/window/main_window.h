@@ -27,8 +27,8 @@ class SettingsTab;
 // is open), the settings tab's handlers, the view of the monitor model and the log page.
 //
 // Life cycle: the constructor builds every control; the owner then sets the hooks and calls
-// FormCreate() once (settings load, browsers navigated) before showing the window. The first
-// show runs FormShow(), closing runs FormClose().
+// loadSettings() once (settings load, browsers navigated) before showing the window. The first
+// show runs handleFirstShow(), closing runs handleClose().
 class MainWindow : public QMainWindow, public Logger {
     Q_OBJECT
   public:
@@ -38,14 +38,15 @@ class MainWindow : public QMainWindow, public Logger {
     // Settings page active, window size, settings loaded in the start-up order and the two
     // browsers navigated. An error (a malformed flag string) goes to the standard error box
     // and skips the rest of the load; the window still opens. Runs once.
-    void FormCreate();  // NOLINT(readability-identifier-naming): the form event's name
-    // Runs onFormShow once; an error goes to the standard error box.
-    void FormShow();  // NOLINT(readability-identifier-naming): the form event's name
-    // Runs onFormClose, then releases both browsers.
-    void FormClose();  // NOLINT(readability-identifier-naming): the form event's name
+    void loadSettings();
+    // Runs onFirstShow; an error goes to the standard error box. The first show calls it.
+    void handleFirstShow();
+    // Runs onClose once (an error goes to the log), then releases both browsers.
+    void handleClose();
 
-    std::function<void()> onFormShow;
-    std::function<void()> onFormClose;
+    // Hooks of the owner: at the window's first show, and at its close.
+    std::function<void()> onFirstShow;
+    std::function<void()> onClose;
 
     // The log page's one writer: "yyyy-mm-dd hh:nn:ss=>text" appended at the bottom. Safe from
     // any thread (other threads' lines are handed to the main thread). From the close on, when
@@ -57,11 +58,11 @@ class MainWindow : public QMainWindow, public Logger {
 
     SettingsStore& settings() { return settings_; }
     MonitorModel& model() { return model_; }
-    QWebEngineView* weblogin() const { return weblogin_; }
-    QWebEngineView* webcjrl() const { return webcjrl_; }
+    QWebEngineView* loginBrowser() const { return loginBrowser_; }
+    QWebEngineView* calendarBrowser() const { return calendarBrowser_; }
     QTabWidget* pageControl() const { return pageControl_; }
     QSplitter* splitter() const;
-    QPlainTextEdit* memo() const { return memo_; }
+    QPlainTextEdit* logView() const { return logView_; }
     // A button by object name ("Button1", "Button7", "Button8", "Button9" ...); nullptr if none.
     QPushButton* button(const char* objectName) const;
     ModelView& modelView() { return *modelView_; }
@@ -86,9 +87,9 @@ class MainWindow : public QMainWindow, public Logger {
     SettingsStore& settings_;
     MonitorModel& model_;
     QTabWidget* pageControl_ = nullptr;
-    QWebEngineView* weblogin_ = nullptr;
-    QWebEngineView* webcjrl_ = nullptr;
-    QPlainTextEdit* memo_ = nullptr;
+    QWebEngineView* loginBrowser_ = nullptr;
+    QWebEngineView* calendarBrowser_ = nullptr;
+    QPlainTextEdit* logView_ = nullptr;
     ModelView* modelView_ = nullptr;
     SettingsTab* settingsTab_ = nullptr;
     bool created_ = false;

@@ -74,7 +74,7 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
                      [this, program2] { embedder_->openQuoteProgram2(program2->text()); });
 
     if (!options_.installDir.empty()) {
-        form.onFormShow = [this, &settings] {
+        form.onFirstShow = [this, &settings] {
             if (options_.packageManaged) {
                 form_->log("更新由软件包管理器负责，不检查更新");
                 return;
@@ -91,7 +91,7 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
                 runtime_->closingFlag());
         };
     }
-    form.onFormClose = [this] {
+    form.onClose = [this] {
         closeOutputs();
         embedder_->shutdown();
     };
@@ -112,7 +112,7 @@ MonitorApp::~MonitorApp() {
 }
 
 void MonitorApp::show() {
-    form_->FormCreate();
+    form_->loadSettings();
     form_->showMaximized();
 }
 

@@ -49,15 +49,16 @@ void buildProfitBox(QWidget* page) {
     addFigures(g, {
                       {nullptr, nullptr, {}, Figure::TotalProfit, {18, 9}},
                       {nullptr, nullptr, {}, Figure::OpeningEquity, {142, 11}},
-                      {nullptr, nullptr, {}, Figure::RiskRate, {142, 29}},
-                      {nullptr, nullptr, {}, Figure::RiskMargin, {142, 46}},
+                      {nullptr, nullptr, {}, Figure::RiskMargin, {142, 29}},
+                      {nullptr, nullptr, {}, Figure::RiskRate, {142, 46}},
                       {nullptr, nullptr, {}, Figure::ClosedProfit, {5, 46}},
                       {nullptr, nullptr, {}, Figure::FloatingProfit, {68, 46}},
                   });
     g->findChild<QLabel*>(figureName(Figure::TotalProfit))->setToolTip("总盈亏");
     g->findChild<QLabel*>(figureName(Figure::OpeningEquity))->setToolTip("期初权益");
-    g->findChild<QLabel*>(figureName(Figure::RiskRate))->setToolTip("风险保证金");
-    g->findChild<QLabel*>(figureName(Figure::RiskMargin))->setToolTip("风险率");
+    // The tips name what the labels show, crosswise to their object names (see Figure).
+    g->findChild<QLabel*>(figureName(Figure::RiskMargin))->setToolTip("风险保证金");
+    g->findChild<QLabel*>(figureName(Figure::RiskRate))->setToolTip("风险率");
 }
 
 void buildPointValueBox(QWidget* page) {

@@ -22,7 +22,7 @@ namespace vantrell {
 SessionController::SessionController(MainWindow& form, SettingsStore& settings,
                                      MonitorRuntime& runtime)
     : form_(form), settings_(settings), runtime_(runtime) {
-    auto* store = form_.weblogin()->page()->profile()->cookieStore();
+    auto* store = form_.loginBrowser()->page()->profile()->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &SessionController::onCookieAdded);
     connect(store, &QWebEngineCookieStore::cookieRemoved, this,
             &SessionController::onCookieRemoved);
@@ -45,7 +45,7 @@ void SessionController::onCookieRemoved(const QNetworkCookie& c) {
 }
 
 void SessionController::cookieText(const std::function<void(std::string)>& done) {
-    QWebEngineView* view = form_.weblogin();
+    QWebEngineView* view = form_.loginBrowser();
     const std::string host = view->url().host().toStdString();
     view->page()->runJavaScript(QStringLiteral("document.cookie"),
                                 [this, host, done](const QVariant& v) {
@@ -62,7 +62,7 @@ void SessionController::applyLoginAddress() {
         form_.log(e.what());
     }
     runtime_.setLoginUrl(url);
-    form_.weblogin()->setUrl(QUrl(QString::fromStdString(url)));
+    form_.loginBrowser()->setUrl(QUrl(QString::fromStdString(url)));
 }
 
 void SessionController::setStartControlsEnabled(bool enabled) {

@@ -24,7 +24,7 @@ class AlarmEvents : public ::testing::Test {
 };
 
 TEST_F(AlarmEvents, TheHighLowAlarmRepeatsWhileItHoldsAndEndsWhenItStops) {
-    rig.settings.setAlarmOn(AlarmSwitch::Dzbbaojing, true);
+    rig.settings.setAlarmOn(AlarmSwitch::HighLow, true);
     rig.settings.set("dzbjingbao", "5");
     showQuote(env, {"3894", "3898", "3900", "3000", ""});
     showQuote(env, {"3894", "3898", "3900", "3000", ""});
@@ -42,7 +42,7 @@ TEST_F(AlarmEvents, TheHighLowAlarmRepeatsWhileItHoldsAndEndsWhenItStops) {
 }
 
 TEST_F(AlarmEvents, SwitchingTheAlarmOffEndsBothEpisodes) {
-    rig.settings.setAlarmOn(AlarmSwitch::Dzbbaojing, false);
+    rig.settings.setAlarmOn(AlarmSwitch::HighLow, false);
     showQuote(env, {"3894", "3898", "3900", "3896", ""});
     EXPECT_TRUE(sink.events.empty());
     EXPECT_EQ(sink.ended, (std::vector<std::string>{"gaodian", "didian"}));

@@ -35,7 +35,7 @@ TEST_P(ColorRules, CellStyle) {
     settings.set("chicangyujing", "10");
     settings.set("ipyujing", "泰安");
     settings.set("mobileip", "10.0.0.172");
-    settings.setAlarmOn(AlarmSwitch::Ipyujing, c.ipSwitch);
+    settings.setAlarmOn(AlarmSwitch::IpWarning, c.ipSwitch);
     const CellStyle got = cellStyle(c.list, ListRow{"1", c.subItems}, c.column, settings);
     EXPECT_EQ(got, c.expected) << c.what;
 }

@@ -46,18 +46,18 @@ TEST_F(SettingsFormTest, TheLargeFundsLevelIsWrittenAndHandedOnAtEachChange) {
 }
 
 TEST_F(SettingsFormTest, FlagStringsAreRewrittenWhenABoxChanges) {
-    EXPECT_FALSE(store_.alarmOn(AlarmSwitch::Dzbbaojing));
-    form_.alarmSwitched(AlarmSwitch::Dzbbaojing, false);  // already off: nothing written
+    EXPECT_FALSE(store_.alarmOn(AlarmSwitch::HighLow));
+    form_.alarmSwitched(AlarmSwitch::HighLow, false);  // already off: nothing written
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "config.ini"));
-    form_.alarmSwitched(AlarmSwitch::Chicang, true);
+    form_.alarmSwitched(AlarmSwitch::Positions, true);
     EXPECT_EQ(stored("setyujing"), "000100");
-    EXPECT_TRUE(store_.alarmOn(AlarmSwitch::Chicang));
-    form_.smsSwitched(SmsSwitch::Chicangmingxi, true);
-    form_.smsSwitched(SmsSwitch::Dazijin, true);
+    EXPECT_TRUE(store_.alarmOn(AlarmSwitch::Positions));
+    form_.smsSwitched(SmsSwitch::PositionDetails, true);
+    form_.smsSwitched(SmsSwitch::LargeFunds, true);
     EXPECT_EQ(stored("setsms"), "1001");
-    form_.smsSwitched(SmsSwitch::Chicangmingxi, false);
+    form_.smsSwitched(SmsSwitch::PositionDetails, false);
     EXPECT_EQ(stored("setsms"), "0001");
-    EXPECT_FALSE(store_.smsOn(SmsSwitch::Chicangmingxi));
+    EXPECT_FALSE(store_.smsOn(SmsSwitch::PositionDetails));
 }
 
 TEST_F(SettingsFormTest, ApplyingThePhoneWritesTheJoinedNumbersAndTheSignature) {
@@ -71,8 +71,8 @@ TEST_F(SettingsFormTest, ApplyingThePhoneWritesTheJoinedNumbersAndTheSignature) 
 
 TEST_F(SettingsFormTest, AFailedWriteIsLoggedAndTheSwitchStaysInForce) {
     std::filesystem::remove_all(dir_.path());  // the folder of config.ini is gone
-    form_.alarmSwitched(AlarmSwitch::Dzbbaojing, true);
-    EXPECT_TRUE(store_.alarmOn(AlarmSwitch::Dzbbaojing));
+    form_.alarmSwitched(AlarmSwitch::HighLow, true);
+    EXPECT_TRUE(store_.alarmOn(AlarmSwitch::HighLow));
     EXPECT_EQ(logger_.lines().size(), 1u);
 }
 

@@ -229,7 +229,7 @@ TEST_F(SettingsStoreTest, ConcurrentReadersAndWritersSeeWholeValues) {
         for (int i = 0; i < 2000; ++i) {
             const std::string v = store.get("dzbjingbao");
             if (v != "5" && v != "1111111111" && v != "2222222222") torn = true;
-            store.setAlarmOn(AlarmSwitch::Chicang, i % 2 == 0);
+            store.setAlarmOn(AlarmSwitch::Positions, i % 2 == 0);
             (void)store.alarmFlags();
         }
     });
@@ -305,8 +305,8 @@ TEST_F(SettingsStoreTest, TwoSaversTogetherLoseNoKey) {
 TEST_F(SettingsStoreTest, SwitchFlagsFollowTheSwitches) {
     SettingsStore store(file_);
     EXPECT_EQ(store.alarmFlags(), "111111");
-    store.setAlarmOn(AlarmSwitch::Chicang, false);
-    store.setSmsOn(SmsSwitch::Meidianjiazhi, false);
+    store.setAlarmOn(AlarmSwitch::Positions, false);
+    store.setSmsOn(SmsSwitch::PointValue, false);
     EXPECT_EQ(store.alarmFlags(), "111011");
     EXPECT_EQ(store.smsFlags(), "1011");
 }

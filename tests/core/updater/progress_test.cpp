@@ -75,8 +75,8 @@ TEST_F(ProgressMeterTest, RefreshesEvery800MsOrInTheSameTick) {
     ProgressMeter m;
     m.start();
     const ProgressView begin = m.workBegin(1000000);
-    EXPECT_EQ(begin.zongdaxiao, "文件共:977 KB");
-    EXPECT_FALSE(begin.yixiazai);
+    EXPECT_EQ(begin.total, "文件共:977 KB");
+    EXPECT_FALSE(begin.downloaded);
 
     advance(300);
     EXPECT_FALSE(m.work(100000));
@@ -85,19 +85,19 @@ TEST_F(ProgressMeterTest, RefreshesEvery800MsOrInTheSameTick) {
     advance(200);  // 800 ms after the start
     auto v = m.work(123456);
     ASSERT_TRUE(v);
-    EXPECT_EQ(v->yixiazai, "已下载:121 KB");
-    EXPECT_EQ(v->sudu, "下载速度:154.32kb/s");  // 123456 bytes in 800 ms
+    EXPECT_EQ(v->downloaded, "已下载:121 KB");
+    EXPECT_EQ(v->speed, "下载速度:154.32kb/s");  // 123456 bytes in 800 ms
     EXPECT_EQ(v->barWidth, 65);
 
     // Still the same tick: refreshed, with an elapsed time of 0 taken as 1 ms.
     v = m.work(124456);
     ASSERT_TRUE(v);
-    EXPECT_EQ(v->sudu, "下载速度:1000.00kb/s");
+    EXPECT_EQ(v->speed, "下载速度:1000.00kb/s");
 
     advance(1000);
     v = m.work(624456);
     ASSERT_TRUE(v);
-    EXPECT_EQ(v->sudu, "下载速度:500.00kb/s");
+    EXPECT_EQ(v->speed, "下载速度:500.00kb/s");
     EXPECT_EQ(v->barWidth, 336);  // 62 %
 
     EXPECT_EQ(m.workEnd().barWidth, 543);
@@ -115,7 +115,7 @@ TEST_F(ProgressMeterTest, TickGoingBackwardsChangesNothing) {
 TEST_F(ProgressMeterTest, TotalTooSmallForAStepKeepsTheBarEmptyThenFull) {
     ProgressMeter m;
     m.start();
-    EXPECT_EQ(m.workBegin(0).zongdaxiao, "文件共:0 KB");
+    EXPECT_EQ(m.workBegin(0).total, "文件共:0 KB");
     advance(800);
     auto v = m.work(40);
     ASSERT_TRUE(v);

@@ -137,7 +137,7 @@ class ChartsDayE2E : public QObject {
         rig_ = std::make_unique<e2e::WindowRig>(
             *settings_, model_, sound_,
             Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)});
-        rig_->form().FormCreate();
+        rig_->form().loadSettings();
         rig_->form().setGeometry(0, 0, 1360, 900);
         rig_->form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&rig_->form()));

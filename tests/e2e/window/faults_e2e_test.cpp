@@ -104,7 +104,7 @@ class FaultsE2E : public QObject {
     Q_OBJECT
 
   private:
-    std::string memoText() const { return form_->memo()->toPlainText().toStdString(); }
+    std::string memoText() const { return form_->logView()->toPlainText().toStdString(); }
     std::size_t memoCount(const std::string& text) const {
         std::size_t n = 0;
         const std::string memo = memoText();
@@ -212,7 +212,7 @@ class FaultsE2E : public QObject {
                                                 Timeouts::both(kUiTimeout));
         form_ = &rig_->form();
         runtime_ = &rig_->runtime();
-        form_->FormCreate();
+        form_->loadSettings();
         form_->setGeometry(0, 0, 1360, 758);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -261,7 +261,7 @@ class FaultsE2E : public QObject {
     }
 
     void monitorStarts() {
-        form_->memo()->clear();
+        form_->logView()->clear();
         runtime_->setLoginUrl("http://" + sim_->host() + "/member/logon.jsp");
         bool failed = false;
         runtime_->start(sim_->login(), [&] { failed = true; });
@@ -304,7 +304,7 @@ class FaultsE2E : public QObject {
         const int n = ++caseNo_;
         sim_->post("/sim/requests/clear", "{}");
         QTest::qWait(300);
-        form_->memo()->clear();
+        form_->logView()->clear();
         const auto before = pollCounts();
         watch_->reset();
 
@@ -367,7 +367,7 @@ class FaultsE2E : public QObject {
     void staleFiguresAreShownInTheCaption() {
         const QString caption = form_->windowTitle();
         QVERIFY(!caption.contains("数据已停止更新"));
-        form_->memo()->clear();
+        form_->logView()->clear();
         watch_->reset();
         fault("*", "hang");
         const bool told = QTest::qWaitFor(

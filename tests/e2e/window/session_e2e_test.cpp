@@ -92,7 +92,7 @@ class SessionE2E : public QObject {
     QVariant js(const QString& script) {
         bool done = false;
         QVariant out;
-        form_->weblogin()->page()->runJavaScript(script, [&](const QVariant& v) {
+        form_->loginBrowser()->page()->runJavaScript(script, [&](const QVariant& v) {
             out = v;
             done = true;
         });
@@ -100,9 +100,9 @@ class SessionE2E : public QObject {
         return out;
     }
     bool pageLoaded(const QString& path) const {
-        return loaded_ && form_->weblogin()->url().path() == path;
+        return loaded_ && form_->loginBrowser()->url().path() == path;
     }
-    std::string memoText() const { return form_->memo()->toPlainText().toStdString(); }
+    std::string memoText() const { return form_->logView()->toPlainText().toStdString(); }
     void pressStart() {
         form_->pageControl()->setCurrentIndex(1);
         QTest::mouseClick(form_->button("Button1"), Qt::LeftButton);
@@ -148,11 +148,11 @@ class SessionE2E : public QObject {
             Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)});
         form_ = &rig_->form();
         // A session cookie of an earlier run on this address must not count as signed in.
-        form_->weblogin()->page()->profile()->cookieStore()->deleteAllCookies();
-        connect(form_->weblogin(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
-        connect(form_->weblogin(), &QWebEngineView::loadFinished,
+        form_->loginBrowser()->page()->profile()->cookieStore()->deleteAllCookies();
+        connect(form_->loginBrowser(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
+        connect(form_->loginBrowser(), &QWebEngineView::loadFinished,
                 [this](bool ok) { loaded_ = ok; });
-        form_->FormCreate();
+        form_->loadSettings();
         form_->setGeometry(0, 0, 1360, 758);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_));
@@ -173,19 +173,19 @@ class SessionE2E : public QObject {
         QTest::mouseClick(form_->button("Button9"), Qt::LeftButton);
         QCOMPARE(SettingsStore(settings_->file()).get("loginurl"), address);
         QVERIFY2(QTest::qWaitFor([&] { return pageLoaded("/member/logon.jsp"); }, 20000),
-                 qPrintable(form_->weblogin()->url().toString()));
-        QCOMPARE(form_->weblogin()->url().toString().toStdString(), address);
+                 qPrintable(form_->loginBrowser()->url().toString()));
+        QCOMPARE(form_->loginBrowser()->url().toString().toStdString(), address);
         // The polls going to this host is shown by signInThroughThePageAndStart.
     }
 
     void startBeforeSignInAsksToSignIn() {
         QVERIFY2(QTest::qWaitFor([&] { return pageLoaded("/member/logon.jsp"); }, 20000),
-                 qPrintable(form_->weblogin()->url().toString()));
+                 qPrintable(form_->loginBrowser()->url().toString()));
         QVERIFY2(js("document.title").toString() == QStringLiteral("会员管理系统登录"),
                  qPrintable(js("document.documentElement.outerHTML").toString() +
                             QString::fromStdString(sim_->getJson("/sim/requests").dump())));
         MessageDialog::takeShown();
-        form_->memo()->clear();
+        form_->logView()->clear();
 
         pressStart();
         // Off at the press, before the cookie arrives; a second press is ignored.
@@ -221,14 +221,14 @@ class SessionE2E : public QObject {
            "document.getElementById('logonForm').submit(); 1");
         QVERIFY2(
             QTest::qWaitFor([&] { return pageLoaded("/member/common/surface/index.jsp"); }, 20000),
-            qPrintable(form_->weblogin()->url().toString()));
+            qPrintable(form_->loginBrowser()->url().toString()));
         const std::string aid = js("AUsessionId").toString().toStdString();
         QVERIFY(!aid.empty());
         // The session cookie is HttpOnly: the page's scripts do not see it.
         QVERIFY(js("document.cookie").toString().contains("DWRSESSIONID"));
         QVERIFY(!js("document.cookie").toString().contains("JSESSIONID"));
         sim_->post("/sim/requests/clear", "{}");
-        form_->memo()->clear();
+        form_->logView()->clear();
         MessageDialog::takeShown();
 
         pressStart();

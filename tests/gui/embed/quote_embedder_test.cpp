@@ -140,7 +140,7 @@ class QuoteEmbedderTest : public QObject {
     QSize panelSize(QWidget* panel) { return panel->size() * panel->devicePixelRatio(); }
     TopWindow findWindow(ProcessId pid, const std::string& cls) {
         for (const TopWindow& w : lookup_->processWindows(pid)) {
-            if (w.classname == cls) return w;
+            if (w.className == cls) return w;
         }
         return {};
     }
@@ -309,7 +309,7 @@ class QuoteEmbedderTest : public QObject {
                                              "--color 1d3557 --size 500x240 "
                                              "MetaQuotes::MetaTrader::4.00"));
         embedder_->openQuoteProgram2(program("行情 2", "--color 2a9d8f Splash MAINWND_WX"));
-        embedder_->RzSplitter1MouseMove();
+        embedder_->fitEmbeddedWindows();
         Probe probe;
         QTRY_COMPARE(probe.size(embedder_->hosting().program(1).embedded),
                      panelSize(window_->panel1));

@@ -80,7 +80,7 @@ class UpdateWindowTest : public QObject {
     // Clicks the close picture: the program ends and the update thread stops as aborted.
     static void clickCloseAndExpectAborted(UpdateWindow& form) {
         QTimer::singleShot(0, &form,
-                           [&] { QTest::mouseClick(form.progressFrame1->Image4, Qt::LeftButton); });
+                           [&] { QTest::mouseClick(form.progress->closePicture, Qt::LeftButton); });
         QTimer watchdog;
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -106,21 +106,21 @@ class UpdateWindowTest : public QObject {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY((form.geometry().center() - screen.center()).manhattanLength() <= 2);
 
-        ProgressFrame* f = form.progressFrame1;
+        ProgressFrame* f = form.progress;
         QCOMPARE(f->objectName(), QStringLiteral("progressFrame1"));
         QCOMPARE(f->geometry(), form.rect());
-        QCOMPARE(f->Image3->geometry(), f->Panel1->rect());
-        QCOMPARE(f->Image4->geometry(), QRect(545, 0, 33, 33));
-        QCOMPARE(f->Image1->geometry(), QRect(19, 224, 543, 41));
-        QCOMPARE(f->Image2->geometry(), QRect(19, 224, 12, 41));
-        QVERIFY(!f->Image1->pixmap().isNull());
+        QCOMPARE(f->background->geometry(), f->panel->rect());
+        QCOMPARE(f->closePicture->geometry(), QRect(545, 0, 33, 33));
+        QCOMPARE(f->track->geometry(), QRect(19, 224, 543, 41));
+        QCOMPARE(f->filledBar->geometry(), QRect(19, 224, 12, 41));
+        QVERIFY(!f->track->pixmap().isNull());
         const struct {
             QLabel* label;
             QPoint at;
             const char* text;
-        } labels[] = {{f->Label1, {56, 178}, "已下载:0M"},
-                      {f->Label2, {232, 178}, "文件共:1.1MB"},
-                      {f->Label3, {416, 178}, "下载速度:260kb/s"}};
+        } labels[] = {{f->downloadedText, {56, 178}, "已下载:0M"},
+                      {f->totalText, {232, 178}, "文件共:1.1MB"},
+                      {f->speedText, {416, 178}, "下载速度:260kb/s"}};
         for (const auto& l : labels) {
             QCOMPARE(l.label->pos(), l.at);
             QCOMPARE(l.label->text(), QString::fromUtf8(l.text));
@@ -130,9 +130,9 @@ class UpdateWindowTest : public QObject {
 
         f->setMax(1000000);
         f->setPosition(123456);
-        QCOMPARE(f->Image2->width(), 65);
+        QCOMPARE(f->filledBar->width(), 65);
         f->setPosition(1000000 * 3);  // past 100 %: the bar ends with the track
-        QCOMPARE(f->Image2->width(), 543);
+        QCOMPARE(f->filledBar->width(), 543);
     }
 
     void failureReasonIsShownAndLogged() {
@@ -143,7 +143,7 @@ class UpdateWindowTest : public QObject {
         o.manifest = Timeouts::both(std::chrono::milliseconds(2000));
         UpdateWindow form(o);
         form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(form.progressFrame1->Label4->text().startsWith("升级失败"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(form.progress->reasonText->text().startsWith("升级失败"), 5000);
         QVERIFY(form.isVisible());
         // To look at the window: VANTRELL_SCREENSHOT=file.png
         if (qEnvironmentVariableIsSet("VANTRELL_SCREENSHOT"))
@@ -163,7 +163,7 @@ class UpdateWindowTest : public QObject {
         UpdateWindow form(o, [&](const fs::path&) { started = true; });
         form.show();
         // The total is shown once the download has begun.
-        QTRY_COMPARE_WITH_TIMEOUT(form.progressFrame1->Label2->text(),
+        QTRY_COMPARE_WITH_TIMEOUT(form.progress->totalText->text(),
                                   QStringLiteral("文件共:1.00 MB"), 5000);
         QVERIFY(!form.updateFinished());
 

@@ -137,7 +137,7 @@ void MainWindowTest::start() {
                                              "config.ini");
     model_ = std::make_unique<MonitorModel>();
     form_ = std::make_unique<MainWindow>(*store_, *model_);
-    form_->FormCreate();
+    form_->loadSettings();
 }
 
 std::string MainWindowTest::fileText() const {
@@ -164,8 +164,10 @@ void MainWindowTest::windowAndPages() {
         QCOMPARE(pages->tabText(i), captions[i]);
     }
     QCOMPARE(pages->currentIndex(), 1);
-    QVERIFY(form_->weblogin() && form_->weblogin()->parentWidget()->objectName() == "TabSheet1");
-    QVERIFY(form_->webcjrl() && form_->webcjrl()->parentWidget()->objectName() == "TabSheet13");
+    QVERIFY(form_->loginBrowser() &&
+            form_->loginBrowser()->parentWidget()->objectName() == "TabSheet1");
+    QVERIFY(form_->calendarBrowser() &&
+            form_->calendarBrowser()->parentWidget()->objectName() == "TabSheet13");
     auto* memo = find<QPlainTextEdit>("Memo1");
     QVERIFY(memo->isReadOnly());
     QCOMPARE(memo->parentWidget()->objectName(), QString("TabSheet4"));
@@ -186,7 +188,7 @@ void MainWindowTest::restoredWindowKeepsItsDesignSize() {
     form_->showMaximized();
     QCOMPARE(form_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     // Both browsers take Ctrl+N away from the page.
-    for (auto* view : {form_->weblogin(), form_->webcjrl()}) {
+    for (auto* view : {form_->loginBrowser(), form_->calendarBrowser()}) {
         const auto shortcuts = view->findChildren<QShortcut*>();
         QVERIFY(std::any_of(shortcuts.begin(), shortcuts.end(), [](QShortcut* s) {
             return s->key() == QKeySequence(QKeySequence::New);
@@ -454,7 +456,7 @@ void MainWindowTest::firstStartCreatesConfigWithDefaults() {
     QCOMPARE(find<QLineEdit>("Edit_loginurl")->text(), QString());
     QCOMPARE(find<QLineEdit>("Edit_phoneno1")->text(), QString("110"));
     QCOMPARE(store_->alarmFlags(), std::string("111111"));
-    QCOMPARE(form_->webcjrl()->property("requestedUrl").toString(),
+    QCOMPARE(form_->calendarBrowser()->property("requestedUrl").toString(),
              QString::fromStdString(SettingsStore::defaultValue("web", "cjrl")));
     QVERIFY(MessageDialog::takeShown().empty());
 }
@@ -482,8 +484,8 @@ void MainWindowTest::untickingFourthAlarmBoxStoresZeroInFourthPlace() {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QVERIFY(!box->isChecked());
     QCOMPARE(SettingsStore(store_->file()).get("setyujing"), std::string("111011"));
-    QVERIFY(!store_->alarmOn(AlarmSwitch::Chicang));
-    QVERIFY(store_->alarmOn(AlarmSwitch::Kehuzijin));
+    QVERIFY(!store_->alarmOn(AlarmSwitch::Positions));
+    QVERIFY(store_->alarmOn(AlarmSwitch::CustomerFunds));
     start();
     QVERIFY(!find<QCheckBox>("CheckBox_chicangyujing")->isChecked());
     for (const char* other :
@@ -497,7 +499,7 @@ void MainWindowTest::untickingPerPointSmsBoxStoresZeroInSecondPlace() {
     auto* box = find<QCheckBox>("CheckBox_sms_meidianjiazhi");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     QCOMPARE(SettingsStore(store_->file()).get("setsms"), std::string("1011"));
-    QVERIFY(!store_->smsOn(SmsSwitch::Meidianjiazhi));
+    QVERIFY(!store_->smsOn(SmsSwitch::PointValue));
 }
 
 void MainWindowTest::eachFlagPositionBelongsToOneBox_data() {
@@ -511,17 +513,17 @@ void MainWindowTest::eachFlagPositionBelongsToOneBox_data() {
     const auto sms = [](const char* box, int position, SmsSwitch s) {
         QTest::newRow(box) << "setsms" << position << -1 << static_cast<int>(s);
     };
-    alarm("CheckBox_dzbbaojing", 0, AlarmSwitch::Dzbbaojing);
-    alarm("CheckBox_ipyujing", 1, AlarmSwitch::Ipyujing);
-    alarm("CheckBox_meidianjiazhiyujing", 2, AlarmSwitch::Meidianjiazhi);
-    alarm("CheckBox_chicangyujing", 3, AlarmSwitch::Chicang);
-    alarm("CheckBox_kehuzijinyujing", 4, AlarmSwitch::Kehuzijin);
-    alarm("CheckBox_churujinyujing", 5, AlarmSwitch::Churujin);
+    alarm("CheckBox_dzbbaojing", 0, AlarmSwitch::HighLow);
+    alarm("CheckBox_ipyujing", 1, AlarmSwitch::IpWarning);
+    alarm("CheckBox_meidianjiazhiyujing", 2, AlarmSwitch::PointValue);
+    alarm("CheckBox_chicangyujing", 3, AlarmSwitch::Positions);
+    alarm("CheckBox_kehuzijinyujing", 4, AlarmSwitch::CustomerFunds);
+    alarm("CheckBox_churujinyujing", 5, AlarmSwitch::Transfers);
     // The SMS string runs in another order than the boxes on the page.
-    sms("CheckBox_sms_chicangmingxi", 0, SmsSwitch::Chicangmingxi);
-    sms("CheckBox_sms_meidianjiazhi", 1, SmsSwitch::Meidianjiazhi);
-    sms("CheckBox_sms_churujin", 2, SmsSwitch::Churujin);
-    sms("CheckBox_sms_dazijin", 3, SmsSwitch::Dazijin);
+    sms("CheckBox_sms_chicangmingxi", 0, SmsSwitch::PositionDetails);
+    sms("CheckBox_sms_meidianjiazhi", 1, SmsSwitch::PointValue);
+    sms("CheckBox_sms_churujin", 2, SmsSwitch::Transfers);
+    sms("CheckBox_sms_dazijin", 3, SmsSwitch::LargeFunds);
 }
 
 // One position off in the file unticks exactly its box and its switch; ticking and unticking
@@ -537,9 +539,9 @@ void MainWindowTest::eachFlagPositionBelongsToOneBox() {
                                  "CheckBox_sms_chicangmingxi",   "CheckBox_sms_meidianjiazhi",
                                  "CheckBox_sms_churujin",        "CheckBox_sms_dazijin"};
     const std::string box = QTest::currentDataTag();
-    std::string yujing = "111111", smsFlags = "1111";
-    (key == "setyujing" ? yujing : smsFlags)[static_cast<std::size_t>(position)] = '0';
-    const std::string ini = "[config]\nsetyujing=" + yujing + "\nsetsms=" + smsFlags + "\n";
+    std::string alarmFlags = "111111", smsFlags = "1111";
+    (key == "setyujing" ? alarmFlags : smsFlags)[static_cast<std::size_t>(position)] = '0';
+    const std::string ini = "[config]\nsetyujing=" + alarmFlags + "\nsetsms=" + smsFlags + "\n";
     writeIni(ini.c_str());
     start();
     QVERIFY(MessageDialog::takeShown().empty());
@@ -559,7 +561,7 @@ void MainWindowTest::eachFlagPositionBelongsToOneBox() {
     QCOMPARE(SettingsStore(store_->file()).get("setsms"), std::string("1111"));
     switchesOn(true);
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(5, target->height() / 2));
-    QCOMPARE(SettingsStore(store_->file()).get("setyujing"), yujing);
+    QCOMPARE(SettingsStore(store_->file()).get("setyujing"), alarmFlags);
     QCOMPARE(SettingsStore(store_->file()).get("setsms"), smsFlags);
     switchesOn(false);
 }
@@ -658,13 +660,13 @@ void MainWindowTest::malformedFlagStopsTheLoadButTheWindowOpens() {
     // From it on: not applied.
     QVERIFY(!find<QCheckBox>("CheckBox_meidianjiazhiyujing")->isChecked());
     QVERIFY(!find<QCheckBox>("CheckBox_sms_dazijin")->isChecked());
-    QVERIFY(!store_->alarmOn(AlarmSwitch::Churujin));
+    QVERIFY(!store_->alarmOn(AlarmSwitch::Transfers));
     QCOMPARE(find<QLineEdit>("Edit_phoneno1")->text(), QString());
     QCOMPARE(store_->phoneSetting(), std::string());  // no SMS to numbers the window hides
     QCOMPARE(find<QLineEdit>("Edit_dazijinyujing")->text(), QString());
     QCOMPARE(store_->smsSignature(), std::string("S"));  // read with the file, not applied late
-    QVERIFY(!form_->webcjrl()->property("requestedUrl").isValid());
-    QCOMPARE(form_->weblogin()->property("requestedUrl").toString(),
+    QVERIFY(!form_->calendarBrowser()->property("requestedUrl").isValid());
+    QCOMPARE(form_->loginBrowser()->property("requestedUrl").toString(),
              QString("http://h/member/logon.jsp"));
     QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), 1);
 }
@@ -694,14 +696,14 @@ void MainWindowTest::failedWriteIsLogged() {
     find<QLineEdit>("Edit_dzbbaojing")->setText("9");
     std::filesystem::remove_all(blocker);
     QCOMPARE(fileText(), before);
-    QVERIFY(form_->memo()->toPlainText().contains("2014-03-05 09:31:07=>无法写入配置文件"));
+    QVERIFY(form_->logView()->toPlainText().contains("2014-03-05 09:31:07=>无法写入配置文件"));
 }
 
 void MainWindowTest::logLinesFromAnyThread() {
     form_->log("启动开始...");
     std::thread worker([this] { form_->log("从线程"); });
     worker.join();
-    QTRY_COMPARE(form_->memo()->toPlainText(),
+    QTRY_COMPARE(form_->logView()->toPlainText(),
                  QString("2014-03-05 09:31:07=>启动开始...\n2014-03-05 09:31:07=>从线程"));
 }
 
@@ -713,9 +715,9 @@ void MainWindowTest::modelChangesReachLabelsAndLists() {
     rows.push_back({"1", {"张三", "1.2.3.4", "泰安", "1001", "red"}});
     model_->touchList("ListView_zaixianjiankong");
     form_->refreshModel();
-    auto* xianjia = find<QLabel>("xianjia");
-    QCOMPARE(xianjia->text(), QString("3891.5"));
-    QVERIFY(xianjia->width() >= xianjia->sizeHint().width());
+    auto* price = find<QLabel>("xianjia");
+    QCOMPARE(price->text(), QString("3891.5"));
+    QVERIFY(price->width() >= price->sizeHint().width());
     QCOMPARE(find<QLabel>("zongyingkui")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     QCOMPARE(find<QLabel>("meidianjiazhi")->font().pixelSize(), 16);
     auto* items = find<QTreeView>("ListView_zaixianjiankong")->model();
@@ -750,12 +752,12 @@ void MainWindowTest::headerClickSortsSortableListsOnly() {
 
 void MainWindowTest::showAndCloseRunTheHooks() {
     int shows = 0;
-    form_->onFormShow = [&] {
+    form_->onFirstShow = [&] {
         ++shows;
         throw std::runtime_error("无法连接更新服务器");
     };
     bool closed = false;
-    form_->onFormClose = [&] { closed = true; };
+    form_->onClose = [&] { closed = true; };
     form_->show();
     form_->hide();
     form_->show();
@@ -765,8 +767,8 @@ void MainWindowTest::showAndCloseRunTheHooks() {
     QCOMPARE(shown[0].text, QString("无法连接更新服务器"));
     QVERIFY(form_->close());
     QVERIFY(closed);
-    QVERIFY(!form_->weblogin());
-    QVERIFY(!form_->webcjrl());
+    QVERIFY(!form_->loginBrowser());
+    QVERIFY(!form_->calendarBrowser());
     QVERIFY(!form_->findChild<QWebEngineView*>());
 }
 
@@ -775,8 +777,8 @@ void MainWindowTest::showAndCloseRunTheHooks() {
 // session goes on. The view tells the engine on showing it after an event-loop turn.
 void MainWindowTest::aBrowserIsVisibleOnlyWhileItsTabIsShown() {
     auto* pages = form_->pageControl();
-    QWebEnginePage* login = form_->weblogin()->page();
-    QWebEnginePage* calendar = form_->webcjrl()->page();
+    QWebEnginePage* login = form_->loginBrowser()->page();
+    QWebEnginePage* calendar = form_->calendarBrowser()->page();
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     const struct {

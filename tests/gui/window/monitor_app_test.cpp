@@ -196,7 +196,7 @@ void MonitorAppTest::closeCountsTheAlarmsTheJournalCouldNotWrite() {
     ::close(savedErr);
 
     const QString line = QStringLiteral("报警记录写入失败:退出时2条报警未能写入");
-    const QString log = app.form().memo()->toPlainText();
+    const QString log = app.form().logView()->toPlainText();
     QVERIFY2(log.contains(line), qPrintable(log));
     std::ifstream in(errFile);
     const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     MonitorModel model;
     MainWindow::setBrowserNavigation(false);
     MainWindow form(settings, model);
-    form.FormCreate();
+    form.loadSettings();
     installJournalTab(form.pageControl(),
                       {[journal] { return std::make_unique<SqliteStore>(journal); }, "screenshot"});
     fillSample(model);

@@ -23,7 +23,7 @@ constexpr double kYejiFactor = 0.6666;  // today's performance: two thirds of th
 
 // The customer-profit check for one customer entering the list; true when it sounded.
 bool profitAlarm(MonitorEnv& env, const RowTexts& row) {
-    if (!env.settings.alarmOn(AlarmSwitch::Kehuzijin)) return false;
+    if (!env.settings.alarmOn(AlarmSwitch::CustomerFunds)) return false;
     const std::string limit = env.settings.get(setting::kCustomerFundsWarning);
     if (!(toNumber(row.at(5)) > toNumber(limit))) return false;
     env.alarms.raise(makeAlarm(

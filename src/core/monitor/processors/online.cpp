@@ -85,7 +85,7 @@ class OnlineProcessor {
     }
 
   private:
-    bool ipAlarmOn() const { return env_.settings.alarmOn(AlarmSwitch::Ipyujing); }
+    bool ipAlarmOn() const { return env_.settings.alarmOn(AlarmSwitch::IpWarning); }
     bool inWatchedPlace(const std::string& location) const {
         return containsPlace(location, env_.settings.get(setting::kWatchedPlace));
     }
@@ -164,7 +164,7 @@ class OnlineProcessor {
     // Only with the large-funds SMS switch on: the first customer-funds row of this customer
     // decides. True when the alarm fired.
     bool largeFundsAlarm(const Customer& c) {
-        if (!env_.settings.smsOn(SmsSwitch::Dazijin)) return false;
+        if (!env_.settings.smsOn(SmsSwitch::LargeFunds)) return false;
         for (const auto& row : env_.model.list(kFunds).rows) {
             if (cell(row, kFundsNumber) != c.number) continue;
             const std::string equity = cell(row, kFundsEquity);

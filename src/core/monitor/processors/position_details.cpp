@@ -55,7 +55,7 @@ struct TouchOnExit {
 // when it alarmed: the SMS wait keeps the window live, and a header click may have re-sorted
 // the list meanwhile.
 bool bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
-    if (!env.settings.alarmOn(AlarmSwitch::Chicang)) return false;
+    if (!env.settings.alarmOn(AlarmSwitch::Positions)) return false;
     const std::string limitText = env.settings.get(setting::kPositionWarning);
     const long long qty = memberInteger(e, "holdqty");
     if (qty <= toInteger(limitText)) return false;
@@ -66,7 +66,7 @@ bool bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
                              memberText(e, "bsFlag") + commodity + holdqty + "]";
     env.logger.log(text);
     AlarmEvent alarm = makeAlarm("chicang", text, name);
-    if (env.settings.smsOn(SmsSwitch::Chicangmingxi)) {
+    if (env.settings.smsOn(SmsSwitch::PositionDetails)) {
         try {
             const auto& m = env.model;
             sendAlarmSms(

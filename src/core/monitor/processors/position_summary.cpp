@@ -97,7 +97,7 @@ void processPositionSummary(MonitorEnv& env, const PositionSummaryResult& summar
     const std::string magnitude = formatGeneral(std::fabs(v));
     if (m.text(Figure::PointValue) == magnitude) return;
 
-    if (env.settings.alarmOn(AlarmSwitch::Meidianjiazhi) &&
+    if (env.settings.alarmOn(AlarmSwitch::PointValue) &&
         std::fabs(v) > toNumber(env.settings.get(setting::kPointValueWarning))) {
         const std::string text =
             fillTemplate("每点价值变化为:%s元,盈亏:%s元,今业绩:%s,点位:%s点",
@@ -105,7 +105,7 @@ void processPositionSummary(MonitorEnv& env, const PositionSummaryResult& summar
                           m.text(Figure::Price)});
         env.logger.log(text);
         AlarmEvent alarm = makeAlarm("meidianjiazhi", text);
-        if (env.settings.smsOn(SmsSwitch::Meidianjiazhi)) sendAlarmSms(env.sms, alarm, text);
+        if (env.settings.smsOn(SmsSwitch::PointValue)) sendAlarmSms(env.sms, alarm, text);
         env.alarms.raise(alarm);
         env.sound.play("sound\\meidianjiazhi.wav");
     }

@@ -35,13 +35,13 @@ std::string alarmText(const MonitorModel& m, const RowTexts& row) {
 
 // The alarm for a transfer that has just entered the list.
 void transferAlarm(MonitorEnv& env, const RowTexts& row) {
-    if (!env.settings.alarmOn(AlarmSwitch::Churujin)) return;
+    if (!env.settings.alarmOn(AlarmSwitch::Transfers)) return;
     const double amount = toNumber(row.at(3));
     if (!(amount > toNumber(env.settings.get(setting::kTransferWarning)))) return;
     const std::string text = alarmText(env.model, row);
     env.logger.log(text);
     AlarmEvent alarm = makeAlarm("churujin", text, row.at(1));
-    if (env.settings.smsOn(SmsSwitch::Churujin)) sendAlarmSms(env.sms, alarm, text);
+    if (env.settings.smsOn(SmsSwitch::Transfers)) sendAlarmSms(env.sms, alarm, text);
     env.alarms.raise(alarm);
     env.sound.play("sound\\churujin.wav");
 }

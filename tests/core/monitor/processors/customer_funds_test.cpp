@@ -109,7 +109,7 @@ class ProfitAlarm : public Funds, public ::testing::WithParamInterface<ProfitCas
 TEST_P(ProfitAlarm, SoundsForCustomersEnteringTheList) {
     const auto& c = GetParam();
     if (c.listedBefore) run({customer("X", "100")});
-    e.settings.setAlarmOn(AlarmSwitch::Kehuzijin, c.box);
+    e.settings.setAlarmOn(AlarmSwitch::CustomerFunds, c.box);
     e.settings.set("kehuzijinyujing", c.threshold);
     if (c.throws)
         EXPECT_THROW(run(c.rows), std::invalid_argument) << c.what;

@@ -113,8 +113,8 @@ TEST_P(OnlineUpdate, RaisesTheAlarmsOfNewLoginsInOrder) {
     const auto& c = GetParam();
     settle();
     for (const auto& [number, equity] : c.funds) fundsRow(rig, number, equity);
-    rig.settings.setAlarmOn(AlarmSwitch::Ipyujing, c.ipSwitch);
-    rig.settings.setSmsOn(SmsSwitch::Dazijin, c.smsSwitch);
+    rig.settings.setAlarmOn(AlarmSwitch::IpWarning, c.ipSwitch);
+    rig.settings.setSmsOn(SmsSwitch::LargeFunds, c.smsSwitch);
     rig.sms.fails = c.smsFails;
     auto customers = base;
     customers.insert(customers.end(), c.arriving.begin(), c.arriving.end());

@@ -117,12 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DetailsTest, SwitchesAndSmsFailures) {
     settle();
-    rig.settings.setSmsOn(SmsSwitch::Chicangmingxi, false);
+    rig.settings.setSmsOn(SmsSwitch::PositionDetails, false);
     processPositionDetails(rig.env, answer({{"p1", "老王", "50"}, {"p3", "张三", "11"}}));
-    rig.settings.setSmsOn(SmsSwitch::Chicangmingxi, true);
+    rig.settings.setSmsOn(SmsSwitch::PositionDetails, true);
     rig.sms.throws = true;
     processPositionDetails(rig.env, answer({{"p1", "老王", "50"}, {"p4", "赵五", "12"}}));
-    rig.settings.setAlarmOn(AlarmSwitch::Chicang, false);
+    rig.settings.setAlarmOn(AlarmSwitch::Positions, false);
     rig.settings.set("chicangyujing", "not a limit");  // never read with the alarm off
     processPositionDetails(rig.env, answer({{"p1", "老王", "50"}, {"p5", "钱六", "99"}}));
     EXPECT_EQ(rig.takeEvents(),

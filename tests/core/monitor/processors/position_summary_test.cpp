@@ -117,9 +117,9 @@ TEST_F(SummaryTest, AlarmsOnEveryChangeAboveTheLevelOnly) {
 }
 
 TEST_F(SummaryTest, SwitchesDecideTheAlarmAndItsSms) {
-    rig.settings.setSmsOn(SmsSwitch::Meidianjiazhi, false);
+    rig.settings.setSmsOn(SmsSwitch::PointValue, false);
     processPositionSummary(rig.env, answer({{1, "1200"}}));
-    rig.settings.setAlarmOn(AlarmSwitch::Meidianjiazhi, false);
+    rig.settings.setAlarmOn(AlarmSwitch::PointValue, false);
     processPositionSummary(rig.env, answer({{1, "1300"}}));
     EXPECT_EQ(rig.takeEvents(),
               (Lines{"log:每点价值变化为:1200元,盈亏:-30000元,今业绩:--,点位:3790点",

@@ -29,7 +29,7 @@ class QuoteAlarm : public ::testing::TestWithParam<QuoteCase> {};
 TEST_P(QuoteAlarm, SoundsThenShowsTheTexts) {
     const auto& c = GetParam();
     ProcessorRig rig;
-    rig.settings.setAlarmOn(AlarmSwitch::Dzbbaojing, c.alarmOn);
+    rig.settings.setAlarmOn(AlarmSwitch::HighLow, c.alarmOn);
     rig.settings.set("dzbjingbao", c.distance);
 
     showQuote(rig.env, {"3894.7", c.sell, c.high, c.low, "2024-03-01 10:15:30"});
@@ -79,8 +79,8 @@ TEST(ExposureDisplay, ShowsTheThreeTextsUnchanged) {
     ProcessorRig rig;
     showExposure(rig.env, {"1234567.89", "", "12.5%"});
     EXPECT_EQ(rig.model.text(Figure::OpeningEquity), "1234567.89");
-    EXPECT_EQ(rig.model.text(Figure::RiskRate), "");
-    EXPECT_EQ(rig.model.text(Figure::RiskMargin), "12.5%");
+    EXPECT_EQ(rig.model.text(Figure::RiskMargin), "");
+    EXPECT_EQ(rig.model.text(Figure::RiskRate), "12.5%");
     EXPECT_TRUE(rig.takeEvents().empty());
 }
 

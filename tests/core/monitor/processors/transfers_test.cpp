@@ -74,7 +74,7 @@ class TransferThreshold : public Transfers, public ::testing::WithParamInterface
 TEST_P(TransferThreshold, OnlyAboveTheThresholdAlarms) {
     const auto& c = GetParam();
     e.settings.set("churujinyujing", "10000");
-    e.settings.setSmsOn(SmsSwitch::Churujin, c.sms);
+    e.settings.setSmsOn(SmsSwitch::Transfers, c.sms);
     run({transfer("K0", "1")});
     run({transfer("K0", "1"), transfer("K1", c.amount)});
     EXPECT_EQ(alarms(), c.alarms) << c.amount;
@@ -150,7 +150,7 @@ TEST_F(Transfers, AmountThatIsNoNumberStopsBeforeTheSort) {
     EXPECT_THROW(run({transfer("K0", "1"), transfer("K5", "500"), transfer("K1", "n/a")}),
                  std::invalid_argument);
     EXPECT_EQ(keys(), (std::vector<std::string>{"K0", "K5", "K1"}));
-    e.settings.setAlarmOn(AlarmSwitch::Churujin, false);
+    e.settings.setAlarmOn(AlarmSwitch::Transfers, false);
     EXPECT_NO_THROW(run({transfer("K0", "1"), transfer("K3", "n/a")}));
 }
 
