@@ -48,13 +48,6 @@ HttpResponse control(const std::string& method, const std::string& url, const st
 
 }  // namespace
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void writePrivateFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/types.h>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 // End-to-end harness: the real backoffice-sim and the real headless monitor as child processes.
@@ -20,7 +21,7 @@ namespace vantrell::e2e {
 // A folder of its own for one case, removed at the end.
 using testing::TempDir;
 
-std::string readFile(const std::filesystem::path& file);
+using testing::readFile;
 // Writes text to file readable by its owner alone, as a session cookie file must be.
 void writePrivateFile(const std::filesystem::path& file, const std::string& text);
 // "yyyy-mm-dd hh:nn:ss" of the local time now: the monitor asks for "today" by its own clock, so

@@ -16,15 +16,12 @@
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
 #include "core/collect/answer_parser.h"
+#include "support/files.h"
 
 namespace vantrell {
 namespace {
 
-std::string simFile(const std::string& name) {
-    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/sim/" + name, std::ios::binary);
-    if (!in) throw std::runtime_error("missing simulator page " + name);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string simFile(const std::string& name) { return testing::fixture("sim/" + name); }
 
 // A page decoded as the worker decodes it: GB18030 for the HTML tasks, UTF-8 for JSON.
 std::string simPage(int index) {

@@ -15,21 +15,16 @@
 #include <QTest>
 
 #include "core/base/clock.h"
-#include "core/base/logger.h"
 #include "core/journal/journal_writer.h"
 #include "core/journal/sqlite_store.h"
 #include "core/monitor/control_names.h"
 #include "core/monitor/monitor_model.h"
+#include "support/recording_logger.h"
 #include "support/temp_dir.h"
 
 using namespace vantrell;
 
 namespace {
-
-class QuietLogger : public Logger {
-  public:
-    void log(const std::string&) override {}
-};
 
 SampleRow sample(const char* at, double price, double high, double low) {
     SampleRow r;
@@ -254,7 +249,7 @@ void ChartsTabTest::anotherDayIsReadFromTheJournal() {
 }
 
 void ChartsTabTest::installedAfterTheMonitorPageAndSamplingWhileRunning() {
-    QuietLogger logger;
+    testing::RecordingLogger logger;
     MonitorModel model;
     model.setText(control::kPriceLabel, "3920");
     bool running = false;

@@ -118,10 +118,7 @@ class StandIn : public QWidget {
 
 bool processGone(ProcessId pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-std::string readFile(const QString& path) {
-    std::ifstream in(path.toStdString());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readFile(const QString& path) { return testing::readFile(path.toStdString()); }
 
 }  // namespace
 
@@ -322,3 +319,4 @@ class QuoteEmbedderTest : public QObject {
 
 QTEST_MAIN(QuoteEmbedderTest)
 #include "quote_embedder_test.moc"
+#include "support/files.h"

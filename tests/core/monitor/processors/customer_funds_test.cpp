@@ -113,8 +113,8 @@ TEST_P(ProfitAlarm, SoundsForCustomersEnteringTheList) {
         EXPECT_THROW(run(c.rows), std::invalid_argument) << c.what;
     else
         EXPECT_NO_THROW(run(c.rows)) << c.what;
-    EXPECT_EQ(e.sound.played.size(), c.sounds) << c.what;
-    for (const auto& s : e.sound.played) EXPECT_EQ(s, "sound\\kehuzijin.wav");
+    EXPECT_EQ(e.sound.played().size(), c.sounds) << c.what;
+    for (const auto& s : e.sound.played()) EXPECT_EQ(s, "sound\\kehuzijin.wav");
     EXPECT_EQ(e.model.list(kList).rows.size(), c.rowsAfter) << c.what;
 }
 
