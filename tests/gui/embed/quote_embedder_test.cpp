@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "gui/embed/window_host_x11.h"
+#include "support/files.h"
 
 using namespace vantrell;
 using namespace std::chrono_literals;
@@ -319,4 +320,3 @@ class QuoteEmbedderTest : public QObject {
 
 QTEST_MAIN(QuoteEmbedderTest)
 #include "quote_embedder_test.moc"
-#include "support/files.h"

@@ -31,6 +31,8 @@
 #include "core/settings/settings_store.h"
 #include "gui/base/file_chooser.h"
 #include "gui/base/message_box.h"
+#include "support/files.h"
+#include "support/window_process.h"
 
 using namespace vantrell;
 
@@ -822,5 +824,3 @@ void MainWindowTest::quoteProgramFilterShowsExeAndExecutables() {
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
-#include "support/files.h"
-#include "support/window_process.h"
