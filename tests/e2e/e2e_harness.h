@@ -28,6 +28,13 @@ void writePrivateFile(const std::filesystem::path& file, const std::string& text
 // a simulator frozen at this time answers for the same day.
 std::string localNow();
 
+// A customer logging in from the watched place ("泰安客" at 60.216.9.9), a position of 20 lots
+// of 15 kg, more than the position limit, and the price at the day's high: the simulator
+// events that raise the login, place, position and high-price alarms.
+extern const std::vector<nlohmann::json> kWatchedCustomerEvents;
+// A deposit of 50000 by "储户" that succeeded at this moment: the deposit alarm's event.
+nlohmann::json depositNow();
+
 // How a child process ended.
 struct Exit {
     bool exited = false;  // ended by itself (not killed by us at the deadline)
