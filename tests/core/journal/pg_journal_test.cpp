@@ -405,7 +405,7 @@ class PgFigure : public PgJournal, public ::testing::WithParamInterface<Figure> 
 // The window runs with the user's number format, a decimal comma in many.
 TEST_P(PgFigure, ReadsBackExactlyUnderADecimalCommaLocale) {
     PgStore store(location.target);
-    const test::DecimalCommaLocale locale;
+    const testing::DecimalCommaLocale locale;
     ASSERT_TRUE(locale.active());
     SampleRow sample;
     sample.at = "2024-03-01 10:15:00";

@@ -239,7 +239,7 @@ TEST_F(Funds, MonthLabelsAddTodayToTheHistory) {
 // The desktop application runs under the user's number format; the figures keep "." all
 // the same, and the month labels still read back what today's labels wrote.
 TEST_F(Funds, FiguresIgnoreADecimalCommaLocale) {
-    const test::DecimalCommaLocale locale;
+    const testing::DecimalCommaLocale locale;
     if (!locale.active()) return;
     e.model.setText("L_benyuelishishouxufei", "200.5");
     e.model.setText("L_benyuelishizongyingkui", "1000");
