@@ -48,11 +48,20 @@ HttpResponse control(const std::string& method, const std::string& url, const st
 
 }  // namespace
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+const std::vector<nlohmann::json> kWatchedCustomerEvents = {
+    {{"event", "login"}, {"name", "泰安客"}, {"traderid", "163199001"}, {"ip", "60.216.9.9"}},
+    {{"event", "position"},
+     {"name", "泰安客"},
+     {"qty", 20},
+     {"size", 15},
+     {"dir", "买"},
+     {"price", 3713}},
+    {{"event", "price"}, {"price", 3747}, {"high", 3747}, {"low", 3684}},
+};
+
+nlohmann::json depositNow() {
+    return {{"event", "transfer"}, {"name", "储户"},   {"amount", 50000},
+            {"type", "入金"},      {"status", "成功"}, {"time", localNow()}};
 }
 
 void writePrivateFile(const fs::path& file, const std::string& text) {

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <sys/types.h>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 // End-to-end harness: the real backoffice-sim and the real headless monitor as child processes.
@@ -20,12 +21,19 @@ namespace vantrell::e2e {
 // A folder of its own for one case, removed at the end.
 using testing::TempDir;
 
-std::string readFile(const std::filesystem::path& file);
+using testing::readFile;
 // Writes text to file readable by its owner alone, as a session cookie file must be.
 void writePrivateFile(const std::filesystem::path& file, const std::string& text);
 // "yyyy-mm-dd hh:nn:ss" of the local time now: the monitor asks for "today" by its own clock, so
 // a simulator frozen at this time answers for the same day.
 std::string localNow();
+
+// A customer logging in from the watched place ("泰安客" at 60.216.9.9), a position of 20 lots
+// of 15 kg, more than the position limit, and the price at the day's high: the simulator
+// events that raise the login, place, position and high-price alarms.
+extern const std::vector<nlohmann::json> kWatchedCustomerEvents;
+// A deposit of 50000 by "储户" that succeeded at this moment: the deposit alarm's event.
+nlohmann::json depositNow();
 
 // How a child process ended.
 struct Exit {

@@ -29,25 +29,8 @@ TEST(E2eJournal, EveryScriptedAlarmIsOneRowWithItsText) {
                    !s["lists"]["ListView_kehuzijinchaxun"].empty();
         },
         5s));
-    for (const json& e :
-         std::vector<json>{{{"event", "login"},
-                            {"name", "泰安客"},
-                            {"traderid", "163199001"},
-                            {"ip", "60.216.9.9"}},
-                           {{"event", "position"},
-                            {"name", "泰安客"},
-                            {"qty", 20},
-                            {"size", 15},
-                            {"dir", "买"},
-                            {"price", 3713}},
-                           {{"event", "price"}, {"price", 3747}, {"high", 3747}, {"low", 3684}},
-                           {{"event", "transfer"},
-                            {"name", "储户"},
-                            {"amount", 50000},
-                            {"type", "入金"},
-                            {"status", "成功"},
-                            {"time", localNow()}}})
-        sim.event(e);
+    for (const json& e : kWatchedCustomerEvents) sim.event(e);
+    sim.event(depositNow());
     const Exit exit = monitor.wait();
     EXPECT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 0) << monitor.err();

@@ -59,23 +59,12 @@ Outcome runWithEvents(const std::vector<json>& events,
     return r;
 }
 
-const std::vector<json> kProcessorIEvents = {
-    {{"event", "login"}, {"name", "泰安客"}, {"traderid", "163199001"}, {"ip", "60.216.9.9"}},
-    {{"event", "position"},
-     {"name", "泰安客"},
-     {"qty", 20},
-     {"size", 15},
-     {"dir", "买"},
-     {"price", 3713}},
-    {{"event", "price"}, {"price", 3747}, {"high", 3747}, {"low", 3684}},
-};
-
 // A customer logging in from the watched place, a position above the limit and the price at the
 // day's high: rows, labels, sounds, and the SMS only with the switches on.
 TEST(E2eProcessors, LoginPositionAndPriceAtTheHigh) {
-    auto on = std::async(std::launch::async, runWithEvents, kProcessorIEvents,
+    auto on = std::async(std::launch::async, runWithEvents, kWatchedCustomerEvents,
                          std::map<std::string, std::string>{{"setsms", "1111"}});
-    auto off = std::async(std::launch::async, runWithEvents, kProcessorIEvents,
+    auto off = std::async(std::launch::async, runWithEvents, kWatchedCustomerEvents,
                           std::map<std::string, std::string>{{"setsms", "0000"}});
     for (auto* f : {&on, &off}) {
         const Outcome r = f->get();

@@ -44,12 +44,7 @@ TEST(E2eWebhooks, AScriptedDepositAndABigPositionReachEveryRobot) {
                {"size", 15},
                {"dir", "买"},
                {"price", 3713}});
-    sim.event({{"event", "transfer"},
-               {"name", "储户"},
-               {"amount", 50000},
-               {"type", "入金"},
-               {"status", "成功"},
-               {"time", localNow()}});
+    sim.event(depositNow());
     const Exit exit = monitor.wait();
     EXPECT_TRUE(exit.exited);
     EXPECT_EQ(exit.status, 0) << monitor.err();

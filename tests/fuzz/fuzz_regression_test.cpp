@@ -9,6 +9,7 @@
 #include "core/base/text_codec.h"
 #include "core/updater/size_text.h"
 #include "fuzz_targets.h"
+#include "support/files.h"
 
 namespace vantrell {
 namespace {
@@ -37,20 +38,15 @@ const Target kTargets[] = {
     {"cookie", fuzz::runCookie},
 };
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Every kept finding goes through its target again: a crash or a broken property aborts.
 TEST(FuzzRegression, KeptFindingsPass) {
     int replayed = 0;
     for (const auto& t : kTargets) {
-        const fs::path dir = fs::path(VANTRELL_FIXTURES) / "fuzz" / t.name;
+        const fs::path dir = testing::fixturePath(std::string("fuzz/") + t.name);
         if (!fs::is_directory(dir)) continue;
         for (const auto& f : fs::directory_iterator(dir)) {
             SCOPED_TRACE(f.path().string());
-            const std::string bytes = readFile(f.path());
+            const std::string bytes = testing::readFile(f.path());
             t.run(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             ++replayed;
         }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vantrell::test {
+namespace vantrell::testing {
 
 // Switches the C library to a decimal-comma number format (as a desktop application does
 // for a German user) for the life of the object. scripts/deps generates the locale.
@@ -29,4 +29,4 @@ class DecimalCommaLocale {
     bool active_ = false;
 };
 
-}  // namespace vantrell::test
+}  // namespace vantrell::testing

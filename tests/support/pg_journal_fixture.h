@@ -38,13 +38,13 @@ class PgJournal : public ::testing::Test {
     }
     void TearDown() override { Clock::setInstance(nullptr); }
 
-    std::unique_ptr<JournalWriter> writer(const std::string& station, LinesLogger& logger) {
+    std::unique_ptr<JournalWriter> writer(const std::string& station, RecordingLogger& logger) {
         return writerTo([this] { return std::make_unique<PgStore>(location.target); }, station,
                         logger);
     }
     static std::unique_ptr<JournalWriter> writerTo(JournalWriter::Connect connect,
                                                    const std::string& station,
-                                                   LinesLogger& logger) {
+                                                   RecordingLogger& logger) {
         JournalWriter::Options o;
         o.station = station;
         o.retry = std::chrono::milliseconds(50);

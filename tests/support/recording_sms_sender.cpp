@@ -1,23 +1,14 @@
 #include "support/recording_sms_sender.h"
 
-namespace vantrell {
+#include <stdexcept>
+
+namespace vantrell::testing {
 
 bool RecordingSmsSender::send(const std::string& text) {
-    {
-        std::lock_guard lock(mutex_);
-        sent_.push_back(text);
-    }
-    return next_ ? next_->send(text) : true;
+    sent_.add(text);
+    if (whileSending) whileSending();
+    if (throws) throw std::runtime_error("gateway down");
+    return !fails;
 }
 
-std::vector<std::string> RecordingSmsSender::sent() const {
-    std::lock_guard lock(mutex_);
-    return sent_;
-}
-
-void RecordingSmsSender::clear() {
-    std::lock_guard lock(mutex_);
-    sent_.clear();
-}
-
-}  // namespace vantrell
+}  // namespace vantrell::testing

@@ -1,27 +1,25 @@
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/alerts/alert_channels.h"
+#include "support/event_journal.h"
+#include "support/recorded.h"
 
-namespace vantrell {
+namespace vantrell::testing {
 
-// Records the bare file name ("chicang.wav") of every sound started, in order, and passes the
-// call on to another player when one is given. Used by tests and by the headless mode.
+// Every sound asked for ("sound\\chicang.wav"), in order, from any thread; also written to a
+// journal as "sound:<file>" when one is given.
 class RecordingSoundPlayer : public SoundPlayer {
   public:
-    explicit RecordingSoundPlayer(SoundPlayer* next = nullptr) : next_(next) {}
-
-    void play(const std::string& name) override;
-    std::vector<std::string> played() const;
-    void clear();
+    explicit RecordingSoundPlayer(Journal* journal = nullptr) : played_(journal, "sound:") {}
+    void play(const std::string& name) override { played_.add(name); }
+    std::vector<std::string> played() const { return played_.all(); }
+    void clear() { played_.clear(); }
 
   private:
-    SoundPlayer* next_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> played_;
+    Recorded played_;
 };
 
-}  // namespace vantrell
+}  // namespace vantrell::testing

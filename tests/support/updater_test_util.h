@@ -6,14 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 typedef struct evp_pkey_st EVP_PKEY;
 
 namespace vantrell::testing {
-
-std::string readFile(const std::filesystem::path& p);
-void writeFile(const std::filesystem::path& p, const std::string& data);
 
 // Every entry under root: relative path -> "file:<bytes>", "dir" or "link:<target>", with the
 // permission bits of files. Used to show that a folder is byte for byte unchanged.

@@ -11,6 +11,7 @@
 
 #include "support/doubles.h"
 #include "support/loopback_server.h"
+#include "support/recording_logger.h"
 
 namespace vantrell {
 namespace {
@@ -83,7 +84,7 @@ class SmsGatewayTest : public ::testing::Test {
     }
 
     testing::TempSettings settings_;
-    testing::MemoryLogger logger_;
+    testing::RecordingLogger logger_;
     testing::LoopbackServer server_;
     std::mutex mutex_;
     std::condition_variable released_;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/alerts/sound_path.h"
+#include "support/files.h"
 #include "support/recording_sound_player.h"
 
 namespace vantrell {
@@ -48,8 +49,7 @@ std::uint32_t le(const std::string& s, std::size_t at, int bytes) {
 }
 
 WavInfo readWav(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string s = testing::readFile(path);
     WavInfo w;
     if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) return w;
     for (std::size_t at = 12; at + 8 <= s.size();) {
@@ -91,9 +91,9 @@ TEST(SoundFiles, EveryAlarmSoundShipsBesideTheExecutableAsShortLoudPcm) {
     }
 }
 
-TEST(RecordingSoundPlayer, RecordsBareNamesFromAnyThreadAndPassesThemOn) {
-    RecordingSoundPlayer inner;
-    RecordingSoundPlayer player(&inner);
+TEST(RecordingSoundPlayer, RecordsNamesFromAnyThreadAndTellsTheJournal) {
+    testing::Journal journal;
+    testing::RecordingSoundPlayer player(&journal);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
@@ -104,9 +104,10 @@ TEST(RecordingSoundPlayer, RecordsBareNamesFromAnyThreadAndPassesThemOn) {
 
     const auto played = player.played();
     ASSERT_EQ(played.size(), 401u);
-    EXPECT_EQ(played.front(), "chicang.wav");
+    EXPECT_EQ(played.front(), "sound\\chicang.wav");
     EXPECT_EQ(played.back(), "gaodian.wav");
-    EXPECT_EQ(inner.played(), played);
+    ASSERT_EQ(journal.events.size(), 401u);
+    EXPECT_EQ(journal.events.back(), "sound:gaodian.wav");
 }
 
 }  // namespace

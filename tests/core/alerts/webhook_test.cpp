@@ -20,6 +20,7 @@
 #include "support/case_name.h"
 #include "support/doubles.h"
 #include "support/loopback_server.h"
+#include "support/recording_logger.h"
 
 namespace vantrell {
 namespace {
@@ -396,7 +397,7 @@ TEST_P(WebhookRedirect, IsAFailureAndNothingIsPostedElsewhere) {
     });
     robot.start();
 
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     Outcomes outcomes;
     WebhookSink::Options o = fastOptions(&outcomes);
     o.retryDelays = {};
@@ -417,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, WebhookRedirect, ::testing::ValuesIn(kRedirec
 
 TEST(WebhookSink, RetriesAfterEachDelayThenLogsOneFailureAndOneRecovery) {
     Robot robot;
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     robot.failNext(8, 500, "");  // all four tries of two alarms
     Outcomes outcomes;
     WebhookSink sink({config(WebhookKind::WeCom, robot.url("wecom"), kSecret)}, log,
@@ -458,7 +459,7 @@ TEST(WebhookSink, RefusedConnectionIsRetriedAndLoggedOnce) {
         Robot gone;
         url = gone.url("json");
     }
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     WebhookSink sink({config(WebhookKind::Json, url)}, log, fastOptions());
     sink.raise(event("a"));
     sink.raise(event("b"));
@@ -471,7 +472,7 @@ TEST(WebhookSink, RefusedConnectionIsRetriedAndLoggedOnce) {
 
 TEST(WebhookSink, KeepsTheOrderPerWebhookThroughRetries) {
     Robot robot;
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     robot.failNext(2, 503, "");
     WebhookSink sink({config(WebhookKind::DingTalk, robot.url("dingtalk"))}, log, fastOptions());
     std::vector<std::string> expected;
@@ -489,7 +490,7 @@ TEST(WebhookSink, KeepsTheOrderPerWebhookThroughRetries) {
 
 TEST(WebhookSink, MergesTheAlarmsPastTheRateIntoOneMessage) {
     Robot robot;
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     WebhookSink::Options o = fastOptions();
     o.queue.rateLimit = 3;
     o.queue.ratePeriodMs = 300;
@@ -510,7 +511,7 @@ TEST(WebhookSink, MergesTheAlarmsPastTheRateIntoOneMessage) {
 
 TEST(WebhookSink, SendsARepeatingAlarmOncePerEpisodeAndOnlyTheKindsAsked) {
     Robot robot;
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     WebhookConfig all = config(WebhookKind::WeCom, robot.url("wecom"));
     WebhookConfig deposits = config(WebhookKind::Feishu, robot.url("feishu"));
     deposits.kinds = {"churujin"};
@@ -535,7 +536,7 @@ TEST(WebhookSink, SendsARepeatingAlarmOncePerEpisodeAndOnlyTheKindsAsked) {
 
 TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
     Robot robot;
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     robot.hang();
     Outcomes outcomes;
     auto sink = std::make_unique<WebhookSink>(
@@ -581,7 +582,7 @@ TEST(WebhookSink, ASendThatTricklesFailsAtTheSendLimit) {
         ~Release() { done = true; }
     } release{done};
 
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     Outcomes outcomes;
     WebhookSink::Options o = fastOptions(&outcomes);
     o.retryDelays = {};
@@ -646,7 +647,7 @@ class WebhookPace : public ::testing::Test {
 // the program's clock, the refused try included.
 TEST_F(WebhookPace, ABacklogLeavesAtTheRateWithTheOldestMerged) {
     PacedRobot robot;
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     Outcomes outcomes;
     WebhookSink::Options o = fastOptions(&outcomes);
     o.retryDelays = {1s, 5s, 30s};
@@ -695,7 +696,7 @@ TEST_F(WebhookPace, ABacklogLeavesAtTheRateWithTheOldestMerged) {
 TEST_F(WebhookPace, AlarmsPastTheRateShareMessagesWithinTheLimit) {
     PacedRobot robot;
     robot.recover();
-    testing::MemoryLogger log;
+    testing::RecordingLogger log;
     WebhookSink::Options o = fastOptions();
     o.queue.rateLimit = 1;
     WebhookSink sink({config(WebhookKind::WeCom, robot.url())}, log, o);

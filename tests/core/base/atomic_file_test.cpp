@@ -10,6 +10,7 @@
 
 #include "support/case_name.h"
 #include "support/file_access.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace vantrell {
@@ -17,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::readFile;
 
 // A rewrite keeps who may read the file; a new file is private, whatever the umask.
 class AtomicFileAccess : public ::testing::TestWithParam<testing::AccessCase> {};

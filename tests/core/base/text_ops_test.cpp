@@ -110,7 +110,7 @@ TEST(FormatFixed, RoundsToTheGivenDecimals) {
 // A desktop application switches the C library to the user's number format; number texts
 // in and out keep the "." decimal all the same.
 TEST(NumberTexts, IgnoreADecimalCommaLocale) {
-    const test::DecimalCommaLocale locale;
+    const testing::DecimalCommaLocale locale;
     if (!locale.active()) return;
     struct Case {
         const char* name;

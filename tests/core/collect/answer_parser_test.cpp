@@ -17,14 +17,25 @@
 
 #include "support/parsed_results.h"
 
+#include "support/files.h"
+
 namespace vantrell {
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/collect/" + name, std::ios::binary);
-    if (!in) throw std::runtime_error("missing fixture " + name);
-    return {std::istreambuf_iterator<char>(in), {}};
+std::string fixture(const std::string& name) { return testing::fixture("collect/" + name); }
+
+// task10.html with every `from` replaced by `to`: one fault put into a good page.
+std::string task10With(const std::string& from, const std::string& to) {
+    std::string page = fixture("task10.html");
+    std::size_t at = page.find(from);
+    if (at == std::string::npos) throw std::logic_error("task10.html has no " + from);
+    for (; at != std::string::npos; at = page.find(from, at + to.size()))
+        page.replace(at, from.size(), to);
+    return page;
 }
+
+// The marker in front of every amount cell of the funds page.
+const std::string kAmountCell = "<td style=\"text-align:right; \"  width=\"6%\"   >";
 
 ParseContext context(std::unordered_set<std::string> online, std::string largeFundsLevel = "20") {
     return {std::make_shared<const std::unordered_set<std::string>>(std::move(online)),
@@ -194,8 +205,8 @@ TEST(ParseAnswerFunds, PageShapes) {
     EXPECT_EQ(blank.totals, Totals(13, 0.0));
 
     // A body ending directly with </tr> keeps its last row.
-    const auto tight =
-        resultOf<CustomerFundsResult>(10, fixture("task10_ends_with_tr.html"), context({}));
+    const auto tight = resultOf<CustomerFundsResult>(
+        10, task10With("</tr>\r\n\t\t</tbody>", "</tr></tbody>"), context({}));
     ASSERT_EQ(tight.rows.size(), 4u);
     EXPECT_EQ(tight.rows[3][12], "1004");
     EXPECT_EQ(tight.totals[7], 501000);
@@ -209,9 +220,10 @@ TEST(ParseAnswerFunds, ErrorsEndThePoll) {
     };
     const Case cases[] = {
         {"empty table body", fixture("task10_empty_body.html"), "20"},
-        {"cell that is not a number", fixture("task10_non_number.html"), "20"},
-        {"empty amount cell", fixture("task10_empty_cell.html"), "20"},
-        {"cells without their marker", fixture("task10_missing_marker.html"), "20"},
+        {"cell that is not a number", task10With(">-0.50<", ">abc<"), "20"},
+        {"empty amount cell", task10With(">-0.50<", "><"), "20"},
+        {"cells without their marker",
+         task10With(kAmountCell, "<td style=\"text-align:right;\" width=\"6%\">"), "20"},
         {"large-funds setting not a number", fixture("task10.html"), "二十"},
         {"empty large-funds setting", fixture("task10_whitespace_body.html"), ""},
     };

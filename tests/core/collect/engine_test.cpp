@@ -12,7 +12,9 @@
 #include "core/collect/collect_engine.h"
 #include "core/collect/poll_health.h"
 #include "core/monitor/result_handler.h"
+#include "support/files.h"
 #include "support/loopback_server.h"
+#include "support/recording_logger.h"
 
 namespace vantrell {
 namespace {
@@ -48,11 +50,6 @@ class TestTasks : public TaskTable {
 
   private:
     std::string url_;
-};
-
-struct LinesLogger : Logger {
-    void log(const std::string& s) override { lines.push_back(s); }
-    std::vector<std::string> lines;
 };
 
 // Runs the main thread's side of the hand-off until pred holds or the time is up.
@@ -107,11 +104,7 @@ TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
     }
 }
 
-std::string simLoginPageBytes() {
-    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/sim/login.html", std::ios::binary);
-    if (!in) throw std::runtime_error("missing simulator page login.html");
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string simLoginPageBytes() { return testing::fixture("sim/login.html"); }
 
 // What one poll does with answers a live back office may give: odd bytes in a text answer
 // are parsed, only the real login page is an expired session, binary answers fail.
@@ -237,7 +230,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         if (fault == Fault::Refused) srv.stop();
         TestTasks tasks(url);
         MainThreadQueue queue;
-        LinesLogger logger;
+        testing::RecordingLogger logger;
         ResultHandler handler(logger);
         std::vector<std::string> errors;
         std::mutex m;
@@ -257,7 +250,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
         EXPECT_TRUE(engine.shutdown(3s));
         release = true;
         EXPECT_EQ(tasks.parsed.load(), 0);
-        EXPECT_TRUE(logger.lines.empty());
+        EXPECT_TRUE(logger.lines().empty());
         std::lock_guard lock(tasks.mutex);
         ASSERT_GE(tasks.pollStarts.size(), 3u);
         for (std::size_t i = 1; i < tasks.pollStarts.size(); ++i)
@@ -277,7 +270,7 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLine) {
     srv.start();
     TestTasks tasks(srv.url("/p"));
     MainThreadQueue queue;
-    LinesLogger logger;
+    testing::RecordingLogger logger;
     ResultHandler handler(logger);
     handler.on<AccountsResult>([](AccountsResult&) {
         throw std::runtime_error("'abc' is not a valid floating point value");
@@ -291,12 +284,12 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLine) {
     engine.startWorker("a", "c", 6, AnswerEncoding::Utf8, 60s);
     ASSERT_TRUE(pumpUntil(queue, [&] { return handled == 1; }));
     EXPECT_TRUE(engine.shutdown(3s));
-    ASSERT_EQ(logger.lines.size(), 1u);
-    EXPECT_EQ(logger.lines[0], "'abc' is not a valid floating point value");
+    ASSERT_EQ(logger.lines().size(), 1u);
+    EXPECT_EQ(logger.lines()[0], "'abc' is not a valid floating point value");
 }
 
 TEST(ResultHandler, ResultWithoutProcessorOnlyDisposes) {
-    LinesLogger logger;
+    testing::RecordingLogger logger;
     ResultHandler handler(logger);
     int called = 0;
     handler.on<OnlineResult>([&](OnlineResult&) { ++called; });
@@ -304,7 +297,7 @@ TEST(ResultHandler, ResultWithoutProcessorOnlyDisposes) {
     handler.handle(AccountsResult{});
     handler.handle(OnlineResult{});
     EXPECT_EQ(called, 1);
-    EXPECT_TRUE(logger.lines.empty());
+    EXPECT_TRUE(logger.lines().empty());
 }
 
 TEST(CollectEngine, CloseIsBoundedMidPollMidPauseAndMidHandOff) {

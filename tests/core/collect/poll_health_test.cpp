@@ -8,14 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "core/base/text_codec.h"
+#include "support/files.h"
+#include "support/recording_logger.h"
 
 namespace vantrell {
 namespace {
-
-struct Lines : Logger {
-    void log(const std::string& s) override { lines.push_back(s); }
-    std::vector<std::string> lines;
-};
 
 TEST(PollHealth, OneLineWhenFailingStartsOneWhenItRecoversOneForAnExpiredSession) {
     struct Poll {
@@ -44,15 +41,15 @@ TEST(PollHealth, OneLineWhenFailingStartsOneWhenItRecoversOneForAnExpiredSession
          {"会话已过期，请重新登录", "持仓明细采集已恢复", "会话已过期，请重新登录"}},
     };
     for (const auto& c : cases) {
-        Lines logger;
+        testing::RecordingLogger logger;
         PollHealth health(logger);
         for (const auto& p : c.polls) health.onPoll(p.index, p.error, 0);
-        EXPECT_EQ(logger.lines, c.lines) << c.name;
+        EXPECT_EQ(logger.lines(), c.lines) << c.name;
     }
 }
 
 TEST(PollHealth, LastAnswerTracksOneSecondTasksOnly) {
-    Lines logger;
+    testing::RecordingLogger logger;
     PollHealth health(logger);
     EXPECT_FALSE(health.lastAnswerMs());
     health.onPoll(20, "", 100);
@@ -63,11 +60,7 @@ TEST(PollHealth, LastAnswerTracksOneSecondTasksOnly) {
     EXPECT_EQ(health.lastAnswerMs(), 300);
 }
 
-std::string simLoginPage() {
-    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/sim/login.html", std::ios::binary);
-    if (!in) throw std::runtime_error("missing simulator page login.html");
-    return gb18030ToUtf8(std::string(std::istreambuf_iterator<char>(in), {}));
-}
+std::string simLoginPage() { return gb18030ToUtf8(testing::fixture("sim/login.html")); }
 
 const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
 

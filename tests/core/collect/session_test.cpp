@@ -13,20 +13,12 @@
 #include "core/base/text_codec.h"
 #include "core/collect/task_catalogue.h"
 #include "support/loopback_server.h"
+#include "support/recording_logger.h"
 
 namespace vantrell {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Lines : Logger {
-    void log(const std::string& s) override {
-        std::lock_guard lock(m);
-        lines.push_back(s);
-    }
-    std::mutex m;
-    std::vector<std::string> lines;
-};
 
 struct NoTasks : TaskTable {
     TaskRequest buildTaskRequest(int, const std::string&) override {
@@ -40,7 +32,7 @@ struct StartRig {
     NoTasks tasks;
     MainThreadQueue queue;
     CollectEngine engine{tasks, queue, [](int, TaskResult) {}};
-    Lines logger;
+    testing::RecordingLogger logger;
     MonitoringStart start{engine, logger};
 };
 
@@ -94,8 +86,8 @@ TEST(Session, FailedStartLogsWhyAndHandsControlBack) {
     rig.start.start(BackOffice{"http", "127.0.0.1:1"}, "DWRSESSIONID=a", [&] { failed = true; });
     rig.start.join();
     EXPECT_TRUE(failed);
-    ASSERT_EQ(rig.logger.lines.size(), 1u);
-    EXPECT_NE(rig.logger.lines[0].find("启动失败"), std::string::npos);
+    ASSERT_EQ(rig.logger.lines().size(), 1u);
+    EXPECT_NE(rig.logger.lines()[0].find("启动失败"), std::string::npos);
 }
 
 // The nine workers in the order they are created: task, pause and answer encoding.
@@ -172,7 +164,7 @@ TEST(WorkerSchedule, StartedMonitorPollsEveryTaskInItsEncoding) {
     RecordingTasks tasks(srv.hostPort());
     MainThreadQueue queue;
     CollectEngine engine{tasks, queue, [](int, TaskResult) {}};
-    Lines logger;
+    testing::RecordingLogger logger;
     MonitoringStart start{engine, logger};
     engine.setRunning(true);
     start.start(BackOffice{"http", srv.hostPort()}, "DWRSESSIONID=a", [] {});

@@ -17,6 +17,7 @@
 #include "core/base/text_ops.h"
 #include "core/collect/answer_parser.h"
 #include "support/parsed_results.h"
+#include "support/files.h"
 
 namespace vantrell {
 namespace {
@@ -24,11 +25,7 @@ namespace {
 using testing::arrayOf;
 using testing::resultOf;
 
-std::string simFile(const std::string& name) {
-    std::ifstream in(std::string(VANTRELL_FIXTURES) + "/sim/" + name, std::ios::binary);
-    if (!in) throw std::runtime_error("missing simulator page " + name);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+std::string simFile(const std::string& name) { return testing::fixture("sim/" + name); }
 
 // A page decoded as the worker decodes it: GB18030 for the HTML tasks, UTF-8 for JSON.
 std::string simPage(int index) {

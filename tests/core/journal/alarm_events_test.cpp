@@ -6,6 +6,7 @@
 #include "core/alerts/alarm_raise.h"
 #include "core/base/clock.h"
 #include "core/monitor/quote_display.h"
+#include "support/case_name.h"
 #include "support/journal_test_util.h"
 #include "support/processor_rig.h"
 
@@ -49,21 +50,20 @@ TEST_F(AlarmEvents, SwitchingTheAlarmOffEndsBothEpisodes) {
 }
 
 struct SmsCase {
-    const char* name;
+    const char* what;
     bool fails;
     bool throws;
     const char* result;
 };
 
 // ctest lists parameterised cases by this text.
-void PrintTo(const SmsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SmsCase& c, std::ostream* os) { *os << c.what; }
 
 class AlarmSms : public ::testing::TestWithParam<SmsCase> {};
 
 TEST_P(AlarmSms, TheResultIsRecorded) {
     const auto& c = GetParam();
-    Journal j;
-    FakeSms sms(j);
+    RecordingSmsSender sms;
     sms.fails = c.fails;
     sms.throws = c.throws;
     AlarmEvent e = makeAlarm("churujin", "text");
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SmsCase{"Sent", false, false, "sent"},
                       SmsCase{"RefusedWithoutReason", true, false, "failed: 未发送"},
                       SmsCase{"ChannelThrew", false, true, "failed: 发送出错"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameByWhat());
 
 TEST(AlarmFanoutTest, ASinkThatThrowsDoesNotKeepTheEventFromTheOthers) {
     struct Throwing : AlarmSink {

@@ -231,7 +231,7 @@ void damageTheAlarmPages(const fs::path& journal) {
 TEST_F(DamagedJournal, DamageFoundWhileWritingSetsTheFileAsideAndKeepsTheRowsInHand) {
     SettingsStore settings(dir.path() / "config.ini");
     settings.set("journal", "station", "desk1");
-    LinesLogger logger;
+    RecordingLogger logger;
     auto writer = startJournal(settings, {std::nullopt, dir.path()}, logger);
     ASSERT_NE(writer, nullptr);
     writer->raise(alarmAt("2024-03-01 10:00:00", "chicang", "before the damage"));

@@ -50,7 +50,7 @@ TEST(JournalStart, OpensTheFileInTheJournalsFolderUnlessAnAddressNamesAnother) {
         fs::create_directories(root.path() / "data");
         SettingsStore settings(root.path() / "config" / "config.ini");
         settings.set("journal", "url", expand(c.setting));
-        LinesLogger logger;
+        RecordingLogger logger;
         const JournalChoice choice{c.url ? std::optional(expand(*c.url)) : std::nullopt,
                                    expand(c.folder)};
 
@@ -79,7 +79,7 @@ TEST(JournalStart, OffKeepsNoJournalAndSaysSo) {
         TempDir root("vantrell-journal-off");
         SettingsStore settings(root.path() / "config.ini");
         settings.set("journal", "url", c.setting);
-        LinesLogger logger;
+        RecordingLogger logger;
         EXPECT_EQ(startJournal(settings, {c.url, root.path()}, logger), nullptr);
         EXPECT_EQ(logger.lines(), std::vector<std::string>{"报警记录已关闭"});
         for (const auto& e : fs::recursive_directory_iterator(root.path()))
@@ -131,7 +131,7 @@ TEST(JournalStart, KeepDaysPrunesThisStationsRowsUnlessPruneIsAll) {
         settings.set("journal", "station", "deskA");
         settings.set("journal", "keepdays", "90");
         if (c.prune) settings.set("journal", "prune", c.prune);
-        LinesLogger logger;
+        RecordingLogger logger;
         {
             auto writer = startJournal(settings, {std::nullopt, root.path()}, logger);
             ASSERT_NE(writer, nullptr);

@@ -54,7 +54,7 @@ class SqliteJournal : public ::testing::Test {
 
     FixedClock clock{{2024, 3, 1, 12, 0, 0}};
     TempDir dir{"vantrell-journal"};
-    LinesLogger logger;
+    RecordingLogger logger;
     std::atomic<bool> unreachable{false};
 };
 
@@ -296,9 +296,7 @@ TEST_F(SqliteJournal, ADamagedFileIsKeptAsideAndAFreshJournalOpens) {
     for (const auto& f : std::filesystem::directory_iterator(dir.path())) {
         if (f.path().filename().string().starts_with("journal.sqlite.damaged-")) {
             ++kept;
-            std::ifstream in(f.path(), std::ios::binary);
-            std::string content((std::istreambuf_iterator<char>(in)), {});
-            EXPECT_EQ(content, garbage);
+            EXPECT_EQ(readFile(f.path()), garbage);
         }
     }
     EXPECT_EQ(kept, 1);

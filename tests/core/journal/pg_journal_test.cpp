@@ -24,7 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST_F(PgJournal, TwoMonitorsShareRowsAndAcknowledgments) {
-    LinesLogger log1, log2;
+    RecordingLogger log1, log2;
     auto desk1 = writer("desk1", log1);
     auto desk2 = writer("desk2", log2);
     const AlarmEvent same =
@@ -58,7 +58,7 @@ TEST_F(PgJournal, TwoMonitorsShareRowsAndAcknowledgments) {
 }
 
 TEST_F(PgJournal, SamplesKeepNullsAndOneRowAMinute) {
-    LinesLogger log;
+    RecordingLogger log;
     auto desk = writer("desk1", log);
     SampleRow first;
     first.at = "2024-03-01 10:15:00";
@@ -83,7 +83,7 @@ TEST_F(PgJournal, SamplesKeepNullsAndOneRowAMinute) {
 }
 
 TEST_F(PgJournal, AServerStoppedMidRunLosesNothing) {
-    LinesLogger log;
+    RecordingLogger log;
     auto w = writer("desk1", log);
     w->raise(alarmAt("2024-03-01 10:00:00", "loginnew"));
     ASSERT_TRUE(w->flush(10s));
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(PgJournal, PgClose,
                          NameByWhat());
 
 TEST_F(PgJournal, ClosingTheWriterCancelsItsInsertWaitingBehindALock) {
-    LinesLogger log;
+    RecordingLogger log;
     auto w = writer("desk1", log);
     w->raise(alarmAt("2024-03-01 10:00:00", "loginnew"));
     ASSERT_TRUE(w->flush(10s));
@@ -405,7 +405,7 @@ class PgFigure : public PgJournal, public ::testing::WithParamInterface<Figure> 
 // The window runs with the user's number format, a decimal comma in many.
 TEST_P(PgFigure, ReadsBackExactlyUnderADecimalCommaLocale) {
     PgStore store(location.target);
-    const test::DecimalCommaLocale locale;
+    const testing::DecimalCommaLocale locale;
     ASSERT_TRUE(locale.active());
     SampleRow sample;
     sample.at = "2024-03-01 10:15:00";

@@ -10,6 +10,7 @@
 #include "core/monitor/processors/position_details.h"
 #include "core/monitor/processors/position_summary.h"
 #include "core/monitor/processors/transfers.h"
+#include "support/case_name.h"
 #include "support/journal_test_util.h"
 #include "support/processor_rig.h"
 
@@ -89,11 +90,11 @@ std::vector<std::string> transfer(const std::string& key, const std::string& nam
 }
 
 struct Case {
-    const char* name;
+    const char* what;
     std::function<void(Rig&)> run;
     std::vector<Expected> events;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 
 class ProcessorAlarmEvents : public ::testing::TestWithParam<Case> {};
 
@@ -171,7 +172,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Processors, ProcessorAlarmEvents, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::NameByWhat());
 
 }  // namespace
 }  // namespace vantrell::testing

@@ -72,7 +72,7 @@ TEST_P(RetriedWrite, TheSameBatchTwiceWritesItOnce) {
 
 TEST_P(RetriedWrite, ALostCommitAnswerMakesNoDuplicate) {
     JournalFaults faults;
-    LinesLogger log;
+    RecordingLogger log;
     auto w = writerTo([&] { return std::make_unique<FaultyJournalStore>(open(), faults); }, "desk1",
                       log);
     AlarmEvent login = alarmAt("2024-03-01 10:00:00", "loginnew");

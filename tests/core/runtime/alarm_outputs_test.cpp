@@ -12,7 +12,7 @@
 #include "core/monitor/monitor_model.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
-#include "support/doubles.h"
+#include "support/recording_logger.h"
 #include "support/temp_dir.h"
 
 namespace vantrell::testing {
@@ -36,7 +36,7 @@ class AlarmOutputsTest : public ::testing::Test {
     FixedClock clock_{{2024, 3, 1, 9, 30, 20}};
     TempDir dir_{"vantrell-alarm-outputs"};
     std::unique_ptr<SettingsStore> settings_;
-    MemoryLogger logger_;
+    testing::RecordingLogger logger_;
     MonitorModel model_;
 };
 

@@ -13,6 +13,7 @@
 #include "core/runtime/monitor_runtime.h"
 #include "support/doubles.h"
 #include "support/loopback_server.h"
+#include "support/recording_logger.h"
 #include "support/recording_sound_player.h"
 
 namespace vantrell {
@@ -41,11 +42,11 @@ TEST(MonitorRuntimeClose, EndsSmsSendsAndIpLookupsInFlight) {
     settings.store().set("smshost", server.hostPort());
     settings.store().set("iphost", server.hostPort());
     settings.store().setPhoneSetting("13800138000");
-    testing::MemoryLogger logger;
+    testing::RecordingLogger logger;
     SmsGateway sms(settings.store(), logger, Timeouts::both(std::chrono::seconds(60)));
     IpLocationService ip(settings.store(), IpLocationService::Options{Timeouts::both(60s), 100});
     MonitorModel model;
-    RecordingSoundPlayer sound;
+    testing::RecordingSoundPlayer sound;
     MainThreadQueue queue;
     MonitorRuntime runtime(MonitorEnv{model, settings.store(), sound, sms, logger, ip}, queue);
 

@@ -46,7 +46,7 @@ class Samples : public ::testing::Test {
 
     FixedClock clock{{2024, 3, 1, 9, 0, 0}};
     TempDir dir{"vantrell-samples"};
-    LinesLogger logger;
+    RecordingLogger logger;
     MonitorModel model;
 };
 

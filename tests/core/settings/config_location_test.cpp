@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace vantrell {
@@ -23,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::readFile;
 
 // chooseConfigLocation in a child process with the environment given (nullopt: unset) that,
 // when asked, cannot write the program folder: the folder is made read-only, and a test run as

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/doubles.h"
+#include "support/recording_logger.h"
 #include "support/temp_dir.h"
 
 namespace vantrell {
@@ -20,7 +20,7 @@ class SettingsFormTest : public ::testing::Test {
 
     testing::TempDir dir_{"vantrell-form"};
     SettingsStore store_{dir_.path() / "config.ini"};
-    testing::MemoryLogger logger_;
+    testing::RecordingLogger logger_;
     std::vector<std::string> levels_;
     SettingsForm form_{store_, logger_,
                        [this](const std::string& level) { levels_.push_back(level); }};

@@ -11,17 +11,13 @@
 #include "core/settings/phone_setting.h"
 #include "core/settings/settings_store.h"
 #include "core/settings/store_settings_sink.h"
+#include "support/files.h"
+#include "support/recording_logger.h"
 
 namespace vantrell {
 namespace {
 
 namespace fs = std::filesystem;
-
-class RecordingLogger : public Logger {
-  public:
-    void log(const std::string& s) override { lines.push_back(s); }
-    std::vector<std::string> lines;
-};
 
 // Records every call in order, as "what=value".
 class RecordingSink : public SettingsSink {
@@ -146,7 +142,7 @@ TEST_F(SettingsLoaderTest, PhoneInForceIsWhatTheEditsShow) {
         SCOPED_TRACE(c.name);
         writeIni(c.ini);
         SettingsStore store(file_);
-        RecordingLogger logger;
+        testing::RecordingLogger logger;
         StoreSettingsSink sink(store, logger);
         try {
             SettingsLoader(store).load(sink);
@@ -184,11 +180,10 @@ TEST(PhoneSetting, ElevenCharacterRule) {
 
 TEST_F(SettingsLoaderTest, HeadlessFirstStartCreatesTheFileWithDefaults) {
     SettingsStore store(file_);
-    RecordingLogger logger;
+    testing::RecordingLogger logger;
     StoreSettingsSink sink(store, logger);
     SettingsLoader(store).load(sink);
-    std::ifstream in(file_);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string text = testing::readFile(file_);
     for (const char* line : {"dzbjingbao=5", "ipyujing=泰安", "meidianjiazhiyujing=1000",
                              "chicangyujing=10", "kehuzijinyujing=10000", "churujinyujing=10000",
                              "dazijinedu=20", "dazijinyujing=3", "setyujing=111111", "setsms=1111"})
@@ -196,13 +191,13 @@ TEST_F(SettingsLoaderTest, HeadlessFirstStartCreatesTheFileWithDefaults) {
     EXPECT_EQ(text.find("phoneno"), std::string::npos);
     EXPECT_EQ(store.phoneSetting(), "110");
     EXPECT_EQ(store.alarmFlags(), "111111");
-    EXPECT_TRUE(logger.lines.empty());
+    EXPECT_TRUE(logger.lines().empty());
 }
 
 TEST_F(SettingsLoaderTest, HeadlessLoadOfClearedSwitchesLeavesThemOff) {
     writeIni("[config]\nsetyujing=000100\nsetsms=0000\n");
     SettingsStore store(file_);
-    RecordingLogger logger;
+    testing::RecordingLogger logger;
     StoreSettingsSink sink(store, logger);
     SettingsLoader(store).load(sink);
     EXPECT_EQ(store.alarmFlags(), "000100");

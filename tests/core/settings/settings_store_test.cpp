@@ -20,6 +20,7 @@
 #include "core/base/text_codec.h"
 #include "support/case_name.h"
 #include "support/file_access.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace vantrell {
@@ -39,10 +40,7 @@ class SettingsStoreTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    std::string fileBytes() const {
-        std::ifstream in(file_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string fileBytes() const { return testing::readFile(file_); }
     void writeBytes(const std::string& bytes) const {
         std::ofstream(file_, std::ios::binary) << bytes;
     }

@@ -30,12 +30,12 @@
 #include "core/runtime/monitor_runtime.h"
 #include "core/samples/sample_writer.h"
 #include "e2e/window/e2e_support.h"
-#include "e2e/window/window_rig.h"
+#include "e2e/window/window_e2e_fixture.h"
 #include "gui/base/message_box.h"
-#include "gui/base/window_renderer.h"
 #include "gui/charts/charts_tab.h"
 #include "sim_clock.h"
 #include "support/recording_sound_player.h"
+#include "support/window_process.h"
 
 using namespace vantrell;
 
@@ -90,7 +90,7 @@ PageFigures figures(const MonitorModel& model) {
 
 }  // namespace
 
-class ChartsDayE2E : public QObject {
+class ChartsDayE2E : public QObject, protected e2e::WindowE2eFixture {
     Q_OBJECT
 
   private:
@@ -110,12 +110,6 @@ class ChartsDayE2E : public QObject {
     }
 
     SteppedClock clock_{{2024, 3, 1, 9, 0, 0}};
-    std::unique_ptr<e2e::Sim> sim_;
-    QTemporaryDir dir_;
-    std::unique_ptr<SettingsStore> settings_;
-    MonitorModel model_;
-    RecordingSoundPlayer sound_;
-    std::unique_ptr<e2e::WindowRig> rig_;
     double onlineBefore_ = 0, fundsBefore_ = 0;
 
   private slots:
@@ -126,21 +120,10 @@ class ChartsDayE2E : public QObject {
         o.customers = 40;
         o.churn = sim::Churn::Off;
         o.frozenAt = clock_.now();
-        sim_ = std::make_unique<e2e::Sim>(o);
+        QVERIFY(startSim(o, "dzbjingbao=" + formatGeneral(kAlarmDistance) + "\n", "/calendar/"));
         sim_->post("/sim/event", R"({"event":"price","price":3880,"high":3882,"low":3876})");
-
-        QVERIFY(dir_.isValid());
-        settings_ = e2e::simSettings(dir_.path().toStdString(), sim_->host(),
-                                     "dzbjingbao=" + formatGeneral(kAlarmDistance) + "\n",
-                                     "http://" + sim_->host() + "/calendar/");
-        MessageDialog::setTestMode(true);
-        rig_ = std::make_unique<e2e::WindowRig>(
-            *settings_, model_, sound_,
-            Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)});
-        rig_->form().loadSettings();
-        rig_->form().setGeometry(0, 0, 1360, 900);
-        rig_->form().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&rig_->form()));
+        buildWindow(Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)});
+        QVERIFY(showWindow(1360, 900));
         QVERIFY(charts());
 
         rig_->runtime().setLoginUrl("http://" + sim_->host() + "/member/logon.jsp");
@@ -232,17 +215,13 @@ class ChartsDayE2E : public QObject {
     }
 
     void cleanupTestCase() {
-        if (rig_) QVERIFY(rig_->shutdown());
-        rig_.reset();
-        sim_.reset();
-        MessageDialog::setTestMode(false);
+        QVERIFY(stop());
         Clock::setInstance(nullptr);
     }
 };
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    vantrell::chooseWindowRenderer();
+    vantrell::testing::prepareWindowProcess();
     QApplication app(argc, argv);
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {

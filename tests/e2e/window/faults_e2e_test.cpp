@@ -23,11 +23,11 @@
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
-#include "e2e/window/window_rig.h"
+#include "e2e/window/window_e2e_fixture.h"
 #include "gui/base/message_box.h"
-#include "gui/base/window_renderer.h"
 #include "gui/updater/update_check_runner.h"
 #include "support/recording_sound_player.h"
+#include "support/window_process.h"
 
 using namespace vantrell;
 using nlohmann::json;
@@ -100,7 +100,7 @@ struct FaultCase {
 
 Q_DECLARE_METATYPE(FaultCase)
 
-class FaultsE2E : public QObject {
+class FaultsE2E : public QObject, protected e2e::WindowE2eFixture {
     Q_OBJECT
 
   private:
@@ -182,12 +182,6 @@ class FaultsE2E : public QObject {
         };
     }
 
-    std::unique_ptr<e2e::Sim> sim_;
-    QTemporaryDir dir_;
-    std::unique_ptr<SettingsStore> settings_;
-    MonitorModel model_;
-    RecordingSoundPlayer sound_;
-    std::unique_ptr<e2e::WindowRig> rig_;
     MainWindow* form_ = nullptr;
     MonitorRuntime* runtime_ = nullptr;
     std::unique_ptr<PaintWatch> watch_;
@@ -200,22 +194,11 @@ class FaultsE2E : public QObject {
         o.customers = 40;
         o.churn = sim::Churn::Off;
         o.hangSeconds = 4;
-        sim_ = std::make_unique<e2e::Sim>(o);
-        const std::string host = sim_->host();
-
-        QVERIFY(dir_.isValid());
-        settings_ = e2e::simSettings(dir_.path().toStdString(), host,
-                                     "phoneno=13800138000\nsetsms=1111\n", "about:blank");
-
-        MessageDialog::setTestMode(true);
-        rig_ = std::make_unique<e2e::WindowRig>(*settings_, model_, sound_, kPollTimeouts,
-                                                Timeouts::both(kUiTimeout));
+        QVERIFY(startSim(o, "phoneno=13800138000\nsetsms=1111\n", "about:blank"));
+        buildWindow(kPollTimeouts, Timeouts::both(kUiTimeout));
         form_ = &rig_->form();
         runtime_ = &rig_->runtime();
-        form_->loadSettings();
-        form_->setGeometry(0, 0, 1360, 758);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        QVERIFY(showWindow(1360, 758));
         form_->pageControl()->setCurrentIndex(2);
         watch_ = std::make_unique<PaintWatch>(*form_);
     }
@@ -389,16 +372,12 @@ class FaultsE2E : public QObject {
 
     void cleanupTestCase() {
         watch_.reset();
-        if (rig_) QVERIFY(rig_->shutdown());
-        rig_.reset();
-        sim_.reset();
-        MessageDialog::setTestMode(false);
+        QVERIFY(stop());
     }
 };
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    vantrell::chooseWindowRenderer();
+    vantrell::testing::prepareWindowProcess();
     QApplication app(argc, argv);
     FaultsE2E test;
     return QTest::qExec(&test, argc, argv);

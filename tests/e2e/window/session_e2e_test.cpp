@@ -44,13 +44,13 @@
 #include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/process_cpu.h"
-#include "e2e/window/window_rig.h"
+#include "e2e/window/window_e2e_fixture.h"
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
-#include "gui/base/window_renderer.h"
 #include "gui/window/main_window.h"
 #include "gui/window/session_controller.h"
 #include "support/recording_sound_player.h"
+#include "support/window_process.h"
 
 using namespace vantrell;
 
@@ -84,7 +84,7 @@ std::string cookieValue(const std::string& header, const std::string& name) {
 
 }  // namespace
 
-class SessionE2E : public QObject {
+class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
     Q_OBJECT
 
   private:
@@ -110,13 +110,7 @@ class SessionE2E : public QObject {
     void saveMonitorPage();
     void measureTabs();
 
-    std::unique_ptr<e2e::Sim> sim_;
     bool loaded_ = false;  // the login browser's last load finished well
-    QTemporaryDir dir_;
-    std::unique_ptr<SettingsStore> settings_;
-    MonitorModel model_;
-    RecordingSoundPlayer sound_;
-    std::unique_ptr<e2e::WindowRig> rig_;
     MainWindow* form_ = nullptr;
 
   private slots:
@@ -132,30 +126,19 @@ class SessionE2E : public QObject {
         o.hangSeconds = 2;
         // A still world, so that a second monitor sees the very figures the window shows.
         if (!live) o.frozenAt = Clock::instance().now();
-        sim_ = std::make_unique<e2e::Sim>(o);
-        const std::string host = sim_->host();
-
-        QVERIFY(dir_.isValid());
-        settings_ =
-            e2e::simSettings(dir_.path().toStdString(), host, "", "http://" + host + "/calendar/");
+        QVERIFY(startSim(o, "", "/calendar/"));
         // A stale address where nothing listens: the back office is reached only once "设置"
         // has taken the one typed into the edit.
         settings_->set("loginurl", kStaleLoginUrl);
 
-        MessageDialog::setTestMode(true);
-        rig_ = std::make_unique<e2e::WindowRig>(
-            *settings_, model_, sound_,
-            Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)});
+        buildWindow(Timeouts{std::chrono::milliseconds(2000), std::chrono::milliseconds(5000)});
         form_ = &rig_->form();
         // A session cookie of an earlier run on this address must not count as signed in.
         form_->loginBrowser()->page()->profile()->cookieStore()->deleteAllCookies();
         connect(form_->loginBrowser(), &QWebEngineView::loadStarted, [this] { loaded_ = false; });
         connect(form_->loginBrowser(), &QWebEngineView::loadFinished,
                 [this](bool ok) { loaded_ = ok; });
-        form_->loadSettings();
-        form_->setGeometry(0, 0, 1360, 758);
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_));
+        QVERIFY(showWindow(1360, 758));
     }
 
     // "设置" stores the typed address, takes the back office's host from it and opens it; typing
@@ -335,12 +318,7 @@ class SessionE2E : public QObject {
         }
     }
 
-    void cleanupTestCase() {
-        if (rig_) QVERIFY(rig_->shutdown());
-        rig_.reset();
-        sim_.reset();
-        MessageDialog::setTestMode(false);
-    }
+    void cleanupTestCase() { QVERIFY(stop()); }
 };
 
 // Logins from one address (duplicate rows), from the watched place and from the exempt
@@ -425,8 +403,7 @@ void SessionE2E::saveMonitorPage() {
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    vantrell::chooseWindowRenderer();
+    vantrell::testing::prepareWindowProcess();
     // A German desktop: the C library's number format is "1.234,5" once the application starts.
     setenv("LC_ALL", "de_DE.UTF-8", 1);
     QApplication app(argc, argv);

@@ -14,6 +14,7 @@
 #include "gui/alerts/ui_channels.h"
 #include "support/doubles.h"
 #include "support/loopback_server.h"
+#include "support/recording_logger.h"
 
 namespace vantrell {
 
@@ -39,7 +40,7 @@ class UiWaitTest : public QObject {
         settings.store().set("smshost", gateway.hostPort());
         settings.store().set("phoneno", "13800138000");
         settings.store().setPhoneSetting("13800138000");
-        testing::MemoryLogger logger;
+        testing::RecordingLogger logger;
         UiSmsSender sms(settings.store(), logger,
                         Timeouts{std::chrono::milliseconds(5000), std::chrono::milliseconds(4000)});
 

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "gui/embed/window_host_x11.h"
+#include "support/files.h"
 
 using namespace vantrell;
 using namespace std::chrono_literals;
@@ -118,10 +119,7 @@ class StandIn : public QWidget {
 
 bool processGone(ProcessId pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
-std::string readFile(const QString& path) {
-    std::ifstream in(path.toStdString());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::string readFile(const QString& path) { return testing::readFile(path.toStdString()); }
 
 }  // namespace
 

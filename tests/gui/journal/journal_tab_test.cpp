@@ -22,6 +22,7 @@
 #include "core/settings/settings_store.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/widgets/window_pages.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 using namespace vantrell;
@@ -214,9 +215,8 @@ void JournalTabTest::exportWritesTheShownRowsWithByteOrderMark() {
     JournalTab::setNextExportPath(QString::fromStdString(out.string()));
     QTest::mouseClick(tab_->findChild<QPushButton*>("Button_journalExport"), Qt::LeftButton);
 
-    std::ifstream in(out, std::ios::binary);
-    QVERIFY(in.good());
-    const std::string csv{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    QVERIFY(std::filesystem::is_regular_file(out));
+    const std::string csv = testing::readFile(out);
     QVERIFY(csv.starts_with("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(csv.substr(3));
     const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
@@ -263,8 +263,7 @@ void JournalTabTest::aDamagedJournalIsReportedAndLeftToTheWriter() {
     auto* page = installJournalTab(&tabs, options);
     auto* status = page->findChild<QLabel*>("Label_journalStatus");
     QVERIFY(QTest::qWaitFor([&] { return status->text().startsWith("无法读取报警记录:"); }, 3000));
-    std::ifstream in(damagedFile, std::ios::binary);
-    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+    QCOMPARE(testing::readFile(damagedFile), damaged);
     for (const auto& f : std::filesystem::directory_iterator(dir_->path()))
         QVERIFY2(f.path().filename().string().find(".damaged-") == std::string::npos,
                  f.path().c_str());

@@ -31,17 +31,15 @@
 #include "core/settings/settings_store.h"
 #include "gui/base/file_chooser.h"
 #include "gui/base/message_box.h"
-#include "gui/base/window_renderer.h"
+#include "support/files.h"
+#include "support/window_process.h"
 
 using namespace vantrell;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
   public:
-    static void initMain() {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        chooseWindowRenderer();
-    }
+    static void initMain() { testing::prepareWindowProcess(); }
 
   private slots:
     void initTestCase();
@@ -60,8 +58,6 @@ class MainWindowTest : public QObject {
 
     void firstStartCreatesConfigWithDefaults();
     void typingWritesOnEveryKeystroke();
-    void untickingFourthAlarmBoxStoresZeroInFourthPlace();
-    void untickingPerPointSmsBoxStoresZeroInSecondPlace();
     void eachFlagPositionBelongsToOneBox_data();
     void eachFlagPositionBelongsToOneBox();
     void phoneSettingFillsTheEdits_data();
@@ -141,8 +137,7 @@ void MainWindowTest::start() {
 }
 
 std::string MainWindowTest::fileText() const {
-    std::ifstream in(std::filesystem::path(dir_->path().toStdString()) / "config.ini");
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testing::readFile(std::filesystem::path(dir_->path().toStdString()) / "config.ini");
 }
 
 void MainWindowTest::writeIni(const char* text) const {
@@ -478,30 +473,6 @@ void MainWindowTest::typingWritesOnEveryKeystroke() {
     QCOMPARE(find<QLineEdit>("Edit_ipyujing")->text(), QString("泰安市"));
 }
 
-void MainWindowTest::untickingFourthAlarmBoxStoresZeroInFourthPlace() {
-    auto* box = find<QCheckBox>("CheckBox_chicangyujing");
-    QVERIFY(box->isChecked());
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-    QVERIFY(!box->isChecked());
-    QCOMPARE(SettingsStore(store_->file()).get("setyujing"), std::string("111011"));
-    QVERIFY(!store_->alarmOn(AlarmSwitch::Positions));
-    QVERIFY(store_->alarmOn(AlarmSwitch::CustomerFunds));
-    start();
-    QVERIFY(!find<QCheckBox>("CheckBox_chicangyujing")->isChecked());
-    for (const char* other :
-         {"CheckBox_dzbbaojing", "CheckBox_ipyujing", "CheckBox_meidianjiazhiyujing",
-          "CheckBox_kehuzijinyujing", "CheckBox_churujinyujing"})
-        QVERIFY2(find<QCheckBox>(other)->isChecked(), other);
-    QCOMPARE(store_->alarmFlags(), std::string("111011"));
-}
-
-void MainWindowTest::untickingPerPointSmsBoxStoresZeroInSecondPlace() {
-    auto* box = find<QCheckBox>("CheckBox_sms_meidianjiazhi");
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-    QCOMPARE(SettingsStore(store_->file()).get("setsms"), std::string("1011"));
-    QVERIFY(!store_->smsOn(SmsSwitch::PointValue));
-}
-
 void MainWindowTest::eachFlagPositionBelongsToOneBox_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("position");
@@ -527,7 +498,7 @@ void MainWindowTest::eachFlagPositionBelongsToOneBox_data() {
 }
 
 // One position off in the file unticks exactly its box and its switch; ticking and unticking
-// that box writes that position alone.
+// that box writes that position alone, and the window started again reads it back.
 void MainWindowTest::eachFlagPositionBelongsToOneBox() {
     QFETCH(QString, key);
     QFETCH(int, position);
@@ -564,6 +535,13 @@ void MainWindowTest::eachFlagPositionBelongsToOneBox() {
     QCOMPARE(SettingsStore(store_->file()).get("setyujing"), alarmFlags);
     QCOMPARE(SettingsStore(store_->file()).get("setsms"), smsFlags);
     switchesOn(false);
+
+    start();
+    for (const char* name : boxes)
+        QVERIFY2(find<QCheckBox>(name)->isChecked() == (box != name), name);
+    switchesOn(false);
+    QCOMPARE(store_->alarmFlags(), alarmFlags);
+    QCOMPARE(store_->smsFlags(), smsFlags);
 }
 
 void MainWindowTest::phoneSettingFillsTheEdits_data() {

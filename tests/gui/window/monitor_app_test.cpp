@@ -20,10 +20,11 @@
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/config_location.h"
 #include "gui/base/message_box.h"
-#include "gui/base/window_renderer.h"
 #include "gui/window/main_window.h"
+#include "support/files.h"
 #include "support/recording_sound_player.h"
 #include "support/temp_dir.h"
+#include "support/window_process.h"
 
 using namespace vantrell;
 namespace fs = std::filesystem;
@@ -31,10 +32,7 @@ namespace fs = std::filesystem;
 class MonitorAppTest : public QObject {
     Q_OBJECT
   public:
-    static void initMain() {
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        chooseWindowRenderer();
-    }
+    static void initMain() { testing::prepareWindowProcess(); }
 
   private slots:
     void initTestCase();
@@ -138,7 +136,7 @@ void MonitorAppTest::windowUsesTheFilesOfItsLocation() {
     // As the program's main builds the window.
     SettingsStore settings(chosen.configFile);
     MonitorModel model;
-    RecordingSoundPlayer sound;
+    testing::RecordingSoundPlayer sound;
     MonitorApp::Options options;
     options.dataDir = chosen.dataDir;
     MonitorApp app(settings, model, sound, options);
@@ -172,7 +170,7 @@ void MonitorAppTest::closeCountsTheAlarmsTheJournalCouldNotWrite() {
     }
     SettingsStore settings(dir.path() / "config.ini");
     MonitorModel model;
-    RecordingSoundPlayer sound;
+    testing::RecordingSoundPlayer sound;
     MonitorApp::Options options;
     options.dataDir = dir.path();
     MonitorApp app(settings, model, sound, options);
@@ -198,8 +196,7 @@ void MonitorAppTest::closeCountsTheAlarmsTheJournalCouldNotWrite() {
     const QString line = QStringLiteral("报警记录写入失败:退出时2条报警未能写入");
     const QString log = app.form().logView()->toPlainText();
     QVERIFY2(log.contains(line), qPrintable(log));
-    std::ifstream in(errFile);
-    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string err = testing::readFile(errFile);
     QVERIFY2(QString::fromStdString(err).contains(line), err.c_str());
 }
 

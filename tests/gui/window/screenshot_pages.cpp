@@ -15,9 +15,9 @@
 #include "core/journal/sqlite_store.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
-#include "gui/base/window_renderer.h"
 #include "gui/journal/journal_tab.h"
 #include "gui/window/main_window.h"
+#include "support/window_process.h"
 
 using namespace vantrell;
 
@@ -63,8 +63,7 @@ void fillSample(MonitorModel& m) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    vantrell::chooseWindowRenderer();
+    vantrell::testing::prepareWindowProcess();
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: screenshot_pages DIR [--maximized] [--journal FILE]\n");

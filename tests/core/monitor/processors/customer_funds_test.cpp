@@ -115,62 +115,63 @@ TEST_P(ProfitAlarm, SoundsForCustomersEnteringTheList) {
         EXPECT_THROW(run(c.rows), std::invalid_argument) << c.what;
     else
         EXPECT_NO_THROW(run(c.rows)) << c.what;
-    EXPECT_EQ(e.sound.played.size(), c.sounds) << c.what;
-    for (const auto& s : e.sound.played) EXPECT_EQ(s, "sound\\kehuzijin.wav");
+    EXPECT_EQ(e.sound.played().size(), c.sounds) << c.what;
+    for (const auto& s : e.sound.played()) EXPECT_EQ(s, "sound\\kehuzijin.wav");
     EXPECT_EQ(e.model.list(kList).rows.size(), c.rowsAfter) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfitAlarm,
     ::testing::Values(
-        ProfitCase{"start: two above the threshold give one sound",
-                   false,
-                   {customer("A", "1", "20000"), customer("B", "1", "30000")},
-                   true,
-                   "10000",
-                   1,
-                   false,
-                   2},
-        ProfitCase{"start: equal to the threshold gives none",
-                   false,
-                   {customer("A", "1", "10000")},
-                   true,
-                   "10000",
-                   0,
-                   false,
-                   1},
-        ProfitCase{"later: each new customer above sounds",
-                   true,
-                   {customer("X", "100"), customer("A", "1", "20000"), customer("B", "1", "30000")},
-                   true,
-                   "10000",
-                   2,
-                   false,
-                   3},
-        ProfitCase{"later: a listed customer rising above is quiet",
-                   true,
-                   {customer("X", "100", "50000")},
-                   true,
-                   "10000",
-                   0,
-                   false,
-                   1},
-        ProfitCase{"box cleared: a threshold that is no number is never read",
-                   false,
-                   {customer("A", "1", "20000")},
-                   false,
-                   "abc",
-                   0,
-                   false,
-                   1},
-        ProfitCase{"box ticked: a threshold that is no number stops at the first check",
-                   false,
-                   {customer("A", "1", "20000"), customer("B", "1", "30000")},
-                   true,
-                   "abc",
-                   0,
-                   true,
-                   1}),
+        ProfitCase{.what = "start: two above the threshold give one sound",
+                   .listedBefore = false,
+                   .rows = {customer("A", "1", "20000"), customer("B", "1", "30000")},
+                   .box = true,
+                   .threshold = "10000",
+                   .sounds = 1,
+                   .throws = false,
+                   .rowsAfter = 2},
+        ProfitCase{.what = "start: equal to the threshold gives none",
+                   .listedBefore = false,
+                   .rows = {customer("A", "1", "10000")},
+                   .box = true,
+                   .threshold = "10000",
+                   .sounds = 0,
+                   .throws = false,
+                   .rowsAfter = 1},
+        ProfitCase{.what = "later: each new customer above sounds",
+                   .listedBefore = true,
+                   .rows = {customer("X", "100"), customer("A", "1", "20000"),
+                            customer("B", "1", "30000")},
+                   .box = true,
+                   .threshold = "10000",
+                   .sounds = 2,
+                   .throws = false,
+                   .rowsAfter = 3},
+        ProfitCase{.what = "later: a listed customer rising above is quiet",
+                   .listedBefore = true,
+                   .rows = {customer("X", "100", "50000")},
+                   .box = true,
+                   .threshold = "10000",
+                   .sounds = 0,
+                   .throws = false,
+                   .rowsAfter = 1},
+        ProfitCase{.what = "box cleared: a threshold that is no number is never read",
+                   .listedBefore = false,
+                   .rows = {customer("A", "1", "20000")},
+                   .box = false,
+                   .threshold = "abc",
+                   .sounds = 0,
+                   .throws = false,
+                   .rowsAfter = 1},
+        ProfitCase{.what = "box ticked: a threshold that is no number stops at the first check",
+                   .listedBefore = false,
+                   .rows = {customer("A", "1", "20000"), customer("B", "1", "30000")},
+                   .box = true,
+                   .threshold = "abc",
+                   .sounds = 0,
+                   .throws = true,
+                   .rowsAfter = 1}),
     testing::NameByWhat{});
 
 TEST_F(Funds, FigureLabelsAreWholeYuanWithUnits) {
@@ -239,7 +240,7 @@ TEST_F(Funds, MonthLabelsAddTodayToTheHistory) {
 // The desktop application runs under the user's number format; the figures keep "." all
 // the same, and the month labels still read back what today's labels wrote.
 TEST_F(Funds, FiguresIgnoreADecimalCommaLocale) {
-    const test::DecimalCommaLocale locale;
+    const testing::DecimalCommaLocale locale;
     if (!locale.active()) return;
     e.model.setMonthHistory(200.5, 1000);
     //           t0   t1    t2 t3 t4   t5 t6 t7     t8    t9   t10 t11 t12

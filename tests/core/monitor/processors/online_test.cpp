@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/processor_rig.h"
 
 namespace vantrell::testing {
@@ -95,17 +96,17 @@ TEST_F(OnlineTest, OneCustomerOnAnEmptyListIsAnUpdate) {
 }
 
 struct UpdateCase {
-    const char* name;
-    std::vector<Customer> arriving;
-    std::vector<std::pair<std::string, std::string>> funds;  // number, equity
-    bool ipSwitch;
-    bool smsSwitch;
-    bool smsFails;
-    Lines events;
+    const char* what;
+    std::vector<Customer> arriving{};
+    std::vector<std::pair<std::string, std::string>> funds{};  // number, equity
+    bool ipSwitch = true;
+    bool smsSwitch = true;
+    bool smsFails = false;
+    Lines events{};
 };
 
 // ctest lists parameterised cases by this text.
-void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UpdateCase& c, std::ostream* os) { *os << c.what; }
 
 class OnlineUpdate : public OnlineTest, public ::testing::WithParamInterface<UpdateCase> {};
 
@@ -133,103 +134,73 @@ const std::string kFundsSound = "sound:sound\\dazijin.wav";
 INSTANTIATE_TEST_SUITE_P(
     Cases, OnlineUpdate,
     ::testing::Values(
-        UpdateCase{"PlaceAndOrdinaryLoginOnlyPlaceSounds",
-                   {{"n", "新甲", "1.1.1.5"}, {"m", "新乙", "5.5.5.5"}},
-                   {},
-                   true,
-                   true,
-                   false,
-                   {"log:新客户登陆:新甲[1.1.1.5]", "log:新客户登陆:新乙[5.5.5.5]", kIpSound}},
-        UpdateCase{"PlaceLoginWithLargeFundsCutOffByThePlaceSound",
-                   {{"n", "新甲", "1.1.1.5"}},
-                   {{"n", "50000"}},
-                   true,
-                   true,
-                   false,
-                   {"log:新客户登陆:新甲[1.1.1.5]", "log:大资金客户上线:新甲[1.1.1.5]",
-                    "sms:大资金新甲上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
-                    kFundsSound, kIpSound}},
-        UpdateCase{"LargeFundsSuppressesAnEarlierNewLoginSound",
-                   {{"m", "新乙", "1.2.3.4"}, {"n", "新甲", "5.5.5.5"}},
-                   {{"n", "50000"}},
-                   true,
-                   true,
-                   false,
-                   {"log:新客户登陆:新乙[1.2.3.4]", "log:新客户登陆:新甲[5.5.5.5]",
-                    "log:大资金客户上线:新甲[5.5.5.5]",
-                    "sms:大资金新甲上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
-                    kFundsSound}},
-        UpdateCase{"ALaterNewLoginSetsTheFlagAgain",
-                   {{"n", "新甲", "1.2.3.4"}, {"m", "新乙", "5.5.5.5"}},
-                   {{"n", "50000"}},
-                   true,
-                   true,
-                   false,
-                   {"log:新客户登陆:新甲[1.2.3.4]", "log:大资金客户上线:新甲[1.2.3.4]",
-                    "sms:大资金新甲上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
-                    kFundsSound, "log:新客户登陆:新乙[5.5.5.5]", kNewLogin}},
-        UpdateCase{"FailedSmsStillSounds",
-                   {{"n", "新甲", "5.5.5.5"}},
-                   {{"n", "50000"}},
-                   true,
-                   true,
-                   true,
-                   {"log:新客户登陆:新甲[5.5.5.5]", "log:大资金客户上线:新甲[5.5.5.5]",
-                    "sms:大资金新甲上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
-                    kFundsSound}},
-        UpdateCase{"EquityEqualToTheLevelIsNoAlarm",
-                   {{"n", "新甲", "5.5.5.5"}},
-                   {{"n", "3"}},
-                   true,
-                   true,
-                   false,
-                   {"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}},
-        UpdateCase{"OnlyTheFirstFundsRowCounts",
-                   {{"n", "新甲", "5.5.5.5"}},
-                   {{"n", "1"}, {"n", "50000"}},
-                   true,
-                   true,
-                   false,
-                   {"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}},
-        UpdateCase{"NotInTheFundsListIsNoAlarm",
-                   {{"n", "新甲", "5.5.5.5"}},
-                   {{"q", "50000"}},
-                   true,
-                   true,
-                   false,
-                   {"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}},
-        UpdateCase{"LargeFundsNeedsItsSmsSwitch",
-                   {{"n", "新甲", "5.5.5.5"}},
-                   {{"n", "50000"}},
-                   true,
-                   false,
-                   false,
-                   {"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}},
-        UpdateCase{"IpSwitchOffLogsWithoutLoginSounds",
-                   {{"n", "新甲", "1.1.1.5"}, {"m", "新乙", "5.5.5.5"}},
-                   {{"m", "50000"}},
-                   false,
-                   true,
-                   false,
-                   {"log:新客户登陆:新甲[1.1.1.5]", "log:新客户登陆:新乙[5.5.5.5]",
-                    "log:大资金客户上线:新乙[5.5.5.5]",
-                    "sms:大资金新乙上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
-                    kFundsSound}},
-        UpdateCase{"ExemptAddressNeverAlarms",
-                   {{"n", "手机甲", kExempt}, {"m", "手机乙", kExempt}},
-                   {{"n", "50000"}},
-                   true,
-                   true,
-                   false,
-                   {}},
-        UpdateCase{"NewDuplicatePairIsNotANewLogin",
-                   {{"n", "新甲", "1.1.1.5"}, {"m", "新乙", "1.1.1.5"}},
-                   {{"n", "50000"}},
-                   true,
-                   true,
-                   false,
-                   {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+        UpdateCase{
+            .what = "PlaceAndOrdinaryLoginOnlyPlaceSounds",
+            .arriving = {{"n", "新甲", "1.1.1.5"}, {"m", "新乙", "5.5.5.5"}},
+            .events = {"log:新客户登陆:新甲[1.1.1.5]", "log:新客户登陆:新乙[5.5.5.5]", kIpSound}},
+        UpdateCase{
+            .what = "PlaceLoginWithLargeFundsCutOffByThePlaceSound",
+            .arriving = {{"n", "新甲", "1.1.1.5"}},
+            .funds = {{"n", "50000"}},
+            .events = {"log:新客户登陆:新甲[1.1.1.5]", "log:大资金客户上线:新甲[1.1.1.5]",
+                       "sms:大资金新甲上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
+                       kFundsSound, kIpSound}},
+        UpdateCase{
+            .what = "LargeFundsSuppressesAnEarlierNewLoginSound",
+            .arriving = {{"m", "新乙", "1.2.3.4"}, {"n", "新甲", "5.5.5.5"}},
+            .funds = {{"n", "50000"}},
+            .events = {"log:新客户登陆:新乙[1.2.3.4]", "log:新客户登陆:新甲[5.5.5.5]",
+                       "log:大资金客户上线:新甲[5.5.5.5]",
+                       "sms:大资金新甲上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
+                       kFundsSound}},
+        UpdateCase{
+            .what = "ALaterNewLoginSetsTheFlagAgain",
+            .arriving = {{"n", "新甲", "1.2.3.4"}, {"m", "新乙", "5.5.5.5"}},
+            .funds = {{"n", "50000"}},
+            .events = {"log:新客户登陆:新甲[1.2.3.4]", "log:大资金客户上线:新甲[1.2.3.4]",
+                       "sms:大资金新甲上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
+                       kFundsSound, "log:新客户登陆:新乙[5.5.5.5]", kNewLogin}},
+        UpdateCase{
+            .what = "FailedSmsStillSounds",
+            .arriving = {{"n", "新甲", "5.5.5.5"}},
+            .funds = {{"n", "50000"}},
+            .smsFails = true,
+            .events = {"log:新客户登陆:新甲[5.5.5.5]", "log:大资金客户上线:新甲[5.5.5.5]",
+                       "sms:大资金新甲上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
+                       kFundsSound}},
+        UpdateCase{.what = "EquityEqualToTheLevelIsNoAlarm",
+                   .arriving = {{"n", "新甲", "5.5.5.5"}},
+                   .funds = {{"n", "3"}},
+                   .events = {"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}},
+        UpdateCase{.what = "OnlyTheFirstFundsRowCounts",
+                   .arriving = {{"n", "新甲", "5.5.5.5"}},
+                   .funds = {{"n", "1"}, {"n", "50000"}},
+                   .events = {"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}},
+        UpdateCase{.what = "NotInTheFundsListIsNoAlarm",
+                   .arriving = {{"n", "新甲", "5.5.5.5"}},
+                   .funds = {{"q", "50000"}},
+                   .events = {"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}},
+        UpdateCase{.what = "LargeFundsNeedsItsSmsSwitch",
+                   .arriving = {{"n", "新甲", "5.5.5.5"}},
+                   .funds = {{"n", "50000"}},
+                   .smsSwitch = false,
+                   .events = {"log:新客户登陆:新甲[5.5.5.5]", kNewLogin}},
+        UpdateCase{
+            .what = "IpSwitchOffLogsWithoutLoginSounds",
+            .arriving = {{"n", "新甲", "1.1.1.5"}, {"m", "新乙", "5.5.5.5"}},
+            .funds = {{"m", "50000"}},
+            .ipSwitch = false,
+            .events = {"log:新客户登陆:新甲[1.1.1.5]", "log:新客户登陆:新乙[5.5.5.5]",
+                       "log:大资金客户上线:新乙[5.5.5.5]",
+                       "sms:大资金新乙上线,50000元,盈亏:--元,今业绩:--,点位:3790点,每点价值:--元",
+                       kFundsSound}},
+        UpdateCase{.what = "ExemptAddressNeverAlarms",
+                   .arriving = {{"n", "手机甲", kExempt}, {"m", "手机乙", kExempt}},
+                   .funds = {{"n", "50000"}}},
+        UpdateCase{.what = "NewDuplicatePairIsNotANewLogin",
+                   .arriving = {{"n", "新甲", "1.1.1.5"}, {"m", "新乙", "1.1.1.5"}},
+                   .funds = {{"n", "50000"}}}),
+    testing::NameByWhat());
 
 TEST_F(OnlineTest, DuplicateGroupIsRebuiltOnTopOnEveryAnswer) {
     settle();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/monitor/list_sort.h"
+#include "support/case_name.h"
 #include "support/processor_rig.h"
 
 namespace vantrell::testing {
@@ -78,13 +79,13 @@ TEST_F(DetailsTest, FirstFillShowsThePositionsWithoutAlarms) {
 }
 
 struct NewPositionCase {
-    const char* name;
+    const char* what;
     Position added;
     Lines events;
 };
 
 // ctest lists parameterised cases by this text.
-void PrintTo(const NewPositionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NewPositionCase& c, std::ostream* os) { *os << c.what; }
 
 class BigOrder : public DetailsTest, public ::testing::WithParamInterface<NewPositionCase> {};
 
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"log:有数量超过10的客户李四[卖现货白银15kg20]",
                          "sms:(李四)买入20手15KG,盈亏:--元,今业绩:--,点位:3790点,每点价值:1500元",
                          "sound:sound\\chicang.wav"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameByWhat());
 
 TEST_F(DetailsTest, SwitchesAndSmsFailures) {
     settle();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/processor_rig.h"
 
 namespace vantrell::testing {
@@ -57,7 +58,7 @@ TEST_F(SummaryTest, RowsFollowTheAnswerBySize) {
 }
 
 struct ValueCase {
-    const char* name;
+    const char* what;
     std::vector<std::pair<int, std::string>> nets;
     const char* shown;
     Rgb color;
@@ -65,7 +66,7 @@ struct ValueCase {
 };
 
 // ctest lists parameterised cases by this text.
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.what; }
 
 class PointValue : public SummaryTest, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{
             "ZeroPointRoundedHalfAwayFromZero", {{1, "1490"}}, "1490", colors::red, "3769.87"},
         ValueCase{"NoNetPositionHasNoZeroPoint", {{50, "0"}}, "0", colors::red, "--"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameByWhat());
 
 TEST_F(SummaryTest, SignChangeWithTheSameMagnitudeIsNotSeen) {
     processPositionSummary(rig.env, answer({{50, "4"}}));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/monitor/quote_display.h"
+#include "support/case_name.h"
 #include "support/processor_rig.h"
 
 namespace vantrell::testing {
@@ -11,7 +12,7 @@ namespace {
 using Events = std::vector<std::string>;
 
 struct QuoteCase {
-    const char* name;
+    const char* what;
     bool alarmOn;
     const char* distance;
     const char* sell;
@@ -22,7 +23,7 @@ struct QuoteCase {
 };
 
 // ctest lists parameterised cases by this text.
-void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.what; }
 
 class QuoteAlarm : public ::testing::TestWithParam<QuoteCase> {};
 
@@ -65,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The high-point sound started before the bad low price keeps playing.
         QuoteCase{
             "LowNotANumberKeepsTheHighSound", true, "5", "3898", "3900", "n/a", {kHigh}, "3898"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::NameByWhat());
 
 TEST(QuoteAlarm, SoundsAgainAtEveryPollWhileTheConditionHolds) {
     ProcessorRig rig;

@@ -44,7 +44,7 @@ class Transfers : public ::testing::Test {
         for (const auto& row : e.model.list(kList).rows) r.push_back(row.subItems.at(5));
         return r;
     }
-    std::size_t alarms() const { return e.sound.played.size(); }
+    std::size_t alarms() const { return e.sound.played().size(); }
 
     testing::ProcessorRig e;
 };
@@ -53,8 +53,8 @@ TEST_F(Transfers, TransfersPresentAtStartFillTheListQuietlyAndUnsorted) {
     run({transfer("K1", "50000"), transfer("K2", "90000")});
     EXPECT_EQ(keys(), (std::vector<std::string>{"K1", "K2"}));
     EXPECT_EQ(e.model.list(kList).rows[1].caption, "2");
-    EXPECT_TRUE(e.logger.lines.empty());
-    EXPECT_TRUE(e.sms.sent.empty());
+    EXPECT_TRUE(e.logger.lines().empty());
+    EXPECT_TRUE(e.sms.sent().empty());
     EXPECT_EQ(alarms(), 0u);
 }
 
@@ -78,9 +78,9 @@ TEST_P(TransferThreshold, OnlyAboveTheThresholdAlarms) {
     run({transfer("K0", "1")});
     run({transfer("K0", "1"), transfer("K1", c.amount)});
     EXPECT_EQ(alarms(), c.alarms) << c.amount;
-    EXPECT_EQ(e.logger.lines.size(), c.alarms);
-    EXPECT_EQ(e.sms.sent.size(), c.smsSent);
-    for (const auto& s : e.sound.played) EXPECT_EQ(s, "sound\\churujin.wav");
+    EXPECT_EQ(e.logger.lines().size(), c.alarms);
+    EXPECT_EQ(e.sms.sent().size(), c.smsSent);
+    for (const auto& s : e.sound.played()) EXPECT_EQ(s, "sound\\churujin.wav");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,10 +96,10 @@ TEST_F(Transfers, EveryQualifyingNewTransferAlarmsWithTheFiguresOfTheMoment) {
     run({transfer("K0", "1")});
     run({transfer("K1", "20000", "入金", "成功", "李四"), transfer("K0", "1"),
          transfer("K2", "30000", "出金")});
-    ASSERT_EQ(e.logger.lines.size(), 2u);
-    EXPECT_EQ(e.logger.lines[0],
+    ASSERT_EQ(e.logger.lines().size(), 2u);
+    EXPECT_EQ(e.logger.lines()[0],
               "李四入金20000元,盈亏:-1200元,今业绩:--,点位:3895点,每点价值:--元");
-    EXPECT_EQ(e.sms.sent, e.logger.lines);
+    EXPECT_EQ(e.sms.sent(), e.logger.lines());
     EXPECT_EQ(alarms(), 2u);
     // The same answer again is quiet; the refresh keeps the amount order, largest first.
     run({transfer("K1", "20000"), transfer("K0", "1"), transfer("K2", "30000", "出金")});
@@ -115,7 +115,7 @@ TEST_F(Transfers, RowsAreFoundByKeyAfterAReSortDuringTheSms) {
     e.sms.whileSending = [&] { std::reverse(rows.begin(), rows.end()); };
     run({transfer("K3", "20000", "入金", "成功", "李四"), transfer("K1", "100", "入金", "处理中"),
          transfer("K2", "200", "出金", "成功", "王五")});
-    ASSERT_EQ(e.sms.sent.size(), 1u);
+    ASSERT_EQ(e.sms.sent().size(), 1u);
     const auto cellOf = [&](const std::string& key, std::size_t item) {
         for (const auto& row : rows)
             if (row.subItems.at(5) == key) return row.subItems.at(item);
