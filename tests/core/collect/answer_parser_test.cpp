@@ -15,9 +15,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/parsed_results.h"
-
 #include "support/files.h"
+#include "support/parsed_results.h"
 
 namespace vantrell {
 namespace {

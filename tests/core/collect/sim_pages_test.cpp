@@ -16,8 +16,8 @@
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
 #include "core/collect/answer_parser.h"
-#include "support/parsed_results.h"
 #include "support/files.h"
+#include "support/parsed_results.h"
 
 namespace vantrell {
 namespace {
