@@ -81,11 +81,12 @@ double priceAt(int k, int n) {
 
 // The page's figures as the sampler reads them (NaN when not shown yet).
 struct PageFigures {
-    double price, online, funds;
+    double price, online, funds, floatingPl;
 };
 PageFigures figures(const MonitorModel& model) {
     const SampleRow r = takeSample(model, "");
-    return {r.price.value_or(NAN), r.online.value_or(NAN), r.funds.value_or(NAN)};
+    return {r.price.value_or(NAN), r.online.value_or(NAN), r.funds.value_or(NAN),
+            r.floatingPl.value_or(NAN)};
 }
 
 }  // namespace
@@ -134,6 +135,9 @@ class ChartsDayE2E : public QObject, protected e2e::WindowE2eFixture {
         QVERIFY(waitFor([&] { return !std::isnan(figures(model_).online); }, "the online count"));
         QVERIFY(
             waitFor([&] { return !std::isnan(figures(model_).funds); }, "the customers' funds"));
+        // The first minute's sample is taken only once every line of the day has its figure.
+        QVERIFY(
+            waitFor([&] { return !std::isnan(figures(model_).floatingPl); }, "the floating P&L"));
     }
 
     void theDayIsPlayedMinuteByMinute() {
