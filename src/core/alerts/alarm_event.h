@@ -17,6 +17,9 @@ struct AlarmEvent {
     // True for an alarm that repeats at every poll while its condition holds (high/low): the
     // repeats of one episode belong together until the sink hears conditionEnded(kind).
     bool repeating = false;
+    // Set for an alarm that opens an episode of its own, which ends with episodeEnded() of an
+    // event with the same key (the monitor's interruptions: one per cause).
+    std::string episode;
 };
 
 // Where alarm events go. Implementations return at once (no I/O on the caller's thread) and
@@ -27,6 +30,9 @@ class AlarmSink {
     virtual void raise(const AlarmEvent& event) = 0;
     // The condition of a repeating alarm no longer holds: its episode is over.
     virtual void conditionEnded(const std::string& kind) { (void)kind; }
+    // The episode that the alarm with recovery.episode opened is over; recovery.at is its end
+    // and recovery.text the recovery's message ("监控已恢复:…").
+    virtual void episodeEnded(const AlarmEvent& recovery) { (void)recovery; }
 
     // A sink that drops everything, for monitors without sinks.
     static AlarmSink& none();

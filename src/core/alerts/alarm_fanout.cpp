@@ -49,4 +49,15 @@ void AlarmFanout::conditionEnded(const std::string& kind) {
     }
 }
 
+void AlarmFanout::episodeEnded(const AlarmEvent& ended) {
+    AlarmEvent recovery = ended;
+    if (recovery.id == 0) recovery.id = ++lastId_;
+    for (auto* sink : sinksCopy()) {
+        try {
+            sink->episodeEnded(recovery);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 }  // namespace vantrell

@@ -18,6 +18,7 @@ class AlarmFanout : public AlarmSink {
     void remove(AlarmSink& sink);
     void raise(const AlarmEvent& event) override;
     void conditionEnded(const std::string& kind) override;
+    void episodeEnded(const AlarmEvent& recovery) override;
 
   private:
     std::vector<AlarmSink*> sinksCopy() const;

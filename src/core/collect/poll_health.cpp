@@ -65,6 +65,11 @@ void PollHealth::onPoll(int index, const std::string& error, std::int64_t nowMs)
     if (!line.empty()) logger_.log(line);
 }
 
+bool PollHealth::sessionExpired() const {
+    std::lock_guard lock(mutex_);
+    return !expired_.empty();
+}
+
 std::optional<std::int64_t> PollHealth::lastAnswerMs() const {
     std::lock_guard lock(mutex_);
     return lastAnswer_;

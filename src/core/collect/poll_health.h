@@ -37,6 +37,8 @@ class PollHealth {
     // The time (as passed to onPoll) of the last answered poll of a task that counts toward
     // freshness (the one-second tasks); empty before the first answer.
     std::optional<std::int64_t> lastAnswerMs() const;
+    // True from a poll that got the login page until every task that got it answers again.
+    bool sessionExpired() const;
 
     static std::string taskName(int index);
 

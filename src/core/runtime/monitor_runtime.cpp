@@ -49,6 +49,10 @@ void MonitorRuntime::retryStart(const std::string& cookie, std::function<void()>
     });
 }
 
+void MonitorRuntime::renewSession(const std::string& cookie) {
+    (void)cookie;  // taken by the workers in a later step
+}
+
 void MonitorRuntime::abortTransfers() {
     closing_.store(true);
     env_.sms.abortTransfers();

@@ -13,6 +13,7 @@ inline constexpr const char* kFileName = "config.ini";
 inline constexpr const char* kConfigSection = "config";
 inline constexpr const char* kWebSection = "web";
 inline constexpr const char* kJournalSection = "journal";
+inline constexpr const char* kHealthSection = "health";
 inline constexpr const char* kWebhookSectionPrefix = "webhook";  // followed by the number
 
 // The eight threshold edits of the settings tab: alarm distances and levels.
@@ -71,5 +72,16 @@ inline constexpr const char* kWebhookSecret = "secret";
 inline constexpr const char* kWebhookAlarmKinds = "kinds";
 inline constexpr const char* kWebhookMention = "mention";
 inline constexpr const char* kWebhookOn = "on";
+
+// [health]: when the monitor calls itself blind. Seconds a one-second task (or the journal)
+// may fail before it is an interruption, seconds the quote's time may stand still inside the
+// trading hours, seconds another station sharing the journal may stay silent; the trading
+// hours; whether interruptions play their sound and send SMS ("1"/"0").
+inline constexpr const char* kHealthBlindAfter = "blindafter";
+inline constexpr const char* kHealthQuoteStale = "quotestale";
+inline constexpr const char* kHealthStationSilent = "stationsilent";
+inline constexpr const char* kHealthTradingHours = "tradinghours";
+inline constexpr const char* kHealthSound = "sound";
+inline constexpr const char* kHealthSms = "sms";
 
 }  // namespace vantrell::setting

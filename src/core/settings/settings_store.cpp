@@ -44,6 +44,12 @@ constexpr Default kDefaults[] = {
     {setting::kConfigSection, setting::kSmsPassword, "qTranbZoPe"},
     {setting::kConfigSection, setting::kIpLocationHost, "127.0.0.1:8080"},
     {setting::kConfigSection, setting::kExemptIp, "10.0.0.172"},
+    {setting::kHealthSection, setting::kHealthBlindAfter, "60"},
+    {setting::kHealthSection, setting::kHealthQuoteStale, "120"},
+    {setting::kHealthSection, setting::kHealthStationSilent, "120"},
+    {setting::kHealthSection, setting::kHealthTradingHours, "Mon 08:00-Sat 04:00, !04:00-08:00"},
+    {setting::kHealthSection, setting::kHealthSound, "1"},
+    {setting::kHealthSection, setting::kHealthSms, "1"},
     // A public financial calendar.
     {setting::kWebSection, setting::kCalendarUrl, "https://rili.jin10.com/"},
 };
