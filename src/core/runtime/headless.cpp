@@ -10,6 +10,7 @@
 
 #include "core/alerts/sms_gateway.h"
 #include "core/alerts/sound_path.h"
+#include "core/base/clock.h"
 #include "core/base/single_instance.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
@@ -38,6 +39,28 @@ Timeouts networkTimeouts() {
     const long ms = std::strtol(v, nullptr, 10);
     return ms > 0 ? Timeouts::both(std::chrono::milliseconds(ms)) : Timeouts{};
 }
+
+// Test hook: VANTRELL_TEST_NOW="yyyy-mm-dd hh:nn:ss" starts the monitor's clock there, running
+// on, so that a case stands inside or outside the trading hours whatever today is.
+class TestClock {
+  public:
+    TestClock() {
+        const char* v = std::getenv("VANTRELL_TEST_NOW");
+        if (!v || !*v) return;
+        if (const auto start = parseDateTime(v)) {
+            clock_.emplace(*start);
+            Clock::setInstance(&*clock_);
+        }
+    }
+    ~TestClock() {
+        if (clock_) Clock::setInstance(nullptr);
+    }
+    TestClock(const TestClock&) = delete;
+    TestClock& operator=(const TestClock&) = delete;
+
+  private:
+    std::optional<RunningClock> clock_;
+};
 
 // Sounds of the headless mode: every sound started is recorded by its file name, when a
 // snapshot is kept (the record only feeds the snapshot and would otherwise grow all day). A sound
@@ -106,6 +129,7 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
         return 3;
     }
     StopSignals signals;
+    const TestClock testClock;
 
     SettingsStore settings(configFile);
     MainThreadQueue queue;
@@ -177,6 +201,7 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
         }
         snapshot.tick();
         if (runtime.engine().running()) outputs.tickSampler();
+        runtime.checkHealth();
     }
 
     if (!runtime.shutdown(std::chrono::seconds(3)))
