@@ -132,7 +132,7 @@ TEST_P(LoginPoll, CountsAsTheLoginPageOrAsData) {
     std::mutex m;
     std::vector<std::string> errors;
     int parsed = 0;
-    CollectEngine engine(tasks, queue, [&](int, TaskResult) { ++parsed; });
+    CollectEngine engine(tasks, queue, [&](int, const TaskResult&) { ++parsed; });
     engine.setPollObserver([&](int, const std::string& e) {
         std::lock_guard lock(m);
         errors.push_back(e);
