@@ -6,6 +6,7 @@
 
 #include "core/base/text_codec.h"
 #include "core/collect/collect_engine.h"
+#include "core/collect/login_page.h"
 #include "core/collect/poll_health.h"
 #include "core/collect/task_requests.h"
 #include "core/net/http_client.h"
@@ -58,7 +59,8 @@ bool PollWorker::pollOnce() {
         const HttpResponse resp = httpRequest(req);
         const std::string page = decodeAnswer(resp.body, answerEncoding);
         // A login page is not data: parsing it would show empty lists and zero figures.
-        if (looksLikeLoginPage(page)) throw std::runtime_error(std::string(kLoginPageError));
+        if (isLoginAnswer(index, page, resp.url, request.loginPath))
+            throw std::runtime_error(std::string(kLoginPageError));
         // A binary answer would show garbled figures as if they were live.
         if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);

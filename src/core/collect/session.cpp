@@ -4,6 +4,7 @@
 
 #include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
+#include "core/collect/login_page.h"
 #include "core/collect/task_catalogue.h"
 #include "core/net/http_client.h"
 
@@ -21,6 +22,7 @@ BackOffice backOfficeFromLoginUrl(std::string_view loginUrl) {
     const auto slash = rest.find('/');
     if (slash == std::string_view::npos) return bo;
     bo.host = std::string(rest.substr(0, slash));
+    bo.loginPath = std::string(urlPath(loginUrl));
     return bo;
 }
 
