@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/journal/sqlite_store.h"
 #include "e2e/e2e_harness.h"
 
 namespace vantrell::e2e {
@@ -79,7 +80,8 @@ TEST(E2eSession, AReplacedCookieFileRenewsAnExpiredSession) {
     }
 }
 
-// Every stop of the headless monitor is told to the group chats once, with its reason.
+// Every stop of the headless monitor is told to the group chats once, with its reason, and
+// neither journalled nor sent by SMS.
 TEST(E2eSession, AStopIsToldToTheWebhooks) {
     struct Case {
         const char* name;
@@ -93,7 +95,10 @@ TEST(E2eSession, AStopIsToldToTheWebhooks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Sim sim;
+        TempDir dir("e2e-stop-told");
+        const auto journal = dir.path() / "journal.sqlite";
         MonitorOptions o;
+        o.journal = journal.string();
         o.runFor = c.bySignal ? 60 : 4;
         o.sections = "[webhook1]\nurl=" + sim.url() + "/robot/json\nkind=json\non=1\n";
         Monitor monitor(sim, sim.login(), o);
@@ -110,6 +115,9 @@ TEST(E2eSession, AStopIsToldToTheWebhooks) {
             EXPECT_EQ(m["body"]["kind"], "zhongduan") << m.dump();
         }
         EXPECT_EQ(stops, 1u) << sim.get("/sim/webhooks").dump(1);
+        for (const JournalRow& row : SqliteStore(journal).rows({}))
+            EXPECT_EQ(row.text.find("监控已停止"), std::string::npos) << row.text;
+        EXPECT_EQ(sim.sms().dump().find("监控已停止"), std::string::npos) << sim.sms().dump();
     }
 }
 
