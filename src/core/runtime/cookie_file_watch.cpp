@@ -30,7 +30,11 @@ Identity identityOf(const std::filesystem::path& file) {
     if (::stat(file.c_str(), &st) != 0) return id;
     id.inode = static_cast<std::uint64_t>(st.st_ino);
     id.size = static_cast<std::uint64_t>(st.st_size);
-    id.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    id.mtimeNs = ns(st.st_mtim);
+    id.ctimeNs = ns(st.st_ctim);
 #endif
     id.exists = true;
     return id;

@@ -11,8 +11,9 @@
 namespace vantrell {
 
 // The headless monitor's cookie file, watched for a new session while the monitor runs. Once a
-// second it compares the file's identity (inode, size, modification time); when that has changed
-// and held for one look, the file is read as at the start (readCookieFile, with its safety
+// second it compares the file's identity (inode, size, modification time, and the change time,
+// so that a refused file made private with chmod is taken); when that has changed and held for
+// one look, the file is read as at the start (readCookieFile, with its safety
 // checks). A file that holds another session gives that cookie; an unsafe or unreadable file,
 // or one without "DWRSESSIONID", gives one log line and the old session stays. The cookie is
 // never logged.
@@ -27,7 +28,7 @@ class CookieFileWatch {
 
     struct Identity {
         std::uint64_t inode = 0, size = 0;
-        std::int64_t mtimeNs = 0;
+        std::int64_t mtimeNs = 0, ctimeNs = 0;
         bool exists = false;
         bool operator==(const Identity&) const = default;
     };
