@@ -69,8 +69,11 @@ class CollectEngine {
 
   private:
     friend class PollWorker;
-    // Waits `length` or until the running flag is cleared.
-    void pause(std::chrono::milliseconds length);
+    // The count of renewals so far; a worker takes it before it reads the session of a poll.
+    std::uint64_t renewals() const;
+    // Waits `length`, or until the running flag is cleared or the session has been renewed
+    // since `renewals` (as renewals() gave it before the poll).
+    void pause(std::chrono::milliseconds length, std::uint64_t renewals);
 
     TaskTable& tasks_;
     MainThreadQueue& queue_;
@@ -82,7 +85,7 @@ class CollectEngine {
     std::atomic<bool> abort_{false};
     std::mutex requestLock_;
     Guarded<BackOfficeSession> session_;
-    std::mutex pauseMutex_;
+    mutable std::mutex pauseMutex_;
     std::condition_variable pauseWake_;
     std::uint64_t renewals_ = 0;  // under pauseMutex_
     std::atomic<int> active_{0};
