@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/guarded.h"
 #include "core/base/text_codec.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/task_table.h"
@@ -18,6 +19,12 @@
 namespace vantrell {
 
 class PollWorker;
+
+// What every poll carries: the session id ("AUsessionId") and the cookie of the sign-in.
+struct BackOfficeSession {
+    std::string aid;
+    std::string cookie;
+};
 
 // The collection workers, the request lock that serialises their polls, the running flag,
 // and the hand-off of each result to the main thread.
@@ -43,10 +50,13 @@ class CollectEngine {
     std::int64_t maxPageBytes() const { return maxPageBytes_; }
     void setPollObserver(PollObserver observer) { observer_ = std::move(observer); }
 
+    // The session of every later poll; a renewal replaces it while the workers run.
+    void setSession(BackOfficeSession session) { session_.set(std::move(session)); }
+    BackOfficeSession session() const { return session_.get(); }
+
     // Creates and starts one worker for task `index`, whose answers come in `answerEncoding`,
-    // pausing `pause` after every poll.
-    void startWorker(const std::string& aid, const std::string& cookie, int index,
-                     AnswerEncoding answerEncoding, std::chrono::milliseconds pause);
+    // pausing `pause` after every poll. Each poll carries the session current when it starts.
+    void startWorker(int index, AnswerEncoding answerEncoding, std::chrono::milliseconds pause);
 
     // Clears the running flag, wakes pausing workers, aborts transfers in flight, releases
     // workers waiting on the main thread and waits up to bound for them. True when every
@@ -67,6 +77,7 @@ class CollectEngine {
     std::atomic<bool> running_{false};
     std::atomic<bool> abort_{false};
     std::mutex requestLock_;
+    Guarded<BackOfficeSession> session_;
     std::mutex pauseMutex_;
     std::condition_variable pauseWake_;
     std::atomic<int> active_{0};

@@ -12,14 +12,9 @@
 
 namespace vantrell {
 
-PollWorker::PollWorker(CollectEngine& engine, std::string aid, std::string cookie, int index,
-                       AnswerEncoding answerEncoding, std::chrono::milliseconds pause)
-    : aid(std::move(aid)),
-      cookie(std::move(cookie)),
-      index(index),
-      answerEncoding(answerEncoding),
-      pause(pause),
-      engine_(engine) {
+PollWorker::PollWorker(CollectEngine& engine, int index, AnswerEncoding answerEncoding,
+                       std::chrono::milliseconds pause)
+    : index(index), answerEncoding(answerEncoding), pause(pause), engine_(engine) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -44,13 +39,14 @@ bool PollWorker::pollOnce() {
     std::string error;
     bool delivered = false;
     try {
-        const TaskRequest request = engine_.tasks_.buildTaskRequest(index, aid);
+        const BackOfficeSession session = engine_.session();
+        const TaskRequest request = engine_.tasks_.buildTaskRequest(index, session.aid);
         HttpRequest req;
         req.method = "POST";
         req.url = request.url;
         req.body = joinParams(request.params);
         req.contentType = "application/x-www-form-urlencoded";
-        req.headers = {"Connection: Close", "Cookie: " + cookie};
+        req.headers = {"Connection: Close", "Cookie: " + session.cookie};
         req.timeouts = engine_.timeouts_;
         req.maxBodyBytes = engine_.maxPageBytes_;
         req.followRedirects = true;

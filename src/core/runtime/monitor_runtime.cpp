@@ -50,7 +50,8 @@ void MonitorRuntime::retryStart(const std::string& cookie, std::function<void()>
 }
 
 void MonitorRuntime::renewSession(const std::string& cookie) {
-    (void)cookie;  // taken by the workers in a later step
+    if (!engine_->running()) return;
+    starter_->renew(tasks_.backOffice(), cookie);
 }
 
 void MonitorRuntime::abortTransfers() {
