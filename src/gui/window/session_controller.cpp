@@ -59,7 +59,7 @@ void SessionController::onCookieAdded(const QNetworkCookie& c) {
     const QString pair = QString::fromUtf8(c.name()) + '=' + QString::fromUtf8(c.value());
     if (!holdsSession(pair.toStdString()) || QString::fromUtf8(c.value()) == sessionId_) return;
     sessionId_ = QString::fromUtf8(c.value());
-    if (runtime_.engine().running() && !starting_) handOver_.start();
+    if (runtime_.engine().running()) handOver_.start();
 }
 
 void SessionController::handOverSession() {
