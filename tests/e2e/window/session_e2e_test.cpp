@@ -126,6 +126,17 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
         form_->pageControl()->setCurrentIndex(0);
         QTest::mouseClick(form_->button("Button_exportsession"), Qt::LeftButton);
     }
+    // The message boxes shown until the first one, or none after 10 s.
+    static std::vector<MessageDialog::Shown> awaitMessages() {
+        std::vector<MessageDialog::Shown> shown;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (auto& m : MessageDialog::takeShown()) shown.push_back(m);
+                return !shown.empty();
+            },
+            10000);
+        return shown;
+    }
     QLabel* expiredBanner() const { return form_->findChild<QLabel*>("Label_sessionexpired"); }
 
     bool loaded_ = false;  // the login browser's last load finished well
@@ -194,13 +205,8 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
             QVERIFY2(!form_->findChild<QWidget*>(name)->isEnabled(), name);
         QTest::mouseClick(form_->button("Button1"), Qt::LeftButton);
         rig_->session().startMonitoring();  // a press that reached the handler all the same
-        std::vector<MessageDialog::Shown> shown;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                for (auto& s : MessageDialog::takeShown()) shown.push_back(s);
-                return !shown.empty();
-            },
-            10000));
+        const std::vector<MessageDialog::Shown> shown = awaitMessages();
+        QVERIFY(!shown.empty());
         QCOMPARE(shown.size(), std::size_t{1});
         QCOMPARE(shown[0].text, QStringLiteral("请先登录"));
         QCOMPARE(form_->pageControl()->currentIndex(), 0);
@@ -221,13 +227,8 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
         MessageDialog::takeShown();
         const QString file = dir_.filePath("early-cookie.txt");
         pressExportSession(file);
-        std::vector<MessageDialog::Shown> shown;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                for (auto& m : MessageDialog::takeShown()) shown.push_back(m);
-                return !shown.empty();
-            },
-            10000));
+        const std::vector<MessageDialog::Shown> shown = awaitMessages();
+        QVERIFY(!shown.empty());
         FileChooser::setNextChoice(std::nullopt);
         QCOMPARE(shown.size(), std::size_t{1});
         QVERIFY2(shown[0].text.contains(QStringLiteral("没有可导出的会话")),
