@@ -50,8 +50,12 @@ class CollectEngine {
     std::int64_t maxPageBytes() const { return maxPageBytes_; }
     void setPollObserver(PollObserver observer) { observer_ = std::move(observer); }
 
-    // The session of every later poll; a renewal replaces it while the workers run.
+    // The session of every later poll.
     void setSession(BackOfficeSession session) { session_.set(std::move(session)); }
+    // A new session while the workers run: it becomes the session of every later poll, and
+    // the workers end their pauses so that every task (the half-hourly ones too) is polled
+    // with it at once.
+    void renewSession(BackOfficeSession session);
     BackOfficeSession session() const { return session_.get(); }
 
     // Creates and starts one worker for task `index`, whose answers come in `answerEncoding`,
@@ -65,8 +69,11 @@ class CollectEngine {
 
   private:
     friend class PollWorker;
-    // Waits `length` or until the running flag is cleared.
-    void pause(std::chrono::milliseconds length);
+    // The count of renewals so far; a worker takes it before it reads the session of a poll.
+    std::uint64_t renewals() const;
+    // Waits `length`, or until the running flag is cleared or the session has been renewed
+    // since `renewals` (as renewals() gave it before the poll).
+    void pause(std::chrono::milliseconds length, std::uint64_t renewals);
 
     TaskTable& tasks_;
     MainThreadQueue& queue_;
@@ -78,8 +85,9 @@ class CollectEngine {
     std::atomic<bool> abort_{false};
     std::mutex requestLock_;
     Guarded<BackOfficeSession> session_;
-    std::mutex pauseMutex_;
+    mutable std::mutex pauseMutex_;
     std::condition_variable pauseWake_;
+    std::uint64_t renewals_ = 0;  // under pauseMutex_
     std::atomic<int> active_{0};
     std::mutex workersMutex_;
     std::vector<std::unique_ptr<PollWorker>> workers_;

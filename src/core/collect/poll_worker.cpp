@@ -1,5 +1,6 @@
 #include "core/collect/poll_worker.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -27,8 +28,10 @@ void PollWorker::join() {
 void PollWorker::run() {
     ++engine_.active_;
     while (engine_.running()) {
+        // A renewal after this point ends the pause: the poll may have had the old session.
+        const std::uint64_t renewals = engine_.renewals();
         pollOnce();
-        engine_.pause(pause);
+        engine_.pause(pause, renewals);
     }
     --engine_.active_;
 }

@@ -119,7 +119,7 @@ void MonitoringStart::runRenewal(const BackOffice& backOffice, const std::string
         std::lock_guard lock(mutex_);
         aid_ = aid;
     }
-    engine_.setSession({aid, cookie});
+    engine_.renewSession({aid, cookie});
     logger_.log("aid=" + aid);
     logger_.log("会话已更新");
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/journal/journal_location.h"
 
 namespace vantrell {
@@ -30,6 +31,12 @@ void AlarmOutputs::onSample(std::function<void(const SampleRow&)> listener) {
 
 void AlarmOutputs::tickSampler() {
     if (sampler_) sampler_->tick();
+}
+
+void AlarmOutputs::announceStop(const std::string& reason, std::chrono::milliseconds bound) {
+    if (!webhooks_) return;
+    webhooks_->raise(makeAlarm("zhongduan", "监控已停止:" + reason));
+    webhooks_->waitIdle(bound);
 }
 
 void AlarmOutputs::close() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "core/alerts/alarm_fanout.h"
 #include "core/alerts/webhook_sink.h"
@@ -40,6 +42,11 @@ class AlarmOutputs {
     // Called often while monitoring runs (once a second): takes the minute's sample from the
     // model into the journal. Does nothing without a journal.
     void tickSampler();
+
+    // A stop of the monitor, told to the group chats (not to the journal nor by SMS):
+    // "监控已停止:" + reason goes to the webhooks as a "zhongduan" alarm, and the call waits up
+    // to bound for it to be sent. Without webhooks it does nothing.
+    void announceStop(const std::string& reason, std::chrono::milliseconds bound);
 
     // The shutdown order, to be called once the workers have stopped: the webhooks make their
     // last attempts within their bound; then the journal leaves the fan-out, the sampler goes,

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "core/alerts/sms_gateway.h"
 #include "core/collect/main_thread_queue.h"
+#include "core/collect/task_catalogue.h"
 #include "core/monitor/monitor_model.h"
 #include "core/net/ip_location.h"
 #include "core/runtime/monitor_runtime.h"
@@ -41,17 +43,18 @@ class SessionBackOffice {
             }
             res.set_content("<form><input type=password></form>", "text/html");
         });
-        srv_.server().Post(R"(/member/.*)", [this](const httplib::Request& req,
-                                                   httplib::Response& res) {
-            std::lock_guard lock(mutex_);
-            polls_.push_back({req.get_header_value("Cookie"), req.get_param_value("AUsessionId")});
-            res.set_content("{}", "application/json");
-        });
+        srv_.server().Post(
+            R"(/member/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+                std::lock_guard lock(mutex_);
+                polls_.push_back(
+                    {req.path, req.get_header_value("Cookie"), req.get_param_value("AUsessionId")});
+                res.set_content("{}", "application/json");
+            });
         srv_.start();
     }
     std::string loginUrl() const { return srv_.url("/member/logon.jsp"); }
     struct Poll {
-        std::string cookie, aid;
+        std::string path, cookie, aid;
     };
     std::vector<Poll> polls() {
         std::lock_guard lock(mutex_);
@@ -117,6 +120,19 @@ TEST(SessionRenewal, NextPollsCarryTheSessionTheBackOfficeTook) {
         for (std::size_t i = renewed; i < polls.size(); ++i) {
             EXPECT_EQ(polls[i].cookie, c.pollCookie);
             EXPECT_EQ(polls[i].aid, c.pollAid);
+        }
+        // A session taken is polled by every task at once, the half-hourly ones too.
+        if (c.pollAid == "aid-new") {
+            const auto everyTaskPolled = [&] {
+                std::set<std::string> paths;
+                for (const auto& p : backOffice.polls())
+                    if (p.aid == "aid-new") paths.insert(p.path);
+                return paths.size() == kTaskCatalogue.size();
+            };
+            const auto until = std::chrono::steady_clock::now() + 10s;
+            while (!everyTaskPolled() && std::chrono::steady_clock::now() < until)
+                queue.waitAndRunPending(10ms);
+            EXPECT_TRUE(everyTaskPolled());
         }
         EXPECT_TRUE(runtime.shutdown(5s));
         for (const auto& line : logger.lines()) EXPECT_EQ(line.find("s3cret"), std::string::npos);
