@@ -66,12 +66,14 @@ void syncFolder(const std::filesystem::path& path) {
 
 // Writes content to a temporary file of its own beside path and flushes it to disk, then puts
 // it in place with `place` (0 or an errno), which takes the temporary file away. The temporary
-// file never outlives the call.
+// file never outlives the call. A private file stays as created (0600) rather than taking the
+// access of the file it replaces.
 template <class Place>
-void writeThenPlace(const std::filesystem::path& path, std::string_view content, Place place) {
+void writeThenPlace(const std::filesystem::path& path, std::string_view content, Place place,
+                    bool keepPrivate = false) {
     std::string tmp;
     const int fd = createTemporary(path, tmp);
-    bool ok = keepAccess(fd, path) && writeAll(fd, content) && ::fsync(fd) == 0;
+    bool ok = (keepPrivate || keepAccess(fd, path)) && writeAll(fd, content) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (ok) err = place(tmp), ok = err == 0;
@@ -84,10 +86,21 @@ void writeThenPlace(const std::filesystem::path& path, std::string_view content,
 
 }  // namespace
 
+namespace {
+
+int renameOver(const std::string& tmp, const std::filesystem::path& path) {
+    return std::rename(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    writeThenPlace(path, content, [&](const std::string& tmp) {
-        return std::rename(tmp.c_str(), path.c_str()) == 0 ? 0 : errno;
-    });
+    writeThenPlace(path, content, [&](const std::string& tmp) { return renameOver(tmp, path); });
+}
+
+void writePrivateFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    writeThenPlace(
+        path, content, [&](const std::string& tmp) { return renameOver(tmp, path); }, true);
 }
 
 bool createFileAtomically(const std::filesystem::path& path, std::string_view content) {

@@ -17,4 +17,8 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 // Readers see no file or the whole of it.
 bool createFileAtomically(const std::filesystem::path& path, std::string_view content);
 
+// Writes content the same way, but the file is private (0600) from its creation on, whatever
+// the mode of a file it replaces: for secrets (a session cookie).
+void writePrivateFileAtomically(const std::filesystem::path& path, std::string_view content);
+
 }  // namespace vantrell

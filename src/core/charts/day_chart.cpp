@@ -55,6 +55,7 @@ void DayChart::reset(std::string day, std::optional<double> alarmDistance) {
     xs_.clear();
     for (auto& f : figures_) f.clear();
     alarms_.clear();
+    interruptions_.clear();
 }
 
 std::optional<double> DayChart::secondsOfDay(const std::string& at) {
@@ -72,7 +73,9 @@ std::optional<double> DayChart::secondsOfDay(const std::string& at) {
 
 void DayChart::setAlarms(const std::vector<JournalRow>& alarms) {
     alarms_.clear();
+    interruptions_.clear();
     for (const auto& a : alarms) {
+        if (a.kind == kInterruptionKind) interruptions_.push_back(a);
         if (!a.at.starts_with(day_)) continue;
         if (const auto x = secondsOfDay(a.at)) alarms_.push_back({*x, a.at, a.text});
     }
@@ -110,6 +113,10 @@ std::optional<double> DayChart::firstFigure(ChartLine which) const {
     for (const double v : figures_[source.figure])
         if (!std::isnan(v)) return v + source.shift * alarmDistance_.value_or(0);
     return std::nullopt;
+}
+
+std::vector<BlindSpan> DayChart::blindSpans(const std::string& today) const {
+    return vantrell::blindSpans(interruptions_, day_, today, xs_.empty() ? 0 : xs_.back());
 }
 
 std::optional<SampleRow> DayChart::sampleAt(double x) const {

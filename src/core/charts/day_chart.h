@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/charts/blind_spans.h"
 #include "core/charts/decimate.h"
 #include "core/journal/journal_row.h"
 #include "core/journal/sample_row.h"
@@ -67,6 +68,9 @@ class DayChart {
     // The line's first known figure; empty when it has none.
     std::optional<double> firstFigure(ChartLine which) const;
     const std::vector<AlarmMark>& alarms() const { return alarms_; }
+    // The minutes the day's interruptions left the monitor blind (see blindSpans); an episode
+    // still open on today ("yyyy-mm-dd") reaches the latest sample's minute.
+    std::vector<BlindSpan> blindSpans(const std::string& today) const;
     // The sample of the minute at x (the latest one not after it); empty before the first.
     std::optional<SampleRow> sampleAt(double x) const;
 
@@ -79,6 +83,7 @@ class DayChart {
     std::vector<double> xs_;
     std::array<std::vector<double>, kSampleFigures.size()> figures_;  // kSampleFigures' order
     std::vector<AlarmMark> alarms_;
+    std::vector<JournalRow> interruptions_;
 };
 
 }  // namespace vantrell

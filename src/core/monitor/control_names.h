@@ -24,6 +24,8 @@ inline constexpr const char* kPositionDetailsSmsBox = "CheckBox_sms_chicangmingx
 inline constexpr const char* kPointValueSmsBox = "CheckBox_sms_meidianjiazhi";
 inline constexpr const char* kTransferSmsBox = "CheckBox_sms_churujin";
 inline constexpr const char* kLargeFundsSmsBox = "CheckBox_sms_dazijin";
+// The sound switch of the monitor's interruptions ("监控中断").
+inline constexpr const char* kInterruptionSoundBox = "CheckBox_zhongduan";
 inline constexpr const char* kPhone1Edit = "Edit_phoneno1";
 inline constexpr const char* kPhone2Edit = "Edit_phoneno2";
 inline constexpr const char* kSmsSignatureEdit = "Edit_smssign";
@@ -38,6 +40,8 @@ inline constexpr const char* kChooseQuoteProgram2Button = "Button6";
 inline constexpr const char* kEmbedQuoteProgram1Button = "Button7";
 inline constexpr const char* kEmbedQuoteProgram2Button = "Button8";
 inline constexpr const char* kApplyLoginUrlButton = "Button9";
+// "导出会话…" of the login address bar.
+inline constexpr const char* kExportSessionButton = "Button_exportsession";
 // "配置文件:" and the config.ini in use, under the settings.
 inline constexpr const char* kConfigFileLabel = "Label_configfile";
 

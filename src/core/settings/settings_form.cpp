@@ -27,8 +27,12 @@ SettingsForm::SettingsForm(SettingsStore& store, Logger& logger, LevelHook large
 }
 
 void SettingsForm::write(std::string_view key, const std::string& value) {
+    write(setting::kConfigSection, key, value);
+}
+
+void SettingsForm::write(std::string_view section, std::string_view key, const std::string& value) {
     try {
-        store_.set(key, value);
+        store_.set(section, key, value);
     } catch (const std::exception& e) {
         logger_.log(e.what());  // the old file stays; the value is kept in memory
     }
@@ -65,6 +69,10 @@ void SettingsForm::phoneApplied(const std::string& first, const std::string& sec
     store_.setPhoneSetting(phone);
     write(setting::kPhoneNumbers, phone);
     write(setting::kSmsSignature, signature);
+}
+
+void SettingsForm::interruptionSoundSwitched(bool on) {
+    write(setting::kHealthSection, setting::kHealthSound, on ? "1" : "0");
 }
 
 }  // namespace vantrell

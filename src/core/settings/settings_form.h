@@ -37,11 +37,15 @@ class SettingsForm {
     void phoneApplied(const std::string& first, const std::string& second,
                       const std::string& signature);
 
+    // The sound switch of the monitor's interruptions ("监控中断"), written to [health] sound.
+    void interruptionSoundSwitched(bool on);
+
     bool alarmOn(AlarmSwitch s) const { return alarms_[static_cast<std::size_t>(s)]; }
     bool smsOn(SmsSwitch s) const { return sms_[static_cast<std::size_t>(s)]; }
 
   private:
     void write(std::string_view key, const std::string& value);
+    void write(std::string_view section, std::string_view key, const std::string& value);
 
     SettingsStore& store_;
     Logger& logger_;

@@ -1,6 +1,7 @@
 #include "gui/base/file_chooser.h"
 
 #include <mutex>
+#include <utility>
 
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +13,11 @@ namespace {
 
 std::mutex nextMutex;
 std::optional<QString> nextChoice;
+
+std::optional<QString> takeNextChoice() {
+    std::lock_guard lock(nextMutex);
+    return std::exchange(nextChoice, std::nullopt);
+}
 
 }  // namespace
 
@@ -28,10 +34,7 @@ bool QuoteProgramFilter::filterAcceptsRow(int row, const QModelIndex& parent) co
 }
 
 QString FileChooser::chooseQuoteProgram(QWidget* parent) {
-    {
-        std::lock_guard lock(nextMutex);
-        if (nextChoice) return *std::exchange(nextChoice, std::nullopt);
-    }
+    if (auto next = takeNextChoice()) return *next;
     QFileDialog dialog(parent);
     dialog.setFileMode(QFileDialog::ExistingFile);
 #ifdef Q_OS_WIN
@@ -44,6 +47,15 @@ QString FileChooser::chooseQuoteProgram(QWidget* parent) {
 #endif
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return QDir::toNativeSeparators(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+}
+
+QString FileChooser::chooseSessionExport(QWidget* parent) {
+    if (auto next = takeNextChoice()) return *next;
+    const QString file = QFileDialog::getSaveFileName(
+        parent, QStringLiteral("导出会话"), QStringLiteral("cookie.txt"),
+        QStringLiteral("会话文件 (*.txt);;所有文件 (*)"));
+    return file.isEmpty() ? QString()
+                          : QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
 }
 
 void FileChooser::setNextChoice(std::optional<QString> path) {

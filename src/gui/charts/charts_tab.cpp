@@ -7,6 +7,7 @@
 #include <map>
 #include <utility>
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTabWidget>
@@ -65,6 +67,8 @@ const QMargins kChartMargins(4, 2, 4, 2);
 constexpr int kEmptyAfterMs = 150;
 // An alarm mark answers the hover this many pixels either side.
 constexpr double kMarkReach = 5;
+// The blind minutes: a light red over the whole height of the plot.
+const QColor kBlindColor(220, 0, 0, 45);
 
 QString figureText(const std::optional<double>& v) {
     return v ? QString::fromStdString(formatGeneral(std::round(*v * 100) / 100))
@@ -101,6 +105,7 @@ class AxisSpan {
 // Fits each value axis of the chart to the points of its lines.
 void fitValueAxes(QChart* chart) {
     for (auto* axis : chart->axes(Qt::Vertical)) {
+        if (!axis->isVisible()) continue;  // the blind band's own 0..1
         AxisSpan span;
         for (auto* s : chart->series()) {
             auto* line = qobject_cast<QLineSeries*>(s);
@@ -147,6 +152,25 @@ ChartsTab::ChartsTab(Options options, QWidget* parent)
 
 ChartsTab::~ChartsTab() = default;
 
+// Under the lines, on an axis of its own from 0 to 1 that is never shown: the band fills the
+// plot's height whatever the figures' range. Only the price chart names it in its legend.
+void ChartsTab::addBlindArea(QChart* chart, QDateTimeAxis* time, int index) {
+    auto* area = new QAreaSeries(new QLineSeries);
+    area->setName(QStringLiteral("监控中断"));
+    area->setColor(kBlindColor);
+    area->setPen(Qt::NoPen);
+    chart->addSeries(area);
+    area->attachAxis(time);
+    auto* band = new QValueAxis;
+    band->setRange(0, 1);
+    band->setVisible(false);
+    chart->addAxis(band, Qt::AlignRight);
+    area->attachAxis(band);
+    if (index != 0)
+        for (auto* marker : chart->legend()->markers(area)) marker->setVisible(false);
+    blind_[static_cast<std::size_t>(index)] = area;
+}
+
 void ChartsTab::buildCharts() {
     for (int i = 0; i < kChartCount; ++i) {
         auto* chart = new QChart;
@@ -162,6 +186,7 @@ void ChartsTab::buildCharts() {
         auto* left = new QValueAxis;
         left->setLabelFormat("%.0f");
         chart->addAxis(left, Qt::AlignLeft);
+        addBlindArea(chart, time, i);
         QValueAxis* right = nullptr;
         for (const auto& look : kLooks) {
             if (look.chart != i) continue;
@@ -306,6 +331,18 @@ void ChartsTab::redrawMarks() {
         points.append(QPointF(msOf(m.x), s && s->price ? *s->price : firstPrice));
     }
     marks_->replace(points);
+    redrawBlindSpans();
+}
+
+void ChartsTab::redrawBlindSpans() {
+    auto spans = chart_->blindSpans(clockToday().toString("yyyy-MM-dd").toStdString());
+    if (spans.empty() && blindSpans_.empty()) return;
+    blindSpans_ = std::move(spans);
+    QList<QPointF> edge;
+    for (const auto& s : blindSpans_)
+        edge << QPointF(msOf(s.from), 0) << QPointF(msOf(s.from), 1) << QPointF(msOf(s.to), 1)
+             << QPointF(msOf(s.to), 0);
+    for (auto* area : blind_) area->upperSeries()->replace(edge);
 }
 
 void ChartsTab::fitTimeAxis() {
@@ -392,6 +429,7 @@ void ChartsTab::appendSample(const SampleRow& sample) {
             series_[l]->append(ms, *v);
     for (auto* v : views_) fitValueAxes(v->chart());
     fitTimeAxis();
+    redrawBlindSpans();  // an open interruption reaches the new minute
 }
 
 QString ChartsTab::hoverText(int index, double seconds, double pixelSeconds) const {
@@ -408,6 +446,9 @@ QString ChartsTab::hoverText(int index, double seconds, double pixelSeconds) con
         if (look.chart == index)
             lines << QString::fromUtf8(look.name) + ": " +
                          figureText(lineFigure(*s, look.line, distance));
+    // The figures of a blind minute are the last ones seen: the hover says why.
+    for (const auto& b : blindSpans_)
+        if (seconds >= b.from && seconds < b.to) lines << QString::fromStdString(b.text);
     return lines.join('\n');
 }
 

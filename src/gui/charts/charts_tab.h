@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDate>
 #include <QWidget>
@@ -14,6 +15,7 @@
 #include "core/charts/day_reader.h"
 #include "core/journal/journal_watcher.h"
 
+class QAreaSeries;
 class QChart;
 class QChartView;
 class QDateEdit;
@@ -33,7 +35,8 @@ class SettingsStore;
 // "走势": the chosen day's samples from the journal as four charts on one time axis (price with
 // the day's high, low and the two high/low alarm levels; point value and zero-point level;
 // total and customers' floating P&L; customers on line and their funds), the day's alarms as
-// marks on the price line. Hovering shows an alarm's text or the figures of that minute.
+// marks on the price line, and the minutes the monitor was blind (its interruptions) shaded
+// on every chart. Hovering shows an alarm's text or the figures of that minute.
 // Each line is decimated to the chart's pixel width; live samples append one point.
 class ChartsTab : public QWidget {
     Q_OBJECT
@@ -59,6 +62,8 @@ class ChartsTab : public QWidget {
     const DayChart& chart() const { return *chart_; }
     QLineSeries* series(ChartLine line) const { return series_[static_cast<std::size_t>(line)]; }
     QScatterSeries* alarmMarks() const { return marks_; }
+    // The shaded blind minutes of chart `index`.
+    QAreaSeries* blindArea(int index) const { return blind_[static_cast<std::size_t>(index)]; }
     QChartView* view(int index) const { return views_[static_cast<std::size_t>(index)]; }
     // The text the hover shows at x seconds since the day's midnight on chart `index`.
     QString hoverText(int index, double seconds, double pixelSeconds) const;
@@ -69,10 +74,12 @@ class ChartsTab : public QWidget {
 
   private:
     void buildCharts();
+    void addBlindArea(QChart* chart, QDateTimeAxis* time, int index);
     void takeRead(DayRead read);
     void showCounts();
     void redrawLines();
     void redrawMarks();
+    void redrawBlindSpans();
     void fitTimeAxis();
     void queueAlignment();
     void alignPlotAreas();
@@ -85,6 +92,8 @@ class ChartsTab : public QWidget {
     std::array<QDateTimeAxis*, kChartCount> timeAxes_{};
     std::array<QLineSeries*, kChartLines> series_{};
     QScatterSeries* marks_ = nullptr;
+    std::array<QAreaSeries*, kChartCount> blind_{};
+    std::vector<BlindSpan> blindSpans_;  // as shaded
     std::unique_ptr<DayChart> chart_;
     double dayStartMs_ = 0;
     int columns_ = 0;

@@ -58,6 +58,9 @@ void buildAlarmBox(QWidget* page) {
     }
     addLabel(g, "Label29", 264, 200, "(万)");
     addLabel(g, "Label53", 264, 227, "(元)");
+    // The interruption alarm has no threshold: its sound switch stands beside the box, level
+    // with its last rows.
+    addCheckBox(page, control::kInterruptionSoundBox, {418, 227, 100, 17}, "监控中断");
 }
 
 void buildSmsBox(QWidget* page) {

@@ -10,15 +10,26 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "core/base/atomic_file.h"
+#include "core/collect/cookie_text.h"
 #include "core/collect/session.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
+#include "gui/base/file_chooser.h"
 #include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
 
 namespace vantrell {
+namespace {
+
+// From the browser's last session cookie to the hand-over of the cookie text: the sign-in's
+// other cookies come with the same answer.
+constexpr int kHandOverSettleMs = 300;
+
+}  // namespace
+
 SessionController::SessionController(MainWindow& form, SettingsStore& settings,
                                      MonitorRuntime& runtime)
     : form_(form), settings_(settings), runtime_(runtime) {
@@ -31,13 +42,51 @@ SessionController::SessionController(MainWindow& form, SettingsStore& settings,
         connect(b, &QPushButton::clicked, this, &SessionController::applyLoginAddress);
     if (auto* b = form_.findChild<QPushButton*>(control::kStartButton))
         connect(b, &QPushButton::clicked, this, &SessionController::startMonitoring);
+    if (auto* b = form_.findChild<QPushButton*>(control::kExportSessionButton))
+        connect(b, &QPushButton::clicked, this, &SessionController::exportSession);
     runtime_.setLoginUrl(settings_.get(setting::kLoginUrl));
+    handOver_.setSingleShot(true);
+    handOver_.setInterval(kHandOverSettleMs);
+    connect(&handOver_, &QTimer::timeout, this, &SessionController::handOverSession);
 }
 
 void SessionController::onCookieAdded(const QNetworkCookie& c) {
-    if (!c.isHttpOnly()) return;
-    httpOnly_.add(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString(),
-                  c.value().toStdString());
+    if (c.isHttpOnly())
+        httpOnly_.add(c.domain().toStdString(), c.path().toStdString(), c.name().toStdString(),
+                      c.value().toStdString());
+    // A session cookie with a new value is a fresh sign-in; one that arrives while monitoring
+    // runs goes to the monitor, with no stop and start.
+    const QString pair = QString::fromUtf8(c.name()) + '=' + QString::fromUtf8(c.value());
+    if (!holdsSession(pair.toStdString()) || QString::fromUtf8(c.value()) == sessionId_) return;
+    sessionId_ = QString::fromUtf8(c.value());
+    if (runtime_.engine().running()) handOver_.start();
+}
+
+void SessionController::handOverSession() {
+    cookieText([this](const std::string& cookie) {
+        if (runtime_.engine().running() && MonitorRuntime::hasSession(cookie))
+            runtime_.renewSession(cookie);
+    });
+}
+
+void SessionController::exportSession() {
+    cookieText([this](const std::string& cookie) {
+        if (!MonitorRuntime::hasSession(cookie)) {
+            MessageDialog::information(&form_, QStringLiteral("Vantrell"),
+                                       QStringLiteral("没有可导出的会话:请先在本页登录后台"));
+            return;
+        }
+        const QString file = FileChooser::chooseSessionExport(&form_);
+        if (file.isEmpty()) return;
+        try {
+            writePrivateFileAtomically(file.toStdString(), cookie + "\n");
+        } catch (const std::exception& e) {
+            MessageDialog::error(&form_,
+                                 QStringLiteral("无法导出会话:") + QString::fromUtf8(e.what()));
+            return;
+        }
+        form_.log("会话已导出到 " + file.toStdString());
+    });
 }
 
 void SessionController::onCookieRemoved(const QNetworkCookie& c) {

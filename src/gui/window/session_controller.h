@@ -4,6 +4,8 @@
 #include <string>
 
 #include <QObject>
+#include <QString>
+#include <QTimer>
 
 #include "core/collect/http_only_cookies.h"
 
@@ -16,8 +18,9 @@ class MonitorRuntime;
 class SettingsStore;
 class MainWindow;
 
-// The login tab's "设置" and the settings tab's "启动": the login address, the back-office
-// session borrowed from the login browser, and the start of monitoring.
+// The login tab's "设置" and "导出会话…" and the settings tab's "启动": the login address, the
+// back-office session borrowed from the login browser, the start of monitoring, and a fresh
+// sign-in in the browser handed to the running monitor.
 class SessionController : public QObject {
     Q_OBJECT
   public:
@@ -32,17 +35,24 @@ class SessionController : public QObject {
     void applyLoginAddress();
     // "启动": checks the borrowed session and starts monitoring.
     void startMonitoring();
+    // "导出会话…": writes the browser's session to a chosen file in the headless monitor's
+    // cookie-file form, private (0600) from its creation on. Without a session, says so.
+    void exportSession();
 
   private:
     void onCookieAdded(const QNetworkCookie& cookie);
     void onCookieRemoved(const QNetworkCookie& cookie);
     void setStartControlsEnabled(bool enabled);
+    void handOverSession();
 
     MainWindow& form_;
     SettingsStore& settings_;
     MonitorRuntime& runtime_;
     bool starting_ = false;  // from the press of "启动" until monitoring runs or fails to start
     HttpOnlyCookies httpOnly_;  // of every host, as the browser's store has them
+    QString sessionId_;         // the last back-office session the browser's store got
+    // A new session's cookies arrive one by one: the hand-over waits until they have settled.
+    QTimer handOver_;
 };
 
 }  // namespace vantrell

@@ -83,6 +83,11 @@ SettingsTab::SettingsTab(QWidget* form, SettingsStore& settings, MonitorModel& m
         connect(smsBoxes_[i], &QCheckBox::toggled, this,
                 [this, i](bool on) { smsSwitchToggled(static_cast<SmsSwitch>(i), on); });
     }
+    interruptionSound_ = need<QCheckBox>(form_, control::kInterruptionSoundBox);
+    interruptionSound_->setChecked(settings_.get(setting::kHealthSection, setting::kHealthSound) !=
+                                   "0");
+    connect(interruptionSound_, &QCheckBox::toggled, this,
+            [this](bool on) { rules_.interruptionSoundSwitched(on); });
     connect(need<QPushButton>(form_, control::kChooseQuoteProgram1Button), &QPushButton::clicked,
             this, &SettingsTab::chooseQuoteProgram1);
     connect(need<QPushButton>(form_, control::kChooseQuoteProgram2Button), &QPushButton::clicked,

@@ -31,7 +31,8 @@ class SettingsTab : public QObject, public SettingsSink {
         std::function<void(const QString&)> navigateCalendar;  // calendar address loaded
     };
 
-    // Binds to the controls under `form`; every switch starts unticked.
+    // Binds to the controls under `form`; every switch starts unticked, but the interruption
+    // sound switch, which shows its [health] key at once.
     SettingsTab(QWidget* form, SettingsStore& settings, MonitorModel& model, Logger& logger,
                 Hooks hooks);
 
@@ -71,6 +72,7 @@ class SettingsTab : public QObject, public SettingsSink {
     Hooks hooks_;
     std::array<QCheckBox*, 6> alarmBoxes_{};
     std::array<QCheckBox*, 4> smsBoxes_{};
+    QCheckBox* interruptionSound_ = nullptr;
 };
 
 }  // namespace vantrell

@@ -34,6 +34,19 @@ TEST_P(AtomicFileAccess, RewriteKeepsModeOwnerAndGroup) {
     EXPECT_EQ(testing::accessOf(file), before);
 }
 
+// A secret's file is private from its creation on, whatever the file it replaces allowed.
+TEST_P(AtomicFileAccess, PrivateWriteIsPrivateWhateverItReplaces) {
+    const auto& c = GetParam();
+    testing::TempDir dir;
+    const fs::path file = dir.path() / "cookie.txt";
+    const testing::UmaskScope desktopUmask(022);
+    testing::prepareFile(file, c);
+    writePrivateFileAtomically(file, "DWRSESSIONID=s\n");
+    EXPECT_EQ(readFile(file), "DWRSESSIONID=s\n");
+    EXPECT_EQ(testing::accessOf(file).mode, 0600u);
+    EXPECT_EQ(testing::accessOf(file).uid, static_cast<unsigned>(::geteuid()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, AtomicFileAccess, ::testing::ValuesIn(testing::kAccessCases),
                          testing::NameByWhat{});
 

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -38,14 +39,17 @@
 #include <QWebEngineView>
 
 #include "core/base/clock.h"
+#include "core/collect/cookie_text.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/monitor/monitor_model.h"
+#include "core/runtime/cookie_file.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/settings_store.h"
 #include "e2e/window/e2e_support.h"
 #include "e2e/window/process_cpu.h"
 #include "e2e/window/window_e2e_fixture.h"
 #include "gui/alerts/ui_channels.h"
+#include "gui/base/file_chooser.h"
 #include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
 #include "gui/window/session_controller.h"
@@ -109,6 +113,31 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
     }
     void saveMonitorPage();
     void measureTabs();
+    // Fills in and sends the login page shown in the login browser; true once signed in.
+    bool signInThroughThePage() {
+        js("document.getElementById('username').value = 'demo';"
+           "document.getElementById('password').value = 'demo';"
+           "document.forms[0].submit(); 1");
+        return QTest::qWaitFor([&] { return pageLoaded("/member/common/surface/index.jsp"); },
+                               20000);
+    }
+    void pressExportSession(const QString& file) {
+        FileChooser::setNextChoice(file);
+        form_->pageControl()->setCurrentIndex(0);
+        QTest::mouseClick(form_->button("Button_exportsession"), Qt::LeftButton);
+    }
+    // The message boxes shown until the first one, or none after 10 s.
+    static std::vector<MessageDialog::Shown> awaitMessages() {
+        std::vector<MessageDialog::Shown> shown;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (auto& m : MessageDialog::takeShown()) shown.push_back(m);
+                return !shown.empty();
+            },
+            10000);
+        return shown;
+    }
+    QLabel* expiredBanner() const { return form_->findChild<QLabel*>("Label_sessionexpired"); }
 
     bool loaded_ = false;  // the login browser's last load finished well
     MainWindow* form_ = nullptr;
@@ -176,13 +205,8 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
             QVERIFY2(!form_->findChild<QWidget*>(name)->isEnabled(), name);
         QTest::mouseClick(form_->button("Button1"), Qt::LeftButton);
         rig_->session().startMonitoring();  // a press that reached the handler all the same
-        std::vector<MessageDialog::Shown> shown;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                for (auto& s : MessageDialog::takeShown()) shown.push_back(s);
-                return !shown.empty();
-            },
-            10000));
+        const std::vector<MessageDialog::Shown> shown = awaitMessages();
+        QVERIFY(!shown.empty());
         QCOMPARE(shown.size(), std::size_t{1});
         QCOMPARE(shown[0].text, QStringLiteral("请先登录"));
         QCOMPARE(form_->pageControl()->currentIndex(), 0);
@@ -198,13 +222,22 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
         QVERIFY(sim_->getJson("/sim/requests?path=/member/common/surface/index.jsp").empty());
     }
 
+    // Before a sign-in "导出会话…" says there is nothing to export, and writes nothing.
+    void exportBeforeSignInHasNothingToExport() {
+        MessageDialog::takeShown();
+        const QString file = dir_.filePath("early-cookie.txt");
+        pressExportSession(file);
+        const std::vector<MessageDialog::Shown> shown = awaitMessages();
+        QVERIFY(!shown.empty());
+        FileChooser::setNextChoice(std::nullopt);
+        QCOMPARE(shown.size(), std::size_t{1});
+        QVERIFY2(shown[0].text.contains(QStringLiteral("没有可导出的会话")),
+                 qPrintable(shown[0].text));
+        QVERIFY(!QFile::exists(file));
+    }
+
     void signInThroughThePageAndStart() {
-        js("document.getElementById('username').value = 'demo';"
-           "document.getElementById('password').value = 'demo';"
-           "document.forms[0].submit(); 1");
-        QVERIFY2(
-            QTest::qWaitFor([&] { return pageLoaded("/member/common/surface/index.jsp"); }, 20000),
-            qPrintable(form_->loginBrowser()->url().toString()));
+        QVERIFY2(signInThroughThePage(), qPrintable(form_->loginBrowser()->url().toString()));
         const std::string aid = js("AUsessionId").toString().toStdString();
         QVERIFY(!aid.empty());
         // The session cookie is HttpOnly: the page's scripts do not see it.
@@ -316,6 +349,67 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
             const std::string seen = model_.text(figure);
             QVERIFY2(seen == want, (std::string(name) + ": " + seen + " != " + want).c_str());
         }
+    }
+
+    // "导出会话…" writes the browser's session as a headless cookie file: private from the
+    // start (a file there before, readable by all, is replaced), and never in the log.
+    void exportWritesAPrivateCookieFile() {
+        const QString file = dir_.filePath("exported-cookie.txt");
+        {
+            QFile before(file);
+            QVERIFY(before.open(QIODevice::WriteOnly));
+            before.write("old\n");
+        }
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        form_->logView()->clear();
+        pressExportSession(file);
+        QVERIFY(QTest::qWaitFor([&] { return memoText().find("会话已导出") != std::string::npos; },
+                                10000));
+        QVERIFY(MessageDialog::takeShown().empty());
+        QCOMPARE(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser);
+        const std::string cookie = readCookieFile(file.toStdString());
+        QVERIFY(holdsSession(cookie));
+        const auto pairs = parseCookie(cookie);
+        QVERIFY(pairs);
+        for (const auto& pair : *pairs)
+            QVERIFY2(memoText().find(std::string(pair.value)) == std::string::npos,
+                     "a session value reached the log");
+    }
+
+    // An expired session shows the red banner on every page; a new sign-in in the login
+    // browser hands its session to the running monitor and the banner goes, with no new start.
+    void expiryShowsTheBannerAndANewSignInClearsIt() {
+        QLabel* banner = expiredBanner();
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+        form_->logView()->clear();
+        sim_->post("/sim/event", R"({"event":"expire"})");
+        QVERIFY2(QTest::qWaitFor([&] { return banner->isVisible(); }, 15000), memoText().c_str());
+        QCOMPARE(banner->text(), QStringLiteral("会话已过期，请在登陆设置页重新登录"));
+        for (int page = 0; page < form_->pageControl()->count(); ++page) {
+            form_->pageControl()->setCurrentIndex(page);
+            QVERIFY2(banner->isVisible(), qPrintable(form_->pageControl()->tabText(page)));
+        }
+        if (!screenshotDir.isEmpty()) {
+            QDir().mkpath(screenshotDir);
+            form_->pageControl()->setCurrentIndex(2);
+            QTest::qWait(500);
+            QVERIFY(form_->grab().save(QDir(screenshotDir).filePath("session_expired.png")));
+        }
+
+        form_->pageControl()->setCurrentIndex(0);
+        loaded_ = false;  // the address changes at once, the load of the page later
+        form_->loginBrowser()->setUrl(
+            QUrl(QString::fromStdString("http://" + sim_->host() + "/member/logon.jsp")));
+        QVERIFY(QTest::qWaitFor([&] { return pageLoaded("/member/logon.jsp"); }, 20000));
+        QVERIFY2(signInThroughThePage(), qPrintable(form_->loginBrowser()->url().toString()));
+        QVERIFY2(QTest::qWaitFor([&] { return !banner->isVisible(); }, 20000), memoText().c_str());
+        const std::string memo = memoText();
+        QVERIFY2(memo.find("会话已更新") != std::string::npos, memo.c_str());
+        QVERIFY2(memo.find("启动开始...") == std::string::npos, memo.c_str());
+        QVERIFY(!form_->button("Button1")->isEnabled());  // monitoring ran on throughout
     }
 
     void cleanupTestCase() { QVERIFY(stop()); }

@@ -5,6 +5,7 @@
 #include <future>
 #include <memory>
 
+#include <QAreaSeries>
 #include <QChartView>
 #include <QDateEdit>
 #include <QDateTime>
@@ -64,6 +65,7 @@ class ChartsTabTest : public QObject {
     void anotherDayIsReadFromTheJournal();
     void aJournalThatHangsOrFailsNeverHoldsTheTab();
     void installedAfterTheMonitorPage();
+    void interruptionsShadeTheirBlindMinutesOnEveryChart();
 
   private:
     ChartsTab::Options options() {
@@ -253,6 +255,50 @@ void ChartsTabTest::installedAfterTheMonitorPage() {
     ChartsTab* tab = installChartsTab(&tabs, options());
     QCOMPARE(tabs.tabText(3), QStringLiteral("走势"));
     QVERIFY(QTest::qWaitFor([&] { return tab->chart().size() == 3; }, 3000));
+}
+
+// A recovered interruption shades its minutes; one still open reaches the latest sample's
+// minute and follows the live samples.
+void ChartsTabTest::interruptionsShadeTheirBlindMinutesOnEveryChart() {
+    const QString recoveredText = QStringLiteral("监控中断:客户资金采集失败 HTTP 500");
+    {
+        SqliteStore s(file_);
+        JournalRow recovered = alarm("2024-03-01 09:00:30", qPrintable(recoveredText));
+        recovered.kind = "zhongduan";
+        recovered.lastAt = "2024-03-01 09:01:10";
+        s.insert(recovered);
+        JournalRow open = alarm("2024-03-01 09:02:20", "监控中断:会话已过期，请重新登录");
+        open.kind = "zhongduan";
+        s.insert(open);
+    }
+    const auto band = [](std::initializer_list<const char*> edges) {
+        QList<QPointF> points;
+        for (auto e = edges.begin(); e != edges.end(); e += 2)
+            points << QPointF(msAt(*e), 0) << QPointF(msAt(*e), 1) << QPointF(msAt(e[1]), 1)
+                   << QPointF(msAt(e[1]), 0);
+        return points;
+    };
+    struct Step {
+        const char* sample;  // a live sample, which also reads the day's alarms again
+        QList<QPointF> shaded;
+    };
+    const Step steps[] = {
+        {"2024-03-01 09:03:00", band({"2024-03-01 09:00:00", "2024-03-01 09:02:00",
+                                      "2024-03-01 09:02:00", "2024-03-01 09:04:00"})},
+        {"2024-03-01 09:07:00", band({"2024-03-01 09:00:00", "2024-03-01 09:02:00",
+                                      "2024-03-01 09:02:00", "2024-03-01 09:08:00"})},
+    };
+    for (const auto& step : steps) {
+        tab_->appendSample(sample(step.sample, 3900, 3910, 3870));
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return tab_->blindArea(0)->upperSeries()->points() == step.shaded; }, 3000),
+            step.sample);
+        for (int chart = 1; chart < ChartsTab::kChartCount; ++chart)
+            QCOMPARE(tab_->blindArea(chart)->upperSeries()->points(), step.shaded);
+    }
+    QVERIFY(tab_->hoverText(1, 9 * 3600 + 90, 1).contains(recoveredText));
+    QVERIFY(!tab_->hoverText(1, 9 * 3600 + 150, 1).contains(recoveredText));
 }
 
 QTEST_MAIN(ChartsTabTest)

@@ -60,6 +60,8 @@ class MainWindowTest : public QObject {
     void typingWritesOnEveryKeystroke();
     void eachFlagPositionBelongsToOneBox_data();
     void eachFlagPositionBelongsToOneBox();
+    void interruptionSoundSwitchWritesHealthSound_data();
+    void interruptionSoundSwitchWritesHealthSound();
     void phoneSettingFillsTheEdits_data();
     void phoneSettingFillsTheEdits();
     void applyButtonKeepsOnlyElevenCharacterNumbers_data();
@@ -499,6 +501,31 @@ void MainWindowTest::eachFlagPositionBelongsToOneBox_data() {
 
 // One position off in the file unticks exactly its box and its switch; ticking and unticking
 // that box writes that position alone, and the window started again reads it back.
+void MainWindowTest::interruptionSoundSwitchWritesHealthSound_data() {
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("default on") << "" << true;
+    QTest::newRow("switched off before") << "[health]\nsound=0\n" << false;
+    QTest::newRow("switched on before") << "[health]\nsound=1\n" << true;
+}
+
+// The box shows [health] sound and writes it the moment it is clicked, each way.
+void MainWindowTest::interruptionSoundSwitchWritesHealthSound() {
+    QFETCH(QString, ini);
+    QFETCH(bool, on);
+    writeIni(qPrintable(ini));
+    start();
+    auto* box = find<QCheckBox>("CheckBox_zhongduan");
+    QCOMPARE(box->text(), QStringLiteral("监控中断"));
+    QCOMPARE(box->isChecked(), on);
+    for (const bool now : {!on, on}) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QCOMPARE(box->isChecked(), now);
+        QCOMPARE(SettingsStore(store_->file()).get("health", "sound"),
+                 std::string(now ? "1" : "0"));
+    }
+}
+
 void MainWindowTest::eachFlagPositionBelongsToOneBox() {
     QFETCH(QString, key);
     QFETCH(int, position);

@@ -1,6 +1,7 @@
 // Opens the main window on a scratch settings folder and saves a PNG of each page:
 //   screenshot_pages DIR [--maximized] [--journal FILE]
-// The 报警记录 page shows the SQLite journal FILE (an empty one in the scratch folder without it).
+// The 报警记录 and 走势 pages show the SQLite journal FILE (an empty one in the scratch folder
+// without it); 走势 shows today's samples and alarms.
 // With sample figures and rows in the model, so the list columns and colours show.
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "core/journal/sqlite_store.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
+#include "gui/charts/charts_tab.h"
 #include "gui/journal/journal_tab.h"
 #include "gui/window/main_window.h"
 #include "support/window_process.h"
@@ -85,6 +87,9 @@ int main(int argc, char** argv) {
     form.loadSettings();
     installJournalTab(form.pageControl(),
                       {[journal] { return std::make_unique<SqliteStore>(journal); }, "screenshot"});
+    installChartsTab(form.pageControl(),
+                     {[journal] { return std::make_unique<SqliteStore>(journal); },
+                      [] { return std::optional<double>(5); }});
     fillSample(model);
     form.refreshModel();
     form.log("启动开始...");
