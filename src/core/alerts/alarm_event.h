@@ -5,6 +5,10 @@
 
 namespace vantrell {
 
+// The kind of the monitor's own interruptions ("监控中断"): one alarm per episode, its end told
+// by AlarmSink::episodeEnded; the journal keeps one row per episode, its last_at at the end.
+inline constexpr const char* kInterruptionKind = "zhongduan";
+
 // One alarm raised by the monitor, as the sinks (journal, webhooks) receive it.
 struct AlarmEvent {
     std::uint64_t id = 0;   // unique within the run, set by the fanout; 0 until then

@@ -3,13 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/alerts/alarm_event.h"
 #include "core/journal/journal_row.h"
 
 namespace vantrell {
-
-// The journal kind of the monitor's interruptions ("监控中断"): one row per episode, its
-// last_at set when the monitor sees again.
-inline constexpr const char* kInterruptionKind = "zhongduan";
 
 // The minutes an interruption left the monitor blind, in seconds since the day's midnight.
 struct BlindSpan {

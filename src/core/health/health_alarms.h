@@ -13,8 +13,6 @@ namespace vantrell {
 // "sms" is on; a start also plays its sound when [health] "sound" is on.
 class HealthAlarms {
   public:
-    static constexpr const char* kKind = "zhongduan";
-
     HealthAlarms(MonitorEnv& env, HealthOptions options) : env_(env), watch_(options) {}
 
     HealthWatch& watch() { return watch_; }

@@ -35,7 +35,7 @@ void AlarmOutputs::tickSampler() {
 
 void AlarmOutputs::announceStop(const std::string& reason, std::chrono::milliseconds bound) {
     if (!webhooks_) return;
-    webhooks_->raise(makeAlarm("zhongduan", "监控已停止:" + reason));
+    webhooks_->raise(makeAlarm(kInterruptionKind, "监控已停止:" + reason));
     webhooks_->waitIdle(bound);
 }
 

@@ -34,9 +34,10 @@ struct KindName {
     const char* caption;
 };
 const KindName kKindNames[] = {
-    {"gaodian", "高点"},     {"didian", "低点"},        {"ipyichang", "IP异常"},
-    {"loginnew", "新登录"},  {"dazijin", "大资金"},     {"meidianjiazhi", "每点价值"},
-    {"chicang", "持仓大单"}, {"kehuzijin", "客户资金"}, {"churujin", "出入金"},
+    {"gaodian", "高点"},       {"didian", "低点"},        {"ipyichang", "IP异常"},
+    {"loginnew", "新登录"},    {"dazijin", "大资金"},     {"meidianjiazhi", "每点价值"},
+    {"chicang", "持仓大单"},   {"kehuzijin", "客户资金"}, {"churujin", "出入金"},
+    {"zhongduan", "监控中断"},
 };
 
 const char* const kColumns[] = {"时间",       "类型", "内容",     "客户",   "短信",     "短信结果",

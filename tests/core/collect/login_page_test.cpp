@@ -138,8 +138,8 @@ TEST_P(LoginPoll, CountsAsTheLoginPageOrAsData) {
         errors.push_back(e);
     });
     engine.setRunning(true);
-    engine.startWorker("SID", "DWRSESSIONID=a", c.index, taskInfo(Task(c.index)).answerEncoding,
-                       60s);
+    engine.setSession({"SID", "DWRSESSIONID=a"});
+    engine.startWorker(c.index, taskInfo(Task(c.index)).answerEncoding, 60s);
     const auto polled = [&] {
         std::lock_guard lock(m);
         return !errors.empty();
