@@ -4,6 +4,7 @@
 
 #include "core/base/logger.h"
 #include "core/journal/damaged_journal.h"
+#include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
 
 namespace vantrell {
@@ -24,17 +25,18 @@ JournalWatcher::Connect journalConnector(const SettingsStore& settings, const Jo
 }
 
 std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
-                                            const JournalChoice& choice, Logger& logger) {
+                                            const JournalChoice& choice, Logger& logger,
+                                            JournalWriter::Options options) {
     try {
         const JournalSettings js = readJournalSettings(settings);
         if (choice.url.value_or(js.url) == kJournalOff) {
             logger.log("报警记录已关闭");
             return nullptr;
         }
-        JournalWriter::Options options;
         options.station = js.station;
         options.keepDays = js.keepDays;
         options.pruneAll = js.pruneAll;
+        options.version = settings.get(setting::kVersion);
         if (const JournalLocation location = chosenLocation(settings, choice); !location.server)
             options.recover = [file = location.file, &logger](const std::exception& failure) {
                 return recoverSqliteJournal(file, failure,

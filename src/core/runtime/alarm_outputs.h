@@ -2,11 +2,15 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "core/alerts/alarm_fanout.h"
 #include "core/alerts/webhook_sink.h"
 #include "core/journal/journal_start.h"
 #include "core/journal/journal_writer.h"
+#include "core/journal/station_beat.h"
 #include "core/net/http_client.h"
 #include "core/samples/sample_writer.h"
 
@@ -17,10 +21,10 @@ class MonitorModel;
 class SettingsStore;
 
 // Where the monitor's alarms and samples go, assembled once for the window and the headless
-// mode: the journal that [journal] "url" chooses (none when it is "off" or unusable), the
-// webhooks of the robots set up (none without one), the fan-out that raises each alarm in
-// both, and the minute sampler that stores the model's figures in the journal. Main thread
-// only, except alarms(), which the workers raise on.
+// mode: the journal that [journal] "url" chooses (none when it is "off" or unusable), writing
+// this station's heartbeat with its [config] "version", the webhooks of the robots set up (none
+// without one), the fan-out that raises each alarm in both, and the minute sampler that stores the
+// model's figures in the journal. Main thread only, except alarms(), which the workers raise on.
 class AlarmOutputs {
   public:
     AlarmOutputs(const SettingsStore& settings, Logger& logger, const MonitorModel& model,
@@ -41,6 +45,14 @@ class AlarmOutputs {
     // model into the journal. Does nothing without a journal.
     void tickSampler();
 
+    // After each heartbeat the journal writes, `listener` gets the rows of every other station
+    // sharing the journal; when writing to the journal starts failing, and when it recovers,
+    // `listener` hears it once each way. Called on the journal's thread; never without a
+    // journal. After a setter returns, the listener it replaced is not called again (an empty
+    // one unsubscribes).
+    void onStations(std::function<void(std::vector<StationBeat>)> listener);
+    void onJournalHealth(std::function<void(bool failing, std::string reason)> listener);
+
     // The shutdown order, to be called once the workers have stopped: the webhooks make their
     // last attempts within their bound; then the journal leaves the fan-out, the sampler goes,
     // and the journal's thread makes its last attempt and ends, logging the count of the
@@ -48,7 +60,17 @@ class AlarmOutputs {
     void close();
 
   private:
+    // The journal's listeners: set on the main thread, called on the journal's.
+    struct JournalListeners {
+        std::mutex mutex;
+        std::function<void(std::vector<StationBeat>)> stations;
+        std::function<void(bool, std::string)> health;
+    };
+    // The writer's options that hand its heartbeats and write health to listeners_.
+    JournalWriter::Options listenedOptions();
+
     AlarmFanout fanout_;
+    JournalListeners listeners_;  // outlives the journal's thread
     std::unique_ptr<JournalWriter> journal_;
     std::unique_ptr<WebhookSink> webhooks_;
     std::unique_ptr<SampleWriter> sampler_;
