@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,10 @@ class AlarmOutputs {
 
     // After each heartbeat the journal writes, `listener` gets the rows of every other station
     // sharing the journal; when writing to the journal starts failing, and when it recovers,
-    // `listener` hears it once each way. Called on the journal's thread; never without a
-    // journal. After a setter returns, the listener it replaced is not called again (an empty
-    // one unsubscribes).
+    // `listener` hears it once each way. A listener set later hears at once, on the caller's
+    // thread, the rows of the last heartbeat and a failure going on; otherwise listeners are
+    // called on the journal's thread, never without a journal. After a setter returns, the
+    // listener it replaced is not called again (an empty one unsubscribes).
     void onStations(std::function<void(std::vector<StationBeat>)> listener);
     void onJournalHealth(std::function<void(bool failing, std::string reason)> listener);
 
@@ -65,6 +67,8 @@ class AlarmOutputs {
         std::mutex mutex;
         std::function<void(std::vector<StationBeat>)> stations;
         std::function<void(bool, std::string)> health;
+        std::optional<std::vector<StationBeat>> others;  // of the last heartbeat
+        std::optional<std::string> failure;              // while writing fails, why
     };
     // The writer's options that hand its heartbeats and write health to listeners_.
     JournalWriter::Options listenedOptions();
