@@ -23,21 +23,21 @@ class Stations : public BothJournals {
   protected:
     // A writer of station's heartbeats every few milliseconds, whose listeners write what they
     // hear to heard: "<station> <state> <version>" for each other station's row and "beat"
-    // after each heartbeat; and to health: "failing: <reason>" and "recovered".
+    // after each heartbeat; and to health_: "failing: <reason>" and "recovered".
     std::unique_ptr<JournalWriter> beating(const std::string& station, Recorded& heard,
                                            JournalWriter::Connect connect = {}) {
         JournalWriter::Options o;
         o.heartbeatEvery = 20ms;
         o.version = "7.2." + station;
-        o.onStations = [&heard](std::vector<StationBeat> others) {
+        o.onStations = [&heard](const std::vector<StationBeat>& others) {
             for (const auto& b : others) heard.add(b.station + " " + b.state + " " + b.version);
             heard.add("beat");
         };
         o.onWriteHealth = [this](bool failing, const std::string& reason) {
-            health.add(failing ? "failing: " + reason : "recovered");
+            health_.add(failing ? "failing: " + reason : "recovered");
         };
         if (!connect) connect = [this] { return open(); };
-        return writerTo(std::move(connect), station, logger, o);
+        return writerTo(std::move(connect), station, logger_, o);
     }
     // Waits for the next `n` heartbeats that heard tells of.
     static bool beatsPass(Recorded& heard, int n) {
@@ -48,8 +48,8 @@ class Stations : public BothJournals {
         return true;
     }
 
-    RecordingLogger logger;
-    Recorded health{nullptr, ""};
+    RecordingLogger logger_;
+    Recorded health_{nullptr, ""};
 };
 
 StationBeat beat(const char* station, const char* at, const char* version, const char* state) {
@@ -108,7 +108,7 @@ TEST_P(Stations, TheWriterBeatsRunningAndACleanCloseLeavesStopped) {
     const StationBeat stopped{"desk1", "2024-03-01 12:00:05", 1709294405, "7.2.desk1",
                               kStationStopped};
     EXPECT_EQ(open()->stations(), std::vector<StationBeat>{stopped});
-    EXPECT_TRUE(logger.lines().empty());
+    EXPECT_TRUE(logger_.lines().empty());
 }
 
 // Two monitors sharing one journal: each hears the other's row after its own heartbeat, never
@@ -140,14 +140,14 @@ TEST_P(Stations, WriteHealthIsHeardOnceWhenItFailsAndOnceWhenItRecovers) {
     ASSERT_TRUE(beatsPass(heard, 2));
 
     faults.down = true;
-    ASSERT_TRUE(health.waitFor("failing: "));
+    ASSERT_TRUE(health_.waitFor("failing: "));
     ASSERT_TRUE(connects.waitFor("connect " + std::to_string(connected + 5)));  // more retries
     faults.down = false;
-    ASSERT_TRUE(health.waitFor("recovered"));
+    ASSERT_TRUE(health_.waitFor("recovered"));
     ASSERT_TRUE(beatsPass(heard, 3));
 
     EXPECT_EQ(
-        health.all(),
+        health_.all(),
         (std::vector<std::string>{
             "failing: 报警记录服务器: server closed the connection unexpectedly", "recovered"}));
 }

@@ -108,7 +108,7 @@ TEST_F(AlarmOutputsTest, TheHeartbeatCarriesTheVersionAndTheOthersAreHeard) {
     Recorded heard(nullptr, "");
     {
         AlarmOutputs outputs(s, logger_, model_, choice(), {});
-        outputs.onStations([&heard](std::vector<StationBeat> others) {
+        outputs.onStations([&heard](const std::vector<StationBeat>& others) {
             for (const auto& b : others) heard.add(b.station + " " + b.state + " " + b.version);
         });
         EXPECT_TRUE(heard.waitFor("desk2 running 7.1"));
