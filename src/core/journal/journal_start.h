@@ -25,9 +25,10 @@ struct JournalChoice {
 inline constexpr const char* kJournalOff = "off";
 
 // The alarm journal chosen, writing on its own thread; null after logging why when the address
-// is unusable or "off". The writer takes the caller's options (its listeners, its heartbeat)
-// with the station, the keeping, the version and the recovery of a damaged file that the
-// settings give.
+// is unusable or "off". The writer takes the caller's options (its listeners) with the
+// station, the keeping, the version and the recovery of a damaged file that the settings give;
+// its heartbeat comes every 30 s, or every quarter of [health] "stationsilent" when that is
+// shorter (at least every second), so that the other stations never take it for silent.
 std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
                                             const JournalChoice& choice, Logger& logger,
                                             JournalWriter::Options options = {});
