@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/journal/sqlite_store.h"
 #include "e2e/e2e_harness.h"
 
 namespace vantrell::e2e {
@@ -70,17 +71,69 @@ struct FaultCase {
     std::string name;
     std::string mode;  // the sim's fault mode; "stop" stops the whole simulator
     Target target;
-    std::string line;  // the one log line the fault gives (part of it); empty: not checked
+    std::string line;    // the one log line the fault gives (part of it); empty: not checked
+    bool blinds = true;  // the desk is told of one interruption and its recovery
 };
+
+// The texts of the interruptions and recoveries that reached the json robot and the SMS gateway.
+std::vector<std::string> healthTexts(const json& received, const char* field) {
+    std::vector<std::string> out;
+    for (const json& m : received) {
+        const std::string text = m.value(field, "");
+        if (text.find("监控中断:") != std::string::npos ||
+            text.find("监控已恢复:") != std::string::npos)
+            out.push_back(text);
+    }
+    return out;
+}
+
+// One interruption and its recovery on every channel, or nothing at all.
+void checkHealthAlarms(const FaultCase& c, const Sim& sim, const std::filesystem::path& journal,
+                       std::vector<std::string>& bad) {
+    const std::size_t want = c.blinds ? 2 : 0;
+    const auto robot = healthTexts(sim.get("/sim/webhooks"), "text");
+    if (robot.size() != want)
+        bad.push_back(std::to_string(robot.size()) +
+                      " health messages at the robot: " + json(robot).dump());
+    else if (want && (!robot[0].starts_with("监控中断:") || !robot[1].starts_with("监控已恢复:")))
+        bad.push_back("health messages out of order: " + json(robot).dump());
+    // The gateway is the simulator: a stopped one takes no SMS of the interruption.
+    const std::size_t wantSms = c.mode == "stop" ? want / 2 : want;
+    const auto sms = healthTexts(sim.sms(), "message");
+    if (sms.size() != wantSms)
+        bad.push_back(std::to_string(sms.size()) + " health SMS: " + json(sms).dump());
+    std::size_t rows = 0;
+    for (const JournalRow& row : SqliteStore(journal).rows({})) {
+        if (row.kind != "zhongduan") continue;
+        ++rows;
+        if (row.lastAt <= row.at) bad.push_back("interruption row not ended: " + row.text);
+    }
+    if (rows != want / 2) bad.push_back(std::to_string(rows) + " interruption rows");
+}
+
+// The log without the interruption lines, which name the failures again.
+std::vector<std::string> withoutHealthLines(std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& l) {
+        return l.find("监控中断:") != std::string::npos ||
+               l.find("监控已恢复:") != std::string::npos;
+    });
+    return lines;
+}
 
 // Runs one case; returns every finding, empty when it passed.
 std::vector<std::string> runCase(const FaultCase& c) {
     std::vector<std::string> bad;
     Sim sim;
     const std::string cookie = sim.login();
+    TempDir dir("e2e-fault");
+    const auto journal = dir.path() / "journal.sqlite";
     MonitorOptions o;
     o.runFor = 9;
     o.timeoutMs = 700;
+    o.journal = journal.string();
+    // Blind after one second of failures, told to a robot and by SMS.
+    o.sections = "[health]\nblindafter=1\n[webhook1]\nurl=" + sim.url() +
+                 "/robot/json\nkind=json\nkinds=zhongduan\non=1\n";
     Monitor monitor(sim, cookie, o);
     const auto& t = c.target;
     if (!monitor.waitForLog("aid=", 5s)) bad.push_back("no start: " + monitor.out());
@@ -123,7 +176,8 @@ std::vector<std::string> runCase(const FaultCase& c) {
         if (path == t.endpoint) continue;
         if (during.at(path) <= n) bad.push_back("stopped polling " + path);
     }
-    const auto lines = monitor.logLines();
+    checkHealthAlarms(c, sim, journal, bad);
+    const auto lines = withoutHealthLines(monitor.logLines());
     const bool readAnyway = c.mode == "wrongenc";
     const std::size_t n = countLines(lines, c.line);
     if (!c.line.empty() && n != 1)
@@ -155,15 +209,15 @@ TEST(E2eFaults, EveryFaultIsSurvivedToldOnceAndRecoveredFrom) {
         {"back office sends garbage bytes (JSON task)", "garbage", online(), "在线客户采集失败:"},
         {"back office truncates the page", "truncate", quote(), "行情采集失败:"},
         // Read with U+FFFD for the bad bytes: no failure, the figures go on.
-        {"back office answers in the wrong encoding", "wrongenc", online(), ""},
+        {"back office answers in the wrong encoding", "wrongenc", online(), "", false},
         {"back office answers with its login page", "login", details(), "会话已过期，请重新登录"},
         {"back office stops answering altogether", "stop", quote(), "aid="},
-        {"IP service down", "close", ipService(), ""},
-        {"IP service hangs", "hang", ipService(), ""},
-        {"IP service sends garbage", "garbage", ipService(), ""},
-        {"SMS gateway down", "close", smsGateway(), "短信发送失败: "},
-        {"SMS gateway hangs", "hang", smsGateway(), "短信发送失败: "},
-        {"SMS gateway error answer", "500", smsGateway(), "短信发送失败: "},
+        {"IP service down", "close", ipService(), "", false},
+        {"IP service hangs", "hang", ipService(), "", false},
+        {"IP service sends garbage", "garbage", ipService(), "", false},
+        {"SMS gateway down", "close", smsGateway(), "短信发送失败: ", false},
+        {"SMS gateway hangs", "hang", smsGateway(), "短信发送失败: ", false},
+        {"SMS gateway error answer", "500", smsGateway(), "短信发送失败: ", false},
     };
     std::vector<std::future<std::vector<std::string>>> runs;
     for (const auto& c : cases) runs.push_back(std::async(std::launch::async, runCase, c));

@@ -124,6 +124,8 @@ class Monitor {
     bool waitForLog(const std::string& text,
                     std::chrono::milliseconds bound = std::chrono::seconds(5)) const;
     std::string out() const { return readFile(dir_.path() / "out.txt"); }
+    // The cookie file the monitor was started with (and watches).
+    std::filesystem::path cookieFile() const { return dir_.path() / "cookie.txt"; }
     std::string err() const { return readFile(dir_.path() / "err.txt"); }
     std::vector<std::string> logLines() const;
     nlohmann::json snapshot() const;

@@ -14,8 +14,10 @@ class RecordingAlarmSink : public AlarmSink {
   public:
     void raise(const AlarmEvent& e) override { events.push_back(e); }
     void conditionEnded(const std::string& kind) override { ended.push_back(kind); }
+    void episodeEnded(const AlarmEvent& e) override { recoveries.push_back(e); }
     std::vector<AlarmEvent> events;
     std::vector<std::string> ended;
+    std::vector<AlarmEvent> recoveries;
 };
 
 inline AlarmEvent alarmAt(const std::string& at, const std::string& kind,

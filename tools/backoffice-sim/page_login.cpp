@@ -6,21 +6,21 @@
 namespace vantrell::sim {
 
 std::string renderLoginPage(const std::string& error) {
+    // In the style of older back offices: upper-case tags, unquoted values and a form name of
+    // its own. A client knows the page by its password field, not by its spelling.
     std::string b =
         "<div class=\"login\" style=\"width:420px;margin:120px auto;\">\r\n"
         "<h2>会员管理系统</h2>\r\n"
-        "<form id=\"logonForm\" name=\"logonForm\" action=\"/member/logon.jsp\" "
-        "method=\"post\">\r\n";
+        "<FORM NAME=memberLogin ID=memberLogin ACTION=/member/logon.jsp METHOD=POST>\r\n";
     if (!error.empty())
         b += "<div class=\"error\" style=\"color:red\">" + htmlEscape(error) + "</div>\r\n";
     b +=
-        "<table>\r\n"
-        "<tr><td>用户名:</td><td><input type=\"text\" id=\"username\" name=\"username\" "
-        "value=\"\"/></td></tr>\r\n"
-        "<tr><td>密&nbsp;&nbsp;码:</td><td><input type=\"password\" id=\"password\" "
-        "name=\"password\" value=\"\"/></td></tr>\r\n"
-        "<tr><td></td><td><input type=\"submit\" id=\"logonButton\" value=\"登 录\"/></td></tr>\r\n"
-        "</table>\r\n</form>\r\n"
+        "<TABLE>\r\n"
+        "<TR><TD>用户名:</TD><TD><INPUT TYPE=TEXT ID=username NAME=username VALUE=\"\"></TD></TR>\r\n"
+        "<TR><TD>密&nbsp;&nbsp;码:</TD><TD><INPUT CLASS=pwd ID=password NAME=password "
+        "TYPE=PASSWORD VALUE=\"\"></TD></TR>\r\n"
+        "<TR><TD></TD><TD><INPUT TYPE=SUBMIT ID=logonButton VALUE=\"登 录\"></TD></TR>\r\n"
+        "</TABLE>\r\n</FORM>\r\n"
         "<p class=\"hint\">演示账号 demo / demo</p>\r\n</div>\r\n";
     return "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 "
            "Transitional//EN\">\r\n<html>\r\n<head>\r\n"

@@ -22,6 +22,7 @@ int runHeadlessCommand(const std::vector<std::string>& args, const std::filesyst
         HeadlessCommandLine line = parseHeadlessCommandLine(args);
         options = std::move(line.options);
         options.cookie = readCookieFile(line.cookieFile);
+        if (line.cookieFile != "-") options.cookieFile = line.cookieFile;
     } catch (const UnsafeCookieFile& e) {
         std::cerr << e.what() << std::endl;
         return kBadOptions;

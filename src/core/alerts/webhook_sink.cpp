@@ -116,6 +116,12 @@ void WebhookSink::raise(const AlarmEvent& event) {
     wake_.notify_one();
 }
 
+void WebhookSink::episodeEnded(const AlarmEvent& recovery) {
+    AlarmEvent message = recovery;
+    message.episode.clear();
+    raise(message);
+}
+
 void WebhookSink::conditionEnded(const std::string& kind) {
     std::lock_guard lock(mutex_);
     openEpisodes_.erase(kind);

@@ -64,6 +64,8 @@ class WebhookSink : public AlarmSink, private WorkerThread {
 
     void raise(const AlarmEvent& event) override;
     void conditionEnded(const std::string& kind) override;
+    // The recovery's text goes out as a message of its own.
+    void episodeEnded(const AlarmEvent& recovery) override;
 
     // Aborts the send in flight, stops the thread and logs each alarm still queued as not
     // sent. Called by the destructor; later alarms are dropped.

@@ -69,4 +69,45 @@ std::int64_t unixSecondsAsUtc(const LocalDateTime& t) {
     return days.time_since_epoch().count() * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second;
 }
 
+LocalDateTime fromUnixSecondsAsUtc(std::int64_t seconds) {
+    using namespace std::chrono;
+    const std::int64_t dayCount = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const year_month_day ymd{sys_days{days{dayCount}}};
+    const std::int64_t rest = seconds - dayCount * 86400;
+    return {static_cast<int>(ymd.year()),
+            static_cast<int>(static_cast<unsigned>(ymd.month())),
+            static_cast<int>(static_cast<unsigned>(ymd.day())),
+            static_cast<int>(rest / 3600),
+            static_cast<int>(rest / 60 % 60),
+            static_cast<int>(rest % 60),
+            0};
+}
+
+std::optional<LocalDateTime> parseDateTime(const std::string& text) {
+    LocalDateTime t;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                    &t.minute, &t.second, &tail) != 6)
+        return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day ymd{year{t.year}, month{static_cast<unsigned>(t.month)},
+                             day{static_cast<unsigned>(t.day)}};
+    if (!ymd.ok() || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hour < 0 || t.minute < 0 ||
+        t.second < 0)
+        return std::nullopt;
+    return t;
+}
+
+RunningClock::RunningClock(LocalDateTime start)
+    : startSeconds_(unixSecondsAsUtc(start)), startSteadyMs_(systemClock.steadyMs()) {}
+
+LocalDateTime RunningClock::now() const {
+    const std::int64_t elapsed = steadyMs() - startSteadyMs_;
+    LocalDateTime t = fromUnixSecondsAsUtc(startSeconds_ + elapsed / 1000);
+    t.millisecond = static_cast<int>(elapsed % 1000);
+    return t;
+}
+
+std::int64_t RunningClock::steadyMs() const { return systemClock.steadyMs(); }
+
 }  // namespace vantrell

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace vantrell {
@@ -26,6 +27,10 @@ std::string formatDate(const LocalDateTime& t);
 std::string formatMonth(const LocalDateTime& t);
 // Seconds from 1970-01-01 00:00:00 to t, taking t as if it were UTC.
 std::int64_t unixSecondsAsUtc(const LocalDateTime& t);
+// The inverse: the calendar time `seconds` after 1970-01-01 00:00:00.
+LocalDateTime fromUnixSecondsAsUtc(std::int64_t seconds);
+// "yyyy-mm-dd hh:nn:ss" → the time; none when malformed.
+std::optional<LocalDateTime> parseDateTime(const std::string& text);
 
 // The source of "now". Tests replace it to stand at midnight or a month's end.
 class Clock {
@@ -42,6 +47,19 @@ class Clock {
     static const Clock& instance();
     // Installs a clock for the whole process; nullptr restores the system clock.
     static void setInstance(const Clock* clock);
+};
+
+// A clock that starts at a given local time and runs on with the system's steady clock: a
+// monitor under test that must stand on another day or hour than the machine's.
+class RunningClock : public Clock {
+  public:
+    explicit RunningClock(LocalDateTime start);
+    LocalDateTime now() const override;
+    std::int64_t steadyMs() const override;
+
+  private:
+    const std::int64_t startSeconds_;
+    const std::int64_t startSteadyMs_;
 };
 
 // A clock that stands still until moved; for tests. Moving it is safe while other threads

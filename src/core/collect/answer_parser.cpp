@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/base/text_ops.h"
+#include "core/collect/markup_scan.h"
 #include "core/collect/table_parsers.h"
 #include "core/collect/task_catalogue.h"
 
@@ -111,6 +112,14 @@ std::optional<TaskResult> parseExposure(std::string_view page) {
                           memberText(first, "riskrate")};
 }
 
+// True when the text, past blanks and a byte-order mark, opens an object or an array.
+bool startsAsJson(std::string_view page) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (page.starts_with(kBom)) page.remove_prefix(kBom.size());
+    const auto first = page.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && (page[first] == '{' || page[first] == '[');
+}
+
 }  // namespace
 
 std::optional<TaskResult> parseAnswer(int index, std::string_view page, const ParseContext& ctx) {
@@ -137,6 +146,26 @@ std::optional<TaskResult> parseAnswer(int index, std::string_view page, const Pa
             return parseMonthlyFunds(page);
     }
     return TaskResult{};
+}
+
+bool holdsTaskData(int index, std::string_view page) {
+    const TaskInfo* task = findTask(index);
+    if (!task) return false;
+    switch (task->task) {
+        case Task::Online:
+        case Task::PositionDetails:
+        case Task::PositionSummary:
+        case Task::MemberExposure:
+            return startsAsJson(page);
+        case Task::CustomerFunds:
+        case Task::Accounts:
+        case Task::Quote:
+        case Task::MonthlyFunds:
+            return markup::hasTableBody(page);
+        case Task::Transfers:
+            return hasTransfersSummary(page);
+    }
+    return false;
 }
 
 }  // namespace vantrell

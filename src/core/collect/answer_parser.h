@@ -25,4 +25,10 @@ struct ParseContext {
 // without the table body).
 std::optional<TaskResult> parseAnswer(int index, std::string_view page, const ParseContext& ctx);
 
+// True when the decoded answer `page` is a data page of task `index`, however few its records:
+// for the JSON tasks a text that starts as a JSON document, for the HTML tasks a page with its
+// task's table (the table component's body; the summary row of the transfers page). False for a
+// number outside the catalogue.
+bool holdsTaskData(int index, std::string_view page);
+
 }  // namespace vantrell

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/guarded.h"
 #include "core/base/text_codec.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/task_table.h"
@@ -18,6 +19,12 @@
 namespace vantrell {
 
 class PollWorker;
+
+// What every poll carries: the session id ("AUsessionId") and the cookie of the sign-in.
+struct BackOfficeSession {
+    std::string aid;
+    std::string cookie;
+};
 
 // The collection workers, the request lock that serialises their polls, the running flag,
 // and the hand-off of each result to the main thread.
@@ -43,10 +50,17 @@ class CollectEngine {
     std::int64_t maxPageBytes() const { return maxPageBytes_; }
     void setPollObserver(PollObserver observer) { observer_ = std::move(observer); }
 
+    // The session of every later poll.
+    void setSession(BackOfficeSession session) { session_.set(std::move(session)); }
+    // A new session while the workers run: it becomes the session of every later poll, and
+    // the workers end their pauses so that every task (the half-hourly ones too) is polled
+    // with it at once.
+    void renewSession(BackOfficeSession session);
+    BackOfficeSession session() const { return session_.get(); }
+
     // Creates and starts one worker for task `index`, whose answers come in `answerEncoding`,
-    // pausing `pause` after every poll.
-    void startWorker(const std::string& aid, const std::string& cookie, int index,
-                     AnswerEncoding answerEncoding, std::chrono::milliseconds pause);
+    // pausing `pause` after every poll. Each poll carries the session current when it starts.
+    void startWorker(int index, AnswerEncoding answerEncoding, std::chrono::milliseconds pause);
 
     // Clears the running flag, wakes pausing workers, aborts transfers in flight, releases
     // workers waiting on the main thread and waits up to bound for them. True when every
@@ -55,8 +69,11 @@ class CollectEngine {
 
   private:
     friend class PollWorker;
-    // Waits `length` or until the running flag is cleared.
-    void pause(std::chrono::milliseconds length);
+    // The count of renewals so far; a worker takes it before it reads the session of a poll.
+    std::uint64_t renewals() const;
+    // Waits `length`, or until the running flag is cleared or the session has been renewed
+    // since `renewals` (as renewals() gave it before the poll).
+    void pause(std::chrono::milliseconds length, std::uint64_t renewals);
 
     TaskTable& tasks_;
     MainThreadQueue& queue_;
@@ -67,8 +84,10 @@ class CollectEngine {
     std::atomic<bool> running_{false};
     std::atomic<bool> abort_{false};
     std::mutex requestLock_;
-    std::mutex pauseMutex_;
+    Guarded<BackOfficeSession> session_;
+    mutable std::mutex pauseMutex_;
     std::condition_variable pauseWake_;
+    std::uint64_t renewals_ = 0;  // under pauseMutex_
     std::atomic<int> active_{0};
     std::mutex workersMutex_;
     std::vector<std::unique_ptr<PollWorker>> workers_;

@@ -8,15 +8,6 @@
 
 namespace vantrell {
 
-bool looksLikeLoginPage(std::string_view answer) {
-    const auto form = answer.find("logonForm");
-    if (form == std::string_view::npos) return false;
-    const auto rest = answer.substr(form);
-    return rest.find("type=\"password\"") != std::string_view::npos ||
-           rest.find("type='password'") != std::string_view::npos ||
-           rest.find("type=password") != std::string_view::npos;
-}
-
 namespace {
 
 bool isBinaryType(std::string_view contentType) {

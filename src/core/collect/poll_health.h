@@ -16,10 +16,6 @@ namespace vantrell {
 // The error text of a poll whose answer was the back office's login page.
 inline constexpr std::string_view kLoginPageError = "login page";
 
-// True when an answer is the back office's login page rather than data: its logon form with a
-// password field. A word "password" in a data answer (a remark, a name) is not enough.
-bool looksLikeLoginPage(std::string_view answer);
-
 // Why a poll's raw answer cannot be a page of its task, empty when it can: a binary answer (a
 // NUL byte, or a declared image, audio, video, archive or octet-stream type). Other odd bytes
 // are no reason: the decoder replaces invalid sequences and the parsers skip control bytes.

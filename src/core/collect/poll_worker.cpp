@@ -1,25 +1,22 @@
 #include "core/collect/poll_worker.h"
 
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 
 #include "core/base/text_codec.h"
 #include "core/collect/collect_engine.h"
+#include "core/collect/login_page.h"
 #include "core/collect/poll_health.h"
 #include "core/collect/task_requests.h"
 #include "core/net/http_client.h"
 
 namespace vantrell {
 
-PollWorker::PollWorker(CollectEngine& engine, std::string aid, std::string cookie, int index,
-                       AnswerEncoding answerEncoding, std::chrono::milliseconds pause)
-    : aid(std::move(aid)),
-      cookie(std::move(cookie)),
-      index(index),
-      answerEncoding(answerEncoding),
-      pause(pause),
-      engine_(engine) {
+PollWorker::PollWorker(CollectEngine& engine, int index, AnswerEncoding answerEncoding,
+                       std::chrono::milliseconds pause)
+    : index(index), answerEncoding(answerEncoding), pause(pause), engine_(engine) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -32,8 +29,10 @@ void PollWorker::join() {
 void PollWorker::run() {
     ++engine_.active_;
     while (engine_.running()) {
+        // A renewal after this point ends the pause: the poll may have had the old session.
+        const std::uint64_t renewals = engine_.renewals();
         pollOnce();
-        engine_.pause(pause);
+        engine_.pause(pause, renewals);
     }
     --engine_.active_;
 }
@@ -44,13 +43,14 @@ bool PollWorker::pollOnce() {
     std::string error;
     bool delivered = false;
     try {
-        const TaskRequest request = engine_.tasks_.buildTaskRequest(index, aid);
+        const BackOfficeSession session = engine_.session();
+        const TaskRequest request = engine_.tasks_.buildTaskRequest(index, session.aid);
         HttpRequest req;
         req.method = "POST";
         req.url = request.url;
         req.body = joinParams(request.params);
         req.contentType = "application/x-www-form-urlencoded";
-        req.headers = {"Connection: Close", "Cookie: " + cookie};
+        req.headers = {"Connection: Close", "Cookie: " + session.cookie};
         req.timeouts = engine_.timeouts_;
         req.maxBodyBytes = engine_.maxPageBytes_;
         req.followRedirects = true;
@@ -58,7 +58,8 @@ bool PollWorker::pollOnce() {
         const HttpResponse resp = httpRequest(req);
         const std::string page = decodeAnswer(resp.body, answerEncoding);
         // A login page is not data: parsing it would show empty lists and zero figures.
-        if (looksLikeLoginPage(page)) throw std::runtime_error(std::string(kLoginPageError));
+        if (isLoginAnswer(index, page, resp.url, request.loginPath))
+            throw std::runtime_error(std::string(kLoginPageError));
         // A binary answer would show garbled figures as if they were live.
         if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);

@@ -18,6 +18,10 @@ constexpr std::string_view kL4 = "<td style=\"text-align:left; \"  width=\"4%\" 
 constexpr std::string_view kL6 = "<td style=\"text-align:left; \"  width=\"6%\"   >";
 constexpr std::string_view kR6 = "<td style=\"text-align:right; \"  width=\"6%\"   >";
 constexpr std::string_view kR4 = "<td style=\"text-align:right;\"  width=\"4%\"   >";
+
+// The summary row of the transfers page (task 23).
+constexpr std::string_view kTransfersSummary = "<tr height=\"22\" align=center>";
+
 // Advancing by 20 leaves the position inside the marker just found: the next search for the
 // same marker finds the next cell, and the first ">" ends the current cell's tag.
 constexpr std::size_t kCellStep = 20;
@@ -137,8 +141,7 @@ TransfersResult parseMoneyInfo(std::string_view page) {
     if (findMarker(page, kTr) != std::string_view::npos)
         records = splitPieces(getSubstr(page, kTr, "<tr height=\"100%\">"), kTr);
 
-    for (const auto piece :
-         splitPieces(getSubstr(page, "<tr height=\"22\" align=center>", "</tr>"), "<td"))
+    for (const auto piece : splitPieces(getSubstr(page, kTransfersSummary, "</tr>"), "<td"))
         r.summaryCells.emplace_back(piece);
 
     const auto value = [](std::string_view s) {
@@ -166,6 +169,10 @@ TransfersResult parseMoneyInfo(std::string_view page) {
         r.records.push_back(std::move(row));
     }
     return r;
+}
+
+bool hasTransfersSummary(std::string_view page) {
+    return findMarker(page, kTransfersSummary) != std::string_view::npos;
 }
 
 QuoteResult parseQuote(std::string_view page) {

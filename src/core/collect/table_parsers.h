@@ -17,4 +17,8 @@ TransfersResult parseMoneyInfo(std::string_view page);                          
 // Task 30; nullopt when the page has no table body (nothing is delivered then).
 std::optional<MonthlyFundsResult> parseMonthlyFunds(std::string_view page);
 
+// True when a page holds the transfers' summary row, which task 23's page has even without
+// records.
+bool hasTransfersSummary(std::string_view page);
+
 }  // namespace vantrell

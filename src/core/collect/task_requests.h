@@ -12,6 +12,9 @@ namespace vantrell {
 struct TaskRequest {
     std::string url;
     std::vector<std::string> params;
+    // The path of the back office's login address, where it sends a poll whose session has
+    // expired; empty when unknown.
+    std::string loginPath = {};
 };
 
 // Builds the request of task `index` for the back office at scheme://host with session id

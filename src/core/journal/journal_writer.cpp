@@ -86,6 +86,9 @@ void JournalWriter::raise(const AlarmEvent& event) {
         if (event.repeating) {
             openEpisodes_[event.kind] = {seq, 1};
             a.episode = seq;
+        } else if (!event.episode.empty()) {
+            causeEpisodes_[event.episode] = seq;
+            a.episode = seq;
         }
         push({seq, std::move(a)});
     }
@@ -119,6 +122,20 @@ std::function<void(std::uint64_t, const std::string&)> webhookOutcomesTo(Journal
 void JournalWriter::conditionEnded(const std::string& kind) {
     std::lock_guard lock(mutex_);
     openEpisodes_.erase(kind);
+}
+
+void JournalWriter::episodeEnded(const AlarmEvent& recovery) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto open = causeEpisodes_.find(recovery.episode);
+        if (open == causeEpisodes_.end()) return;
+        const std::uint64_t episode = open->second;
+        causeEpisodes_.erase(open);
+        // The episode's row keeps its start; last_at becomes the end.
+        if (mergeRepeat(episode, recovery.at, 1)) return;
+        push({nextSeq_, EpisodeRepeat{episode, recovery.at, 1}});
+    }
+    wake_.notify_one();
 }
 
 bool JournalWriter::mergeRepeat(std::uint64_t episode, const std::string& at, long long alarms) {

@@ -74,6 +74,8 @@ class JournalWriter : public AlarmSink, private WorkerThread {
 
     void raise(const AlarmEvent& event) override;
     void conditionEnded(const std::string& kind) override;
+    // An episode's row (AlarmEvent::episode) gets the recovery's time as its last_at.
+    void episodeEnded(const AlarmEvent& recovery) override;
     // Queues one minute's sample for the same thread and the same retries as the alarms.
     void sample(SampleRow row);
     // Queues a webhook's outcome for the row of the alarm event `eventId` (AlarmEvent::id).
@@ -136,7 +138,8 @@ class JournalWriter : public AlarmSink, private WorkerThread {
         std::uint64_t seq = 0;  // of its first entry
         long long alarms = 0;   // raised so far
     };
-    std::map<std::string, OpenEpisode> openEpisodes_;  // by kind
+    std::map<std::string, OpenEpisode> openEpisodes_;     // by kind
+    std::map<std::string, std::uint64_t> causeEpisodes_;  // AlarmEvent::episode → seq of its row
     std::uint64_t nextSeq_ = 1;
     std::uint64_t writtenSeq_ = 0;  // every entry up to this one is written or dropped
     std::uint64_t inFlightEnd_ = 0;

@@ -162,6 +162,9 @@ HttpResponse httpRequest(const HttpRequest& request) {
     const CURLcode rc = perform(curl, t);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    char* effectiveUrl = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effectiveUrl) == CURLE_OK && effectiveUrl)
+        t.response.url = effectiveUrl;
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 

@@ -55,6 +55,7 @@ struct HttpResponse {
     long status = 0;
     std::string body;         // raw bytes
     std::string contentType;  // the Content-Type header, empty when none
+    std::string url;          // the address that gave this answer, after any redirects
 };
 
 class HttpError : public std::runtime_error {

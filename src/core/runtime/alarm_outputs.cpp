@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/alerts/alarm_raise.h"
 #include "core/journal/journal_location.h"
 
 namespace vantrell {
@@ -58,6 +59,12 @@ void AlarmOutputs::onJournalHealth(std::function<void(bool failing, std::string 
 
 void AlarmOutputs::tickSampler() {
     if (sampler_) sampler_->tick();
+}
+
+void AlarmOutputs::announceStop(const std::string& reason, std::chrono::milliseconds bound) {
+    if (!webhooks_) return;
+    webhooks_->raise(makeAlarm("zhongduan", "监控已停止:" + reason));
+    webhooks_->waitIdle(bound);
 }
 
 void AlarmOutputs::close() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,11 @@ class AlarmOutputs {
     // listener it replaced is not called again (an empty one unsubscribes).
     void onStations(std::function<void(std::vector<StationBeat>)> listener);
     void onJournalHealth(std::function<void(bool failing, std::string reason)> listener);
+
+    // A stop of the monitor, told to the group chats (not to the journal nor by SMS):
+    // "监控已停止:" + reason goes to the webhooks as a "zhongduan" alarm, and the call waits up
+    // to bound for it to be sent. Without webhooks it does nothing.
+    void announceStop(const std::string& reason, std::chrono::milliseconds bound);
 
     // The shutdown order, to be called once the workers have stopped: the webhooks make their
     // last attempts within their bound; then the journal leaves the fan-out, the sampler goes,

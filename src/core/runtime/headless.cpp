@@ -10,12 +10,14 @@
 
 #include "core/alerts/sms_gateway.h"
 #include "core/alerts/sound_path.h"
+#include "core/base/clock.h"
 #include "core/base/single_instance.h"
 #include "core/collect/main_thread_queue.h"
 #include "core/collect/queue_logger.h"
 #include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
 #include "core/runtime/alarm_outputs.h"
+#include "core/runtime/cookie_file_watch.h"
 #include "core/runtime/journal_folder.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
@@ -38,6 +40,28 @@ Timeouts networkTimeouts() {
     const long ms = std::strtol(v, nullptr, 10);
     return ms > 0 ? Timeouts::both(std::chrono::milliseconds(ms)) : Timeouts{};
 }
+
+// Test hook: VANTRELL_TEST_NOW="yyyy-mm-dd hh:nn:ss" starts the monitor's clock there, running
+// on, so that a case stands inside or outside the trading hours whatever today is.
+class TestClock {
+  public:
+    TestClock() {
+        const char* v = std::getenv("VANTRELL_TEST_NOW");
+        if (!v || !*v) return;
+        if (const auto start = parseDateTime(v)) {
+            clock_.emplace(*start);
+            Clock::setInstance(&*clock_);
+        }
+    }
+    ~TestClock() {
+        if (clock_) Clock::setInstance(nullptr);
+    }
+    TestClock(const TestClock&) = delete;
+    TestClock& operator=(const TestClock&) = delete;
+
+  private:
+    std::optional<RunningClock> clock_;
+};
 
 // Sounds of the headless mode: every sound started is recorded by its file name, when a
 // snapshot is kept (the record only feeds the snapshot and would otherwise grow all day). A sound
@@ -89,7 +113,7 @@ class RecordedSms : public SmsSender {
 }  // namespace
 
 int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir) {
-    const std::string& cookie = opt.cookie;
+    std::string cookie = opt.cookie;
     if (!MonitorRuntime::hasSession(cookie)) {
         std::cerr << "请先登录" << std::endl;
         return 2;
@@ -106,6 +130,7 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
         return 3;
     }
     StopSignals signals;
+    const TestClock testClock;
 
     SettingsStore settings(configFile);
     MainThreadQueue queue;
@@ -149,7 +174,8 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
         snapshotFile.emplace(*opt.snapshot,
                              [](const std::string& line) { std::cerr << line << std::endl; });
     auto writeSnapshot = [&] {
-        if (snapshotFile) snapshotFile->write(snapshotJson(model, activity));
+        if (snapshotFile)
+            snapshotFile->write(snapshotJson(model, activity, runtime.health().sessionExpired()));
     };
     SnapshotWriter snapshot(writeSnapshot);
     runtime.setAfterResult([&] { snapshot.changed(); });
@@ -163,31 +189,61 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
     logger.log("启动开始...");
     runtime.start(cookie, startFailed);
     snapshot.flush();
+    // A replaced cookie file brings a new session to a monitor whose session expired.
+    std::optional<CookieFileWatch> cookieWatch;
+    if (opt.cookieFile) cookieWatch.emplace(*opt.cookieFile, cookie, logger);
+    bool stale = false;
 
     const auto end = opt.runFor
                          ? std::chrono::steady_clock::now() +
                                std::chrono::milliseconds(static_cast<long long>(*opt.runFor * 1000))
                          : std::chrono::steady_clock::time_point::max();
-    while (!signals.requested() && std::chrono::steady_clock::now() < end) {
-        queue.waitAndRunPending(std::chrono::milliseconds(50));
-        lines.runPending();
-        if (retry.due(std::chrono::steady_clock::now())) {
-            logger.log("启动开始...");
-            runtime.retryStart(cookie, startFailed);
+    // Why the monitor stops, for the group chats.
+    std::string stopReason = "运行时间已到";
+    int status = 0;
+    try {
+        while (std::chrono::steady_clock::now() < end) {
+            if (signals.requested()) {
+                stopReason = "收到停止信号";
+                break;
+            }
+            queue.waitAndRunPending(std::chrono::milliseconds(50));
+            lines.runPending();
+            if (retry.due(std::chrono::steady_clock::now())) {
+                logger.log("启动开始...");
+                runtime.retryStart(cookie, startFailed);
+            }
+            if (cookieWatch) {
+                if (auto fresh = cookieWatch->check(std::chrono::steady_clock::now())) {
+                    // Without running workers the next start try takes it.
+                    cookie = std::move(*fresh);
+                    runtime.renewSession(cookie);
+                }
+            }
+            if (runtime.health().sessionExpired() != stale) {
+                stale = !stale;
+                snapshot.changed();
+            }
+            snapshot.tick();
+            if (runtime.engine().running()) outputs.tickSampler();
+            runtime.checkHealth();
         }
-        snapshot.tick();
-        if (runtime.engine().running()) outputs.tickSampler();
+    } catch (const std::exception& e) {
+        logger.log(std::string("监控出错:") + e.what());
+        stopReason = e.what();
+        status = 1;
     }
 
     if (!runtime.shutdown(std::chrono::seconds(3)))
         std::cerr << "a worker did not end within 3 s of the close" << std::endl;
+    outputs.announceStop(stopReason, std::chrono::seconds(3));
     // The journal's count of the alarms it could not write reaches the output and the snapshot.
     outputs.close();
     lines.runPending();
     // The last lines are news for the snapshot, though no result came after them.
     snapshot.changed();
     snapshot.flush();
-    return 0;
+    return status;
 }
 
 }  // namespace vantrell

@@ -2,21 +2,31 @@
 
 #include "core/base/clock.h"
 #include "core/collect/cookie_text.h"
+#include "core/health/health_options.h"
 #include "core/monitor/processors/processor_table.h"
 
 namespace vantrell {
 
 MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue, Timeouts timeouts)
-    : env_(env), queue_(queue), tasks_(env.settings), handler_(env.logger), health_(env.logger) {
+    : env_(env),
+      queue_(queue),
+      tasks_(env.settings),
+      handler_(env.logger),
+      health_(env.logger),
+      healthAlarms_(env_, readHealthOptions(env.settings, env.logger)) {
     engine_ = std::make_unique<CollectEngine>(
         tasks_, queue_,
         [this](int, TaskResult result) {
+            if (const auto* quote = std::get_if<QuoteResult>(&result))
+                healthAlarms_.watch().onQuoteTime(quote->time, Clock::instance().steadyMs());
             handler_.handle(std::move(result));
             if (afterResult_) afterResult_();
         },
         timeouts);
     engine_->setPollObserver([this](int index, const std::string& error) {
-        health_.onPoll(index, error, Clock::instance().steadyMs());
+        const std::int64_t now = Clock::instance().steadyMs();
+        health_.onPoll(index, error, now);
+        healthAlarms_.watch().onPoll(index, error, now);
     });
     starter_ = std::make_unique<MonitoringStart>(*engine_, env_.logger, timeouts);
     registerProcessors();
@@ -50,7 +60,8 @@ void MonitorRuntime::retryStart(const std::string& cookie, std::function<void()>
 }
 
 void MonitorRuntime::renewSession(const std::string& cookie) {
-    (void)cookie;  // taken by the workers in a later step
+    if (!engine_->running()) return;
+    starter_->renew(tasks_.backOffice(), cookie);
 }
 
 void MonitorRuntime::abortTransfers() {

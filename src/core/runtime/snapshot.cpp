@@ -21,7 +21,7 @@ void ActivityRecord::addSms(std::string text) { keepLast(sms, std::move(text)); 
 
 void ActivityRecord::addLogLine(std::string line) { keepLast(log, std::move(line)); }
 
-std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activity) {
+std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activity, bool stale) {
     nlohmann::json j;
     j["labels"] = nlohmann::json::object();
     for (const auto& f : figureTable()) j["labels"][f.name] = model.text(f.id);
@@ -38,6 +38,7 @@ std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activi
     j["sounds"] = activity.sounds;
     j["sms"] = activity.sms;
     j["log"] = activity.log;
+    j["stale"] = stale;
     // Texts from the back office may hold invalid UTF-8; never fail the snapshot on them.
     return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -24,8 +24,10 @@ struct ActivityRecord {
 };
 
 // One JSON object: "labels" (name -> text), "lists" (name -> rows of [caption, sub-items...]),
-// "sounds", "sms", "log".
-std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activity);
+// "sounds", "sms", "log", and "stale": true while the figures are not live (the session has
+// expired).
+std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activity,
+                         bool stale = false);
 
 // Writes the snapshot file atomically at most once a second: a result handled within a second of
 // the last write is written by a later tick, and flush() writes what is pending at exit.

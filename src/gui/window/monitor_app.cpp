@@ -50,10 +50,12 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     runtime_->setAfterResult([this] { form_->refreshModel(); });
     session_ = std::make_unique<SessionController>(form, settings, *runtime_);
     stale_ = std::make_unique<StaleIndicator>(form, runtime_->health());
-    // One sample a minute while monitoring runs; the window is the timer's owner.
+    // One sample a minute while monitoring runs, and the interruptions' checks; the window is
+    // the timer's owner.
     auto* sampling = new QTimer(&form);
     QObject::connect(sampling, &QTimer::timeout, &form, [this] {
         if (runtime_->engine().running()) outputs_->tickSampler();
+        runtime_->checkHealth();
     });
     sampling->start(1000);
 

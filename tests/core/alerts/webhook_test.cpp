@@ -534,6 +534,26 @@ TEST(WebhookSink, SendsARepeatingAlarmOncePerEpisodeAndOnlyTheKindsAsked) {
                                                  "/robot/wecom?k", "/robot/wecom?k"}));
 }
 
+TEST(WebhookSink, AnInterruptionsRecoveryIsAMessageOfItsOwn) {
+    Robot robot;
+    testing::RecordingLogger log;
+    WebhookConfig health = config(WebhookKind::Json, robot.url("json"));
+    health.kinds = {"zhongduan"};
+    WebhookSink sink({health}, log, fastOptions());
+    AlarmEvent start = event("监控中断:行情120秒未更新", "zhongduan");
+    start.episode = "quote";
+    sink.raise(start);
+    AlarmEvent end = event("监控已恢复:行情120秒未更新,中断130秒", "zhongduan");
+    end.episode = "quote";
+    sink.episodeEnded(end);
+    sink.raise(event("入金"));
+    ASSERT_TRUE(sink.waitIdle(10s));
+    std::vector<std::string> texts;
+    for (const auto& r : robot.received()) texts.push_back(json::parse(r.body)["text"]);
+    EXPECT_EQ(texts, (std::vector<std::string>{"监控中断:行情120秒未更新",
+                                               "监控已恢复:行情120秒未更新,中断130秒"}));
+}
+
 TEST(WebhookSink, CloseAbortsAHangingSendAndLogsWhatWasNotSent) {
     Robot robot;
     testing::RecordingLogger log;

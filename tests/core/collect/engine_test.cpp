@@ -90,7 +90,8 @@ TEST(CollectEngine, PostsTheExactRequestAndDecodesByEncoding) {
             got.push_back(TestTasks::text(result));
         });
         engine.setRunning(true);
-        engine.startWorker("SID42", "DWRSESSIONID=abc; JSESSIONID=def", 23, c.encoding, 60s);
+        engine.setSession({"SID42", "DWRSESSIONID=abc; JSESSIONID=def"});
+        engine.startWorker(23, c.encoding, 60s);
         ASSERT_TRUE(pumpUntil(queue, [&] { return !got.empty(); }));
         EXPECT_TRUE(engine.shutdown(3s));
         EXPECT_EQ(got.at(0), c.text);
@@ -147,7 +148,7 @@ TEST(CollectEngine, RealisticAnswersAreParsedOrFailForWhatTheyAre) {
             errors.push_back(e);
         });
         engine.setRunning(true);
-        engine.startWorker("a", "c", 0, c.encoding, std::chrono::milliseconds(60000));
+        engine.startWorker(0, c.encoding, std::chrono::milliseconds(60000));
         ASSERT_TRUE(pumpUntil(queue, [&] {
             std::lock_guard lock(m);
             return !errors.empty();
@@ -184,7 +185,7 @@ TEST(CollectEngine, PollsAndHandlersNeverOverlap) {
         ++handled;
     });
     engine.setRunning(true);
-    for (int i = 0; i < 4; ++i) engine.startWorker("a", "c", i, AnswerEncoding::Utf8, 0ms);
+    for (int i = 0; i < 4; ++i) engine.startWorker(i, AnswerEncoding::Utf8, 0ms);
     pumpUntil(queue, [&] { return handled >= 40; });
     EXPECT_TRUE(engine.shutdown(3s));
     EXPECT_GE(handled, 40);
@@ -242,7 +243,7 @@ TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {
             errors.push_back(e);
         });
         engine.setRunning(true);
-        engine.startWorker("a", "c", 0, AnswerEncoding::Utf8, 250ms);
+        engine.startWorker(0, AnswerEncoding::Utf8, 250ms);
         pumpUntil(queue, [&] {
             std::lock_guard lock(tasks.mutex);
             return tasks.pollStarts.size() >= 3;
@@ -281,7 +282,7 @@ TEST(CollectEngine, ProcessorErrorIsOneLogLine) {
         ++handled;
     });
     engine.setRunning(true);
-    engine.startWorker("a", "c", 6, AnswerEncoding::Utf8, 60s);
+    engine.startWorker(6, AnswerEncoding::Utf8, 60s);
     ASSERT_TRUE(pumpUntil(queue, [&] { return handled == 1; }));
     EXPECT_TRUE(engine.shutdown(3s));
     ASSERT_EQ(logger.lines().size(), 1u);
@@ -320,7 +321,7 @@ TEST(CollectEngine, CloseIsBoundedMidPollMidPauseAndMidHandOff) {
         auto engine =
             std::make_unique<CollectEngine>(tasks, queue, [&](int, TaskResult) { ++handled; });
         engine->setRunning(true);
-        engine->startWorker("a", "c", 0, AnswerEncoding::Utf8, 60s);
+        engine->startWorker(0, AnswerEncoding::Utf8, 60s);
         if (where == Where::Pause)
             pumpUntil(queue, [&] { return handled == 1; });
         else

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/base/text_codec.h"
-#include "support/files.h"
 #include "support/recording_logger.h"
 
 namespace vantrell {
@@ -60,8 +58,6 @@ TEST(PollHealth, LastAnswerTracksOneSecondTasksOnly) {
     EXPECT_EQ(health.lastAnswerMs(), 300);
 }
 
-std::string simLoginPage() { return gb18030ToUtf8(testing::fixture("sim/login.html")); }
-
 const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01", 20);
 
 // Only binary answers fail the poll; odd bytes in a text answer are the parsers' to handle.
@@ -87,24 +83,6 @@ TEST(PollHealth, OnlyBinaryAnswersAreNotPages) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(answerFault(c.body, c.contentType).empty(), c.page) << c.name;
-}
-
-TEST(PollHealth, OnlyTheBackOfficeLoginPageIsAnExpiredSession) {
-    struct Case {
-        const char* name;
-        std::string answer;
-        bool login;
-    };
-    const Case cases[] = {
-        {"the back office's login page", simLoginPage(), true},
-        {"a remark holding the word password",
-         R"({"data":[{"remark":"reset the password: type=\"password\""}]})", false},
-        {"a password field outside the logon form",
-         "<form id=\"search\"><input type=\"password\" name=\"pin\"></form>", false},
-        {"a JSON page", "{\"pageInfo\":{\"totalRecords\":1},\"data\":[]}", false},
-        {"an HTML table", "<tbody id=\"ec_table_body\" ></tbody>", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(looksLikeLoginPage(c.answer), c.login) << c.name;
 }
 
 }  // namespace

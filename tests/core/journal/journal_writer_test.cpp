@@ -104,6 +104,33 @@ TEST_F(SqliteJournal, AnEpisodeOfARepeatingAlarmIsOneRow) {
     EXPECT_EQ(r[0].count, 1);
 }
 
+// Each interruption is one row from its start to its recovery, whether the recovery comes while
+// the start still waits in the queue or long after it was written.
+TEST_F(SqliteJournal, AnInterruptionIsOneRowEndingAtItsRecovery) {
+    auto w = writer();
+    auto event = [](const char* at, const char* episode, const char* text) {
+        AlarmEvent e = alarmAt(at, "zhongduan", text);
+        e.episode = episode;
+        return e;
+    };
+    w->raise(event("2024-03-01 10:00:00", "quote", "监控中断:行情120秒未更新"));
+    ASSERT_TRUE(w->flush(10s));
+    w->raise(event("2024-03-01 10:01:00", "tasks:1", "监控中断:客户资金采集失败 HTTP 500"));
+    w->episodeEnded(event("2024-03-01 10:01:30", "tasks:1", "监控已恢复:…"));
+    w->episodeEnded(event("2024-03-01 10:02:00", "quote", "监控已恢复:…"));
+    w->episodeEnded(event("2024-03-01 10:03:00", "quote", "监控已恢复:…"));  // told twice
+    ASSERT_TRUE(w->flush(10s));
+
+    const auto r = rows();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].text, "监控中断:客户资金采集失败 HTTP 500");
+    EXPECT_EQ(r[0].lastAt, "2024-03-01 10:01:30");
+    EXPECT_EQ(r[1].text, "监控中断:行情120秒未更新");
+    EXPECT_EQ(r[1].at, "2024-03-01 10:00:00");
+    EXPECT_EQ(r[1].lastAt, "2024-03-01 10:02:00");
+    EXPECT_EQ(r[1].count, 1);
+}
+
 // Outcomes arrive after their alarm, in the same batch or long after it was written; each
 // webhook's is appended, and one whose alarm the journal never had is let go.
 TEST_F(SqliteJournal, WebhookOutcomesAreKeptWithTheirAlarm) {

@@ -201,7 +201,7 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
     void signInThroughThePageAndStart() {
         js("document.getElementById('username').value = 'demo';"
            "document.getElementById('password').value = 'demo';"
-           "document.getElementById('logonForm').submit(); 1");
+           "document.forms[0].submit(); 1");
         QVERIFY2(
             QTest::qWaitFor([&] { return pageLoaded("/member/common/surface/index.jsp"); }, 20000),
             qPrintable(form_->loginBrowser()->url().toString()));
