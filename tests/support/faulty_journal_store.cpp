@@ -43,6 +43,10 @@ void FaultyJournalStore::eachSample(const std::string& day,
     live().eachSample(day, visit);
 }
 
+void FaultyJournalStore::heartbeat(const StationBeat& beat) { live().heartbeat(beat); }
+
+std::vector<StationBeat> FaultyJournalStore::stations() { return live().stations(); }
+
 std::vector<JournalRow> FaultyJournalStore::rows(const JournalFilter& filter) {
     return live().rows(filter);
 }

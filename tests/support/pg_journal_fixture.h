@@ -42,10 +42,11 @@ class PgJournal : public ::testing::Test {
         return writerTo([this] { return std::make_unique<PgStore>(location.target); }, station,
                         logger);
     }
+    // A writer that retries at once; options gives the rest (heartbeat, listeners).
     static std::unique_ptr<JournalWriter> writerTo(JournalWriter::Connect connect,
                                                    const std::string& station,
-                                                   RecordingLogger& logger) {
-        JournalWriter::Options o;
+                                                   RecordingLogger& logger,
+                                                   JournalWriter::Options o = {}) {
         o.station = station;
         o.retry = std::chrono::milliseconds(50);
         return std::make_unique<JournalWriter>(std::move(connect), logger, o);

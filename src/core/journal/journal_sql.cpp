@@ -35,6 +35,11 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
         // 6: each alarm event's key, so a retried write adds no second row (NULL before).
         {"ALTER TABLE alarms ADD COLUMN event_key TEXT",
          "CREATE UNIQUE INDEX alarms_event_key ON alarms (event_key)"},
+        // 7: each monitor's heartbeat, so the others notice one that went silent.
+        {"CREATE TABLE stations (station TEXT PRIMARY KEY, last_seen TEXT NOT NULL, "
+         "last_seen_utc BIGINT NOT NULL DEFAULT 0, version TEXT NOT NULL DEFAULT '', "
+         "state TEXT NOT NULL)" +
+         keyedTable},
     };
 }
 

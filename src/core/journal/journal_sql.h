@@ -73,6 +73,15 @@ inline constexpr const char* kChangeStamp =
     "SELECT count(*), coalesce(max(id), 0), coalesce(sum(count), 0), "
     "count(NULLIF(acknowledged_at, '')), coalesce(sum(length(webhook_result)), 0) FROM alarms";
 
+// A station's heartbeat: ?1 station, ?2 last_seen, ?3 last_seen_utc, ?4 version, ?5 state.
+inline constexpr const char* kHeartbeat =
+    "INSERT INTO stations (station, last_seen, last_seen_utc, version, state) "
+    "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (station) DO UPDATE "
+    "SET last_seen = excluded.last_seen, last_seen_utc = excluded.last_seen_utc, "
+    "version = excluded.version, state = excluded.state";
+inline constexpr const char* kStations =
+    "SELECT station, last_seen, last_seen_utc, version, state FROM stations ORDER BY station";
+
 // A select of the filter's rows, newest first, with its parameters in placeholder order.
 struct Query {
     std::string sql;

@@ -25,9 +25,13 @@ struct JournalChoice {
 inline constexpr const char* kJournalOff = "off";
 
 // The alarm journal chosen, writing on its own thread; null after logging why when the address
-// is unusable or "off".
+// is unusable or "off". The writer takes the caller's options (its listeners) with the
+// station, the keeping, the version and the recovery of a damaged file that the settings give;
+// its heartbeat comes every 30 s, or every quarter of [health] "stationsilent" when that is
+// shorter (at least every second), so that the other stations never take it for silent.
 std::unique_ptr<JournalWriter> startJournal(const SettingsStore& settings,
-                                            const JournalChoice& choice, Logger& logger);
+                                            const JournalChoice& choice, Logger& logger,
+                                            JournalWriter::Options options = {});
 
 // Opens connections to the journal chosen, for a reader of its own (or, with
 // JournalAccess::Writer, for the writer, whose damaged-file note goes to logger). Throws

@@ -8,6 +8,7 @@
 
 #include "core/journal/journal_row.h"
 #include "core/journal/sample_row.h"
+#include "core/journal/station_beat.h"
 
 namespace vantrell {
 
@@ -55,6 +56,11 @@ class JournalStore {
         return out;
     }
 
+    // Writes this station's heartbeat: its row is added, or replaced when there.
+    virtual void heartbeat(const StationBeat& beat) = 0;
+    // Every station's row, by name.
+    virtual std::vector<StationBeat> stations() = 0;
+
     virtual std::vector<JournalRow> rows(const JournalFilter& filter) = 0;
     // Unacknowledged rows raised on the day ("yyyy-mm-dd").
     virtual long long unacknowledgedOn(const std::string& day) = 0;
@@ -71,6 +77,6 @@ class JournalStore {
 };
 
 // The schema version this release writes.
-inline constexpr int kJournalSchemaVersion = 6;
+inline constexpr int kJournalSchemaVersion = 7;
 
 }  // namespace vantrell

@@ -19,8 +19,6 @@ constexpr std::size_t kEpisodeMemory = 64;
 // Alarms whose row id the writer remembers for the webhooks' outcomes: far more than the
 // webhooks can hold back (at most a few minutes of retries).
 constexpr std::size_t kEventMemory = 4096;
-// How often an idle writer looks whether the day's pruning is due.
-constexpr std::chrono::seconds kIdleCheck{60};
 
 // 128 random bits in hex: no two writers, on any desk, at any time, share it.
 std::string randomRunKey() {
@@ -187,13 +185,10 @@ void JournalWriter::run() {
     }
     std::unique_lock lock(mutex_);
     while (true) {
-        if (queue_.empty()) {
+        scheduleBeat();
+        if (queue_.empty() && !beatDue_) {
             if (stop_) break;
-            if (!wake_.wait_for(lock, kIdleCheck, [&] { return stop_ || !queue_.empty(); })) {
-                lock.unlock();
-                if (store_) pruneDaily();
-                lock.lock();
-            }
+            wake_.wait_until(lock, nextBeat_, [&] { return stop_ || !queue_.empty(); });
             continue;
         }
         std::deque<Pending> batch;
@@ -201,22 +196,26 @@ void JournalWriter::run() {
             batch.push_back(std::move(queue_.front()));
             queue_.pop_front();
         }
-        inFlightEnd_ = batch.back().seq;
+        const std::optional<std::string> beat = std::exchange(beatDue_, std::nullopt);
+        inFlightEnd_ = batch.empty() ? 0 : batch.back().seq;
         lock.unlock();
         bool ok = true;
+        std::vector<StationBeat> others;
         try {
             if (!store_) setStore(connect_());
-            writeBatch(batch);
+            others = writeBatch(batch, beat);
             noteSuccess();
             pruneDaily();
         } catch (const std::exception& e) {
             ok = false;
             failed(e);
         }
+        if (ok && beat == kStationRunning && options_.onStations)
+            options_.onStations(std::move(others));
         lock.lock();
         inFlightEnd_ = 0;
         if (ok) {
-            writtenSeq_ = batch.back().seq;
+            if (!batch.empty()) writtenSeq_ = batch.back().seq;
             written_.notify_all();
             continue;
         }
@@ -226,6 +225,7 @@ void JournalWriter::run() {
             queue_.pop_front();
             ++dropped_;
         }
+        if (!beatDue_) beatDue_ = beat;
         if (stop_) break;
         wake_.wait_for(lock, options_.retry, [&] { return stop_; });
     }
@@ -239,7 +239,20 @@ void JournalWriter::run() {
     if (lost > 0) logger_.log("报警记录写入失败:退出时" + std::to_string(lost) + "条报警未能写入");
 }
 
-void JournalWriter::writeBatch(std::deque<Pending>& batch) {
+void JournalWriter::scheduleBeat() {
+    if (stop_) {
+        if (!std::exchange(stopBeatQueued_, true)) beatDue_ = kStationStopped;
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextBeat_) return;
+    beatDue_ = kStationRunning;
+    nextBeat_ = now + options_.heartbeatEvery;
+}
+
+std::vector<StationBeat> JournalWriter::writeBatch(std::deque<Pending>& batch,
+                                                   const std::optional<std::string>& beat) {
+    std::vector<StationBeat> others;
     std::vector<std::pair<std::uint64_t, long long>> started, inserted;
     const auto rowOf = [&](std::uint64_t eventId) -> long long {
         for (const auto& [event, row] : inserted)
@@ -273,11 +286,20 @@ void JournalWriter::writeBatch(std::deque<Pending>& batch) {
                 if (alarm.eventId != 0) inserted.emplace_back(alarm.eventId, id);
             }
         }
+        if (!beat) return;
+        const Clock& clock = Clock::instance();
+        store_->heartbeat({options_.station, formatDateTime(clock.now()), clock.unixMs() / 1000,
+                           options_.version, *beat});
+        if (*beat != kStationRunning) return;
+        others = store_->stations();
+        std::erase_if(others,
+                      [this](const StationBeat& b) { return b.station == options_.station; });
     });
     for (const auto& [episode, id] : started) episodeRows_[episode] = id;
     while (episodeRows_.size() > kEpisodeMemory) episodeRows_.erase(episodeRows_.begin());
     for (const auto& [event, id] : inserted) eventRows_[event] = id;
     while (eventRows_.size() > kEventMemory) eventRows_.erase(eventRows_.begin());
+    return others;
 }
 
 void JournalWriter::pruneDaily() {
@@ -313,6 +335,7 @@ void JournalWriter::noteFailure(const std::string& reason) {
     if (failing_) return;
     failing_ = true;
     logger_.log("报警记录写入失败:" + reason);
+    if (options_.onWriteHealth) options_.onWriteHealth(true, reason);
 }
 
 void JournalWriter::noteSuccess() {
@@ -326,6 +349,7 @@ void JournalWriter::noteSuccess() {
     logger_.log(dropped == 0
                     ? std::string("报警记录写入已恢复")
                     : "报警记录写入已恢复,排队超过上限丢弃最早的" + std::to_string(dropped) + "条");
+    if (options_.onWriteHealth) options_.onWriteHealth(false, "");
 }
 
 }  // namespace vantrell

@@ -9,12 +9,15 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "core/alerts/alarm_event.h"
 #include "core/base/worker_thread.h"
 #include "core/journal/journal_store.h"
+#include "core/journal/station_beat.h"
 
 namespace vantrell {
 
@@ -25,6 +28,8 @@ class Logger;
 // line names the failure, up to `capacity` rows wait in memory (past that the oldest are
 // dropped and counted), and one log line reports the recovery once the rows are written.
 // Repeats of a repeating alarm update its episode's row (last_at, count) instead of adding one.
+// The same thread writes the station's heartbeat ("running") at once and every heartbeatEvery,
+// with the same retries, and "stopped" in its last attempt when it closes.
 class JournalWriter : public AlarmSink, private WorkerThread {
   public:
     struct Options {
@@ -44,6 +49,17 @@ class JournalWriter : public AlarmSink, private WorkerThread {
         // How long the close lets the last write run before it closes the connection, which
         // cancels a statement waiting on the database.
         std::chrono::milliseconds lastAttempt{2000};
+        // How often the station's heartbeat row is written.
+        std::chrono::milliseconds heartbeatEvery{30000};
+        // The station's version, kept in its heartbeat row.
+        std::string version;
+        // Called on the writer's thread after each heartbeat written, with the rows of every
+        // station but this one.
+        // Neither callback may throw.
+        std::function<void(std::vector<StationBeat> others)> onStations;
+        // Called on the writer's thread when writing starts failing (with the reason logged)
+        // and when it has recovered (failing false, no reason): once each way.
+        std::function<void(bool failing, const std::string& reason)> onWriteHealth;
     };
     // connect opens a connection to the database; it is called on the writer thread, again
     // after each failure.
@@ -97,7 +113,13 @@ class JournalWriter : public AlarmSink, private WorkerThread {
     void push(Pending p);  // caller holds mutex_
     // caller holds mutex_
     bool mergeRepeat(std::uint64_t episode, const std::string& at, long long alarms);
-    void writeBatch(std::deque<Pending>& batch);
+    // Writes the entries, and the heartbeat when one is due, in one transaction; returns the
+    // other stations' rows, read after the heartbeat (none without one).
+    std::vector<StationBeat> writeBatch(std::deque<Pending>& batch,
+                                        const std::optional<std::string>& beat);
+    // Makes the heartbeat due when its time has come, or the stopping one once stop_ is set
+    // (caller holds mutex_).
+    void scheduleBeat();
     void pruneDaily();
     void failed(const std::exception& e);
     void noteFailure(const std::string& reason);
@@ -123,6 +145,11 @@ class JournalWriter : public AlarmSink, private WorkerThread {
     std::uint64_t inFlightEnd_ = 0;
     long long dropped_ = 0;
     bool finished_ = false;  // the thread has stopped writing
+    // The state of the heartbeat waiting to be written (one failed stays due); none between
+    // beats.
+    std::optional<std::string> beatDue_;
+    std::chrono::steady_clock::time_point nextBeat_{};  // the first one is due at once
+    bool stopBeatQueued_ = false;
 
     // Set by the writer thread only (under storeMutex_, which the close takes to close it).
     std::mutex storeMutex_;

@@ -262,6 +262,20 @@ void PgStore::eachSample(const std::string& day,
     }
 }
 
+void PgStore::heartbeat(const StationBeat& beat) {
+    run(journal_sql::kHeartbeat,
+        {beat.station, beat.lastSeen, std::to_string(beat.lastSeenUtc), beat.version, beat.state});
+}
+
+std::vector<StationBeat> PgStore::stations() {
+    const auto r = run(journal_sql::kStations, {});
+    std::vector<StationBeat> out;
+    out.reserve(static_cast<std::size_t>(r.rows()));
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({r.text(i, 0), r.text(i, 1), r.number(i, 2), r.text(i, 3), r.text(i, 4)});
+    return out;
+}
+
 std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {
     const auto q = journal_sql::rows(filter);
     const auto r = run(q.sql, q.params);

@@ -42,6 +42,8 @@ class PgStore : public JournalStore {
     void putSample(const SampleRow& sample) override;
     void eachSample(const std::string& day,
                     const std::function<void(const SampleRow&)>& visit) override;
+    void heartbeat(const StationBeat& beat) override;
+    std::vector<StationBeat> stations() override;
     std::vector<JournalRow> rows(const JournalFilter& filter) override;
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;

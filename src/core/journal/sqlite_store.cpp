@@ -325,6 +325,34 @@ void SqliteStore::eachSample(const std::string& day,
     s.reset();
 }
 
+void SqliteStore::heartbeat(const StationBeat& beat) {
+    prepared(journal_sql::kHeartbeat)
+        .bind(1, beat.station)
+        .bind(2, beat.lastSeen)
+        .bind(3, static_cast<long long>(beat.lastSeenUtc))
+        .bind(4, beat.version)
+        .bind(5, beat.state)
+        .run();
+}
+
+std::vector<StationBeat> SqliteStore::stations() {
+    checkStillThere();
+    auto& s = prepared(journal_sql::kStations);
+    std::vector<StationBeat> out;
+    try {
+        while (s.step()) {
+            auto* st = s.get();
+            out.push_back({column(st, 0), column(st, 1), sqlite3_column_int64(st, 2), column(st, 3),
+                           column(st, 4)});
+        }
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+    return out;
+}
+
 std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {
     checkStillThere();
     const auto q = journal_sql::rows(filter);

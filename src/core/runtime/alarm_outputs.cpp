@@ -9,7 +9,7 @@ namespace vantrell {
 
 AlarmOutputs::AlarmOutputs(const SettingsStore& settings, Logger& logger, const MonitorModel& model,
                            const JournalChoice& journal, Timeouts webhookTimeouts)
-    : journal_(startJournal(settings, journal, logger)) {
+    : journal_(startJournal(settings, journal, logger, listenedOptions())) {
     if (journal_) {
         fanout_.add(*journal_);
         sampler_ = std::make_unique<SampleWriter>(model, [this](const SampleRow& row) {
@@ -27,6 +27,34 @@ AlarmOutputs::~AlarmOutputs() { close(); }
 
 void AlarmOutputs::onSample(std::function<void(const SampleRow&)> listener) {
     sampleListener_ = std::move(listener);
+}
+
+JournalWriter::Options AlarmOutputs::listenedOptions() {
+    JournalWriter::Options o;
+    o.onStations = [this](std::vector<StationBeat> others) {
+        std::lock_guard lock(listeners_.mutex);
+        listeners_.others = others;
+        if (listeners_.stations) listeners_.stations(std::move(others));
+    };
+    o.onWriteHealth = [this](bool failing, const std::string& reason) {
+        std::lock_guard lock(listeners_.mutex);
+        listeners_.failure = failing ? std::optional(reason) : std::nullopt;
+        if (listeners_.health) listeners_.health(failing, reason);
+    };
+    return o;
+}
+
+void AlarmOutputs::onStations(std::function<void(std::vector<StationBeat>)> listener) {
+    std::lock_guard lock(listeners_.mutex);
+    listeners_.stations = std::move(listener);
+    if (listeners_.stations && listeners_.others) listeners_.stations(*listeners_.others);
+}
+
+void AlarmOutputs::onJournalHealth(std::function<void(bool failing, std::string reason)> listener) {
+    std::lock_guard lock(listeners_.mutex);
+    listeners_.health = std::move(listener);
+    // The journal tells of a failure only once, maybe before anyone listened.
+    if (listeners_.health && listeners_.failure) listeners_.health(true, *listeners_.failure);
 }
 
 void AlarmOutputs::tickSampler() {

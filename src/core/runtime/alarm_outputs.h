@@ -3,12 +3,16 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/alerts/alarm_fanout.h"
 #include "core/alerts/webhook_sink.h"
 #include "core/journal/journal_start.h"
 #include "core/journal/journal_writer.h"
+#include "core/journal/station_beat.h"
 #include "core/net/http_client.h"
 #include "core/samples/sample_writer.h"
 
@@ -19,10 +23,10 @@ class MonitorModel;
 class SettingsStore;
 
 // Where the monitor's alarms and samples go, assembled once for the window and the headless
-// mode: the journal that [journal] "url" chooses (none when it is "off" or unusable), the
-// webhooks of the robots set up (none without one), the fan-out that raises each alarm in
-// both, and the minute sampler that stores the model's figures in the journal. Main thread
-// only, except alarms(), which the workers raise on.
+// mode: the journal that [journal] "url" chooses (none when it is "off" or unusable), writing
+// this station's heartbeat with its [config] "version", the webhooks of the robots set up (none
+// without one), the fan-out that raises each alarm in both, and the minute sampler that stores the
+// model's figures in the journal. Main thread only, except alarms(), which the workers raise on.
 class AlarmOutputs {
   public:
     AlarmOutputs(const SettingsStore& settings, Logger& logger, const MonitorModel& model,
@@ -43,6 +47,15 @@ class AlarmOutputs {
     // model into the journal. Does nothing without a journal.
     void tickSampler();
 
+    // After each heartbeat the journal writes, `listener` gets the rows of every other station
+    // sharing the journal; when writing to the journal starts failing, and when it recovers,
+    // `listener` hears it once each way. A listener set later hears at once, on the caller's
+    // thread, the rows of the last heartbeat and a failure going on; otherwise listeners are
+    // called on the journal's thread, never without a journal. After a setter returns, the
+    // listener it replaced is not called again (an empty one unsubscribes).
+    void onStations(std::function<void(std::vector<StationBeat>)> listener);
+    void onJournalHealth(std::function<void(bool failing, std::string reason)> listener);
+
     // A stop of the monitor, told to the group chats (not to the journal nor by SMS):
     // "监控已停止:" + reason goes to the webhooks as a "zhongduan" alarm, and the call waits up
     // to bound for it to be sent. Without webhooks it does nothing.
@@ -55,7 +68,19 @@ class AlarmOutputs {
     void close();
 
   private:
+    // The journal's listeners: set on the main thread, called on the journal's.
+    struct JournalListeners {
+        std::mutex mutex;
+        std::function<void(std::vector<StationBeat>)> stations;
+        std::function<void(bool, std::string)> health;
+        std::optional<std::vector<StationBeat>> others;  // of the last heartbeat
+        std::optional<std::string> failure;              // while writing fails, why
+    };
+    // The writer's options that hand its heartbeats and write health to listeners_.
+    JournalWriter::Options listenedOptions();
+
     AlarmFanout fanout_;
+    JournalListeners listeners_;  // outlives the journal's thread
     std::unique_ptr<JournalWriter> journal_;
     std::unique_ptr<WebhookSink> webhooks_;
     std::unique_ptr<SampleWriter> sampler_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "core/journal/sqlite_store.h"
 #include "core/settings/settings_store.h"
 #include "support/journal_test_util.h"
+#include "support/recorded.h"
 #include "support/temp_dir.h"
 
 namespace vantrell::testing {
@@ -149,6 +151,24 @@ TEST(JournalStart, KeepDaysPrunesThisStationsRowsUnlessPruneIsAll) {
         EXPECT_EQ(store.samples("2023-06-01").size(), c.oldSamplesLeft);
     }
     Clock::setInstance(nullptr);
+}
+
+// With a short [health] "stationsilent", heartbeats come often enough that the others never
+// take this station for silent (by default every 30 s: one in the time waited here).
+TEST(JournalStart, HeartbeatsComeOftenEnoughForAShortStationSilence) {
+    TempDir root("vantrell-journal-start");
+    SettingsStore settings(root.path() / "config.ini");
+    settings.set("health", "stationsilent", "4");
+    RecordingLogger logger;
+    Recorded beats(nullptr, "");
+    int n = 0;
+    JournalWriter::Options listened;
+    listened.onStations = [&](const std::vector<StationBeat>&) {
+        beats.add("beat " + std::to_string(++n));
+    };
+    auto writer = startJournal(settings, {std::nullopt, root.path()}, logger, listened);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(beats.waitFor("beat 3"));
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(PgJournal, TheFirstSchemaIsMigratedKeepingRows) {
         PgStore fresh(location.target);
         fresh.exec("DROP TABLE alarms");
         fresh.exec("DROP TABLE samples");
+        fresh.exec("DROP TABLE stations");
         fresh.exec("DELETE FROM schema_version");
         fresh.exec("INSERT INTO schema_version VALUES (1)");
         fresh.exec(

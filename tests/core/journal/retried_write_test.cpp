@@ -1,43 +1,20 @@
 #include <chrono>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "core/journal/sqlite_store.h"
 #include "support/case_name.h"
 #include "support/faulty_journal_store.h"
-#include "support/pg_journal_fixture.h"
-#include "support/temp_dir.h"
+#include "support/journal_backends.h"
 
 namespace vantrell::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-struct Backend {
-    const char* what;
-    bool postgres;  // else a SQLite file
-};
-void PrintTo(const Backend& b, std::ostream* os) { *os << b.what; }
-
 // Each case on both backends: they share the SQL.
-class RetriedWrite : public PgJournal, public ::testing::WithParamInterface<Backend> {
-  protected:
-    std::unique_ptr<JournalStore> open() {
-        if (GetParam().postgres) return std::make_unique<PgStore>(location.target);
-        return std::make_unique<SqliteStore>(dir.path() / "journal.sqlite");
-    }
-    static void exec(JournalStore& store, const std::string& sql) {
-        if (auto* pg = dynamic_cast<PgStore*>(&store))
-            pg->exec(sql);
-        else
-            dynamic_cast<SqliteStore&>(store).exec(sql);
-    }
-
-    TempDir dir{"vantrell-retried-write"};
-};
+class RetriedWrite : public BothJournals {};
 
 JournalRow keyed(const std::string& at, const std::string& kind, const std::string& key) {
     JournalRow r;
@@ -106,6 +83,7 @@ TEST_P(RetriedWrite, ALostCommitAnswerMakesNoDuplicate) {
 TEST_P(RetriedWrite, AnOlderJournalKeepsItsRowsWithoutKeys) {
     {
         auto store = open();
+        exec(*store, "DROP TABLE stations");
         exec(*store, "DROP INDEX alarms_event_key");
         exec(*store, "ALTER TABLE alarms DROP COLUMN event_key");
         exec(*store, "UPDATE schema_version SET version = 5");
@@ -123,9 +101,7 @@ TEST_P(RetriedWrite, AnOlderJournalKeepsItsRowsWithoutKeys) {
     EXPECT_EQ(rows[2].text, "大资金客户上线:甲[1.1.1.1]");
 }
 
-INSTANTIATE_TEST_SUITE_P(PgJournal, RetriedWrite,
-                         ::testing::Values(Backend{"PostgreSQL", true}, Backend{"SQLite", false}),
-                         NameByWhat());
+INSTANTIATE_TEST_SUITE_P(PgJournal, RetriedWrite, kBothBackends, NameByWhat());
 
 }  // namespace
 }  // namespace vantrell::testing

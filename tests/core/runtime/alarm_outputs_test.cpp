@@ -12,6 +12,7 @@
 #include "core/monitor/monitor_model.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
+#include "support/recorded.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
 
@@ -94,6 +95,49 @@ TEST_F(AlarmOutputsTest, CloseCountsTheAlarmsTheJournalCouldNotWrite) {
     EXPECT_EQ(lines.back(), "报警记录写入失败:退出时2条报警未能写入");
     outputs.close();
     EXPECT_EQ(logger_.lines().size(), lines.size());
+}
+
+// The heartbeat row names the [config] "version"; the close leaves it "stopped". A listener set
+// after the first heartbeat still hears the other stations' rows.
+TEST_F(AlarmOutputsTest, TheHeartbeatCarriesTheVersionAndTheOthersAreHeard) {
+    SqliteStore(dir_.path() / "journal.sqlite")
+        .heartbeat({"desk2", "2024-03-01 09:30:00", 0, "7.1", kStationRunning});
+    SettingsStore& s = settings("");
+    s.set(setting::kVersion, "7.3");
+    s.set(setting::kJournalSection, setting::kJournalStation, "desk1");
+    Recorded heard(nullptr, "");
+    {
+        AlarmOutputs outputs(s, logger_, model_, choice(), {});
+        outputs.onStations([&heard](const std::vector<StationBeat>& others) {
+            for (const auto& b : others) heard.add(b.station + " " + b.state + " " + b.version);
+        });
+        EXPECT_TRUE(heard.waitFor("desk2 running 7.1"));
+    }
+    const auto rows = SqliteStore(dir_.path() / "journal.sqlite").stations();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0],
+              (StationBeat{"desk1", "2024-03-01 09:30:20", 1709285420, "7.3", kStationStopped}));
+}
+
+// The journal tells of a failure once, here before anyone listens: a listener set then hears
+// it at once, and the recovery when the journal's folder can be made.
+TEST_F(AlarmOutputsTest, AJournalHealthListenerHearsAFailureGoingOnAndTheRecovery) {
+    std::ofstream(dir_.path() / "plain") << "not a folder";
+    AlarmOutputs outputs(settings((dir_.path() / "plain" / "journal.sqlite").string()), logger_,
+                         model_, choice(), {});
+    ASSERT_TRUE(logger_.waitFor("报警记录写入失败:"));
+    Recorded heard(nullptr, "");
+    outputs.onJournalHealth([&heard](bool failing, const std::string& reason) {
+        heard.add(failing ? "failing: " + reason : "recovered");
+    });
+    ASSERT_TRUE(heard.waitFor("failing: "));
+    fs::remove(dir_.path() / "plain");
+    ASSERT_TRUE(heard.waitFor("recovered"));
+    outputs.close();
+    const auto told = heard.all();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0],
+              "failing: " + logger_.lines()[0].substr(std::string("报警记录写入失败:").size()));
 }
 
 }  // namespace
