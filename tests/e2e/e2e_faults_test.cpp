@@ -97,10 +97,11 @@ void checkHealthAlarms(const FaultCase& c, const Sim& sim, const std::filesystem
                       " health messages at the robot: " + json(robot).dump());
     else if (want && (!robot[0].starts_with("监控中断:") || !robot[1].starts_with("监控已恢复:")))
         bad.push_back("health messages out of order: " + json(robot).dump());
-    // The gateway is the simulator: a stopped one takes no SMS of the interruption.
-    const std::size_t wantSms = c.mode == "stop" ? want / 2 : want;
+    // The gateway is the simulator: a stopped one may miss the interruption's SMS, never the
+    // recovery's.
+    const std::size_t fewestSms = c.mode == "stop" ? want / 2 : want;
     const auto sms = healthTexts(sim.sms(), "message");
-    if (sms.size() != wantSms)
+    if (sms.size() < fewestSms || sms.size() > want)
         bad.push_back(std::to_string(sms.size()) + " health SMS: " + json(sms).dump());
     std::size_t rows = 0;
     for (const JournalRow& row : SqliteStore(journal).rows({})) {

@@ -69,6 +69,10 @@ TEST(E2eSession, AReplacedCookieFileRenewsAnExpiredSession) {
     // The tasks answer again: the session is no longer expired.
     EXPECT_TRUE(waitUntil([&] { return !stale(monitor); }, 5s)) << monitor.snapshot().dump();
     EXPECT_EQ(countLines(monitor.logLines(), "会话已更新"), 1u);
+    // One interruption for the whole expiry, and its end once the new session answers.
+    EXPECT_TRUE(monitor.waitForLog("监控已恢复:会话已过期，请重新登录,中断")) << monitor.out();
+    EXPECT_EQ(countLines(monitor.logLines(), "监控中断:会话已过期，请重新登录"), 1u);
+    EXPECT_EQ(countLines(monitor.logLines(), "监控已恢复:"), 1u);
 
     const Exit exit = monitor.stop(SIGTERM, 10s);
     EXPECT_TRUE(exit.exited);

@@ -23,7 +23,8 @@ MonitorOptions stationOptions(const std::string& url, const std::string& station
 
 // Two headless monitors share a journal on the test PostgreSQL server. Each keeps its heartbeat
 // row; one paused (SIGSTOP) stops beating while its row still says "running", beats again once
-// resumed, and a clean stop leaves its row "stopped" with its version.
+// resumed, and a clean stop leaves its row "stopped" with its version. The other station tells
+// the silence once and its end once; a clean stop raises nothing.
 TEST(E2eStations, TwoStationsSharingAServerJournalKeepTheirHeartbeats) {
     testing::PgServer server;
     const std::string url = server.createDatabase("stations");
@@ -59,16 +60,23 @@ TEST(E2eStations, TwoStationsSharingAServerJournalKeepTheirHeartbeats) {
     ASSERT_TRUE(beats("desk1", 3));
     EXPECT_EQ(row("desk2"), paused);
     EXPECT_TRUE(paused.ends_with(" running 7.2.desk2")) << paused;
+    EXPECT_TRUE(desk1.waitForLog("监控中断:站点desk2 ", 15s)) << desk1.out();
 
     desk2.signal(SIGCONT);
     EXPECT_TRUE(waitUntil([&] { return row("desk2") != paused; }, 10s));
+    EXPECT_TRUE(desk1.waitForLog("监控已恢复:站点desk2 ", 15s)) << desk1.out();
 
     const Exit e = desk2.stop(SIGTERM, 10s);
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.status, 0) << desk2.err();
     EXPECT_TRUE(row("desk2").ends_with(" stopped 7.2.desk2")) << row("desk2");
+    ASSERT_TRUE(beats("desk1", 6));  // longer than the station silence
     EXPECT_TRUE(desk1.stop(SIGTERM, 10s).exited);
     EXPECT_TRUE(row("desk1").ends_with(" stopped 7.2.desk1")) << row("desk1");
+    const auto lines = desk1.logLines();
+    EXPECT_EQ(countLines(lines, "监控中断:站点desk2 "), 1u) << desk1.out();
+    EXPECT_EQ(countLines(lines, "监控已恢复:站点desk2 "), 1u) << desk1.out();
+    EXPECT_EQ(countLines(desk2.logLines(), "无心跳"), 0u) << desk2.out();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/net/ip_location.h"
 #include "core/runtime/alarm_outputs.h"
 #include "core/runtime/cookie_file_watch.h"
+#include "core/runtime/health_feed.h"
 #include "core/runtime/journal_folder.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
@@ -166,6 +167,7 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
     IpLocationService ip(settings, IpLocationService::Options{timeouts});
     MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, outputs.alarms()},
                            queue, timeouts);
+    const HealthFeed healthFeed(outputs, runtime.healthWatch());
     // A signal ends the transfers that hold the main loop at once, not at their time-out.
     const auto abortOnStop = signals.whenStopped([&runtime] { runtime.abortTransfers(); });
 

@@ -10,6 +10,7 @@
 #include "core/collect/main_thread_queue.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/alarm_outputs.h"
+#include "core/runtime/health_feed.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/updater/interrupted_update.h"
 #include "gui/alerts/ui_channels.h"
@@ -47,6 +48,7 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     runtime_ = std::make_unique<MonitorRuntime>(
         MonitorEnv{model, settings, sound, *sms_, form, *ip_, outputs_->alarms()}, *queue_,
         options_.polls);
+    healthFeed_ = std::make_unique<HealthFeed>(*outputs_, runtime_->healthWatch());
     runtime_->setAfterResult([this] { form_->refreshModel(); });
     session_ = std::make_unique<SessionController>(form, settings, *runtime_);
     stale_ = std::make_unique<StaleIndicator>(form, runtime_->health());

@@ -11,6 +11,7 @@
 namespace vantrell {
 
 class AlarmOutputs;
+class HealthFeed;
 class MainThreadQueue;
 class MainWindow;
 class MonitorRuntime;
@@ -68,6 +69,7 @@ class MonitorApp {
     std::unique_ptr<AlarmOutputs> outputs_;
     std::unique_ptr<MainThreadQueue> queue_;
     std::unique_ptr<MonitorRuntime> runtime_;
+    std::unique_ptr<HealthFeed> healthFeed_;  // before the runtime, whose watch it feeds
     std::unique_ptr<SessionController> session_;
     std::unique_ptr<StaleIndicator> stale_;
     std::unique_ptr<QuoteEmbedder> embedder_;
