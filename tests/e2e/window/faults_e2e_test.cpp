@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -105,10 +106,15 @@ class FaultsE2E : public QObject, protected e2e::WindowE2eFixture {
 
   private:
     std::string memoText() const { return form_->logView()->toPlainText().toStdString(); }
+    // Log lines holding text, leaving out the interruptions' lines, which name the failure again.
     std::size_t memoCount(const std::string& text) const {
         std::size_t n = 0;
-        const std::string memo = memoText();
-        for (auto p = memo.find(text); p != std::string::npos; p = memo.find(text, p + 1)) ++n;
+        std::istringstream memo(memoText());
+        for (std::string line; std::getline(memo, line);)
+            if (line.find(text) != std::string::npos &&
+                line.find("监控中断:") == std::string::npos &&
+                line.find("监控已恢复:") == std::string::npos)
+                ++n;
         return n;
     }
     std::size_t polls(const std::string& path) const {

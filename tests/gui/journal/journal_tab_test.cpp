@@ -127,7 +127,7 @@ void JournalTabTest::tabFollowsTheLogPage() {
     QCOMPARE(tabs_->indexOf(tab_), 3);
     QCOMPARE(tabs_->tabText(3), QStringLiteral("报警记录"));
     auto* kinds = tab_->findChild<QComboBox*>("ComboBox_journalKind");
-    QCOMPARE(kinds->count(), 10);
+    QCOMPARE(kinds->count(), 11);
     QCOMPARE(tab_->findChild<QDateEdit*>("DateEdit_journalDay")->date(), kToday);
     // Newest first.
     QCOMPARE(shownTexts(),
