@@ -113,16 +113,16 @@ void HealthWatch::checkTasks(std::int64_t nowMs, std::vector<HealthNotice>& out)
     // Failures that start within blindAfter of one another are one outage: a task failing for
     // blindAfter joins the open episode of such a failure, or starts one with every other
     // unassigned task failing in such a chain.
-    const auto near = [this](std::int64_t a, std::int64_t b) {
-        return std::abs(a - b) <= options_.blindAfterMs;
+    const auto nearAny = [this](const std::vector<std::int64_t>& starts, std::int64_t since) {
+        return std::any_of(starts.begin(), starts.end(), [this, since](std::int64_t s) {
+            return std::abs(s - since) <= options_.blindAfterMs;
+        });
     };
     for (auto& [index, t] : tasks_) {
         if (!t.failing || t.episode || nowMs - t.sinceMs < options_.blindAfterMs) continue;
         for (auto& [key, ep] : episodes_) {
             if (!key.starts_with(kTasksPrefix)) continue;
-            if (std::none_of(ep.failStarts.begin(), ep.failStarts.end(),
-                             [&](std::int64_t s) { return near(s, t.sinceMs); }))
-                continue;
+            if (!nearAny(ep.failStarts, t.sinceMs)) continue;
             ep.tasks.insert(index);
             ep.failStarts.push_back(t.sinceMs);
             t.episode = std::stoi(key.substr(kTasksPrefix.size()));
@@ -138,9 +138,7 @@ void HealthWatch::checkTasks(std::int64_t nowMs, std::vector<HealthNotice>& out)
             grew = false;
             for (auto& [other, o] : tasks_) {
                 if (!o.failing || o.episode) continue;
-                if (std::none_of(ep.failStarts.begin(), ep.failStarts.end(),
-                                 [&](std::int64_t s) { return near(s, o.sinceMs); }))
-                    continue;
+                if (!nearAny(ep.failStarts, o.sinceMs)) continue;
                 ep.tasks.insert(other);
                 ep.failStarts.push_back(o.sinceMs);
                 o.episode = number;

@@ -10,6 +10,7 @@ HealthFeed::HealthFeed(AlarmOutputs& outputs, HealthWatch& watch) : outputs_(out
     });
     outputs.onStations([&watch](const std::vector<StationBeat>& beats) {
         std::vector<StationSeen> others;
+        others.reserve(beats.size());
         for (const StationBeat& b : beats)
             others.push_back({b.station, b.lastSeen, b.state == kStationRunning});
         watch.onStations(others, Clock::instance().steadyMs());
