@@ -155,7 +155,9 @@ ChartsTab::~ChartsTab() = default;
 // Under the lines, on an axis of its own from 0 to 1 that is never shown: the band fills the
 // plot's height whatever the figures' range. Only the price chart names it in its legend.
 void ChartsTab::addBlindArea(QChart* chart, QDateTimeAxis* time, int index) {
-    auto* area = new QAreaSeries(new QLineSeries);
+    auto* edge = new QLineSeries;
+    auto* area = new QAreaSeries(edge);
+    edge->setParent(area);  // an area series does not own its line
     area->setName(QStringLiteral("监控中断"));
     area->setColor(kBlindColor);
     area->setPen(Qt::NoPen);
