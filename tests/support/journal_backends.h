@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,27 @@ class BothJournals : public PgJournal, public ::testing::WithParamInterface<Back
             pg->exec(sql);
         else
             dynamic_cast<SqliteStore&>(store).exec(sql);
+    }
+    // Takes a journal of the current schema back to an older version, as that version left it.
+    static void rollBackTo(JournalStore& store, int version) {
+        // What each version added, undone latest first.
+        static const std::vector<std::vector<std::string>> undo = {
+            {},
+            {"ALTER TABLE alarms DROP COLUMN count", "ALTER TABLE alarms DROP COLUMN last_at"},
+            {"ALTER TABLE alarms DROP COLUMN station"},
+            {"DROP TABLE samples"},
+            {"ALTER TABLE alarms DROP COLUMN webhook_result"},
+            {"DROP INDEX alarms_event_key", "ALTER TABLE alarms DROP COLUMN event_key"},
+            {"DROP TABLE stations"},
+            {"DROP TABLE ip_places"},
+            {"DROP TABLE changes", "DROP TABLE alarm_actions",
+             "ALTER TABLE alarms DROP COLUMN escalation_level",
+             "ALTER TABLE alarms DROP COLUMN note", "ALTER TABLE alarms DROP COLUMN outcome"},
+        };
+        static_assert(kJournalSchemaVersion == 9, "say here what the new version added");
+        for (int v = kJournalSchemaVersion; v > version; --v)
+            for (const auto& sql : undo[static_cast<std::size_t>(v - 1)]) exec(store, sql);
+        exec(store, "UPDATE schema_version SET version = " + std::to_string(version));
     }
 
     TempDir dir{"vantrell-journal-backend"};

@@ -40,6 +40,27 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
          "last_seen_utc BIGINT NOT NULL DEFAULT 0, version TEXT NOT NULL DEFAULT '', "
          "state TEXT NOT NULL)" +
          keyedTable},
+        // 8: the places of IP addresses, so a restart and the other monitors of a desk need
+        // not ask the IP service again (looked_up_utc judges the entry's age).
+        {"CREATE TABLE ip_places (address TEXT PRIMARY KEY, place TEXT NOT NULL, "
+         "looked_up TEXT NOT NULL, looked_up_utc BIGINT NOT NULL DEFAULT 0)" +
+         keyedTable},
+        // 9: handling of an alarm: its current outcome and note, the escalation step reached,
+        // every action taken on it, and the changes made to the settings in the window.
+        {"ALTER TABLE alarms ADD COLUMN outcome TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE alarms ADD COLUMN note TEXT NOT NULL DEFAULT ''",
+         "ALTER TABLE alarms ADD COLUMN escalation_level INTEGER NOT NULL DEFAULT 0",
+         "CREATE TABLE alarm_actions (id " + idColumn +
+             ", alarm_id BIGINT NOT NULL, at TEXT NOT NULL, done_by TEXT NOT NULL DEFAULT '', "
+             "station TEXT NOT NULL DEFAULT '', action TEXT NOT NULL, "
+             "outcome TEXT NOT NULL DEFAULT '', note TEXT NOT NULL DEFAULT '')",
+         "CREATE INDEX alarm_actions_alarm ON alarm_actions (alarm_id)",
+         "CREATE TABLE changes (id " + idColumn +
+             ", at TEXT NOT NULL, done_by TEXT NOT NULL DEFAULT '', "
+             "station TEXT NOT NULL DEFAULT '', section TEXT NOT NULL, "
+             "setting TEXT NOT NULL, old_value TEXT NOT NULL DEFAULT '', "
+             "new_value TEXT NOT NULL DEFAULT '')",
+         "CREATE INDEX changes_at ON changes (at)"},
     };
 }
 

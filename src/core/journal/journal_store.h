@@ -77,6 +77,6 @@ class JournalStore {
 };
 
 // The schema version this release writes.
-inline constexpr int kJournalSchemaVersion = 7;
+inline constexpr int kJournalSchemaVersion = 9;
 
 }  // namespace vantrell

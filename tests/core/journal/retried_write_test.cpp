@@ -83,10 +83,7 @@ TEST_P(RetriedWrite, ALostCommitAnswerMakesNoDuplicate) {
 TEST_P(RetriedWrite, AnOlderJournalKeepsItsRowsWithoutKeys) {
     {
         auto store = open();
-        exec(*store, "DROP TABLE stations");
-        exec(*store, "DROP INDEX alarms_event_key");
-        exec(*store, "ALTER TABLE alarms DROP COLUMN event_key");
-        exec(*store, "UPDATE schema_version SET version = 5");
+        rollBackTo(*store, 5);
         for (const char* at : {"2024-02-01 09:00:00", "2024-02-01 09:00:01"})
             exec(*store, std::string("INSERT INTO alarms (at, kind, text) VALUES ('") + at +
                              "', 'dazijin', '大资金客户上线:甲[1.1.1.1]')");

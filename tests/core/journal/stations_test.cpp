@@ -74,15 +74,14 @@ TEST_P(Stations, AHeartbeatAddsTheStationsRowOrReplacesIt) {
 TEST_P(Stations, AJournalOfSchemaSixMigratesKeepingEveryRow) {
     {
         auto store = open();
-        exec(*store, "DROP TABLE stations");
-        exec(*store, "UPDATE schema_version SET version = 6");
+        rollBackTo(*store, 6);
         exec(*store,
              "INSERT INTO alarms (at, kind, text, station) VALUES ('2024-02-01 09:00:00', "
              "'dazijin', '大资金客户上线:甲[1.1.1.1]', 'desk2')");
         exec(*store, "INSERT INTO samples (at, price) VALUES ('2024-02-01 09:00:00', 5.5)");
     }
     auto store = open();
-    EXPECT_EQ(store->schemaVersion(), 7);
+    EXPECT_EQ(store->schemaVersion(), kJournalSchemaVersion);
     const auto rows = store->rows({});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text, "大资金客户上线:甲[1.1.1.1]");
