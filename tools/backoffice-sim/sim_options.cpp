@@ -41,6 +41,7 @@ const char* usageText() {
            "  --online-share F     share of the customers on line at the start (default 0.45)\n"
            "  --position-share F   share of the customers holding positions (default 0.55)\n"
            "  --ip-delay-ms N      how long the IP-location service takes to answer (default 0)\n"
+           "  --whole-pages        lists of customers and positions hold every row\n"
            "  --churn fast|normal|off   pace of the live business (default normal)\n"
            "  --now \"yyyy-mm-dd hh:nn:ss\"   freeze the simulated time there\n"
            "  --user NAME --password PW     the back-office login (default demo / demo)\n"
@@ -60,6 +61,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             cl.help = true;
+            continue;
+        }
+        if (arg == "--whole-pages") {
+            o.wholePages = true;
             continue;
         }
         if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
