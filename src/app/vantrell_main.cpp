@@ -12,6 +12,7 @@
 #include "app/cli/cmd_options.h"
 #include "app/cli/run_modes.h"
 #include "app/cli/standard_options.h"
+#include "core/base/allocator_arenas.h"
 #include "core/base/fp_mask.h"
 #include "core/base/program_path.h"
 #include "core/base/single_instance.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     if (const auto status = answerHelpOrVersion(args, "Vantrell", windowUsage(), std::cout))
         return *status;
     maskFloatingPointExceptions();
+    limitAllocatorArenas();
     const auto exe = executablePath(argv[0]);
     const auto exeDir = exe.parent_path();
     switch (programMode(args)) {

@@ -8,6 +8,7 @@
 #include "app/cli/cmd_options.h"
 #include "app/cli/run_modes.h"
 #include "app/cli/standard_options.h"
+#include "core/base/allocator_arenas.h"
 #include "core/base/fp_mask.h"
 #include "core/base/program_path.h"
 
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
             answerHelpOrVersion(args, "vantrell-headless", headlessUsage(), std::cout))
         return *status;
     maskFloatingPointExceptions();
+    limitAllocatorArenas();
     return runHeadlessCommand(args, executablePath(argv[0]).parent_path());
 }

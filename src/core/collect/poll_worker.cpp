@@ -55,7 +55,7 @@ bool PollWorker::pollOnce() {
         req.maxBodyBytes = engine_.maxPageBytes_;
         req.followRedirects = true;
         req.abort = &engine_.abort_;
-        const HttpResponse resp = httpRequest(req);
+        HttpResponse resp = httpRequest(req);
         const std::string page = decodeAnswer(resp.body, answerEncoding);
         // A login page is not data: parsing it would show empty lists and zero figures.
         if (isLoginAnswer(index, page, resp.url, request.loginPath))
@@ -63,6 +63,8 @@ bool PollWorker::pollOnce() {
         // A binary answer would show garbled figures as if they were live.
         if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);
+        // The answer's bytes are done with: a large page is not held twice while it is parsed.
+        std::string().swap(resp.body);
         std::optional<TaskResult> result = engine_.tasks_.parseAnswer(index, page);
         if (result) {
             // The main thread takes the result over when it runs the hand-off; a hand-off
