@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +14,15 @@
 #include "core/net/http_client.h"
 
 namespace vantrell {
+namespace {
+
+// Takes the request lock back however the work done without it ends.
+struct RelockOnExit {
+    std::unique_lock<std::mutex>& lock;
+    ~RelockOnExit() { lock.lock(); }
+};
+
+}  // namespace
 
 PollWorker::PollWorker(CollectEngine& engine, int index, AnswerEncoding answerEncoding,
                        std::chrono::milliseconds pause)
@@ -38,7 +48,7 @@ void PollWorker::run() {
 }
 
 bool PollWorker::pollOnce() {
-    std::lock_guard requestLock(engine_.requestLock_);
+    std::unique_lock requestLock(engine_.requestLock_);
     if (!engine_.running()) return false;
     std::string error;
     bool delivered = false;
@@ -64,6 +74,11 @@ bool PollWorker::pollOnce() {
         if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);
         std::optional<TaskResult> result = engine_.tasks_.parseAnswer(index, page);
+        if (result && engine_.preparer_) {
+            requestLock.unlock();
+            const RelockOnExit relock{requestLock};
+            engine_.preparer_(index, *result);
+        }
         if (result) {
             // The main thread takes the result over when it runs the hand-off; a hand-off
             // refused at close leaves it here, to be disposed of with this poll.
