@@ -109,7 +109,8 @@ SimServer::SimServer(ServerOptions options)
       model_(
           [this] {
               if (options_.frozenAt) clock_.freezeAt(*options_.frozenAt);
-              return ModelOptions{options_.seed, options_.customers};
+              return ModelOptions{options_.seed, options_.customers, options_.onlineShare,
+                                  options_.positionShare};
           }(),
           clock_),
       updates_(options_.updateVersion, options_.updateProgram, options_.updateDir,
