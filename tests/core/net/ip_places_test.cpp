@@ -20,6 +20,7 @@ using testing::IpPlaceServer;
 
 std::vector<std::string> addresses(int count) {
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         out.push_back("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1));
     return out;
