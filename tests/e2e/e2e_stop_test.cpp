@@ -112,6 +112,34 @@ TEST(E2eStop, ASignalEndsATransferThatHoldsTheMainLoop) {
     }
 }
 
+// The first fill of a full page of customers on line (200) whose IP service answers in a
+// second would hold the monitor for minutes one lookup after another, and still takes a while
+// 16 at a time; a stop in its middle (a signal, the end of --run-for) ends the lookups in flight
+// and the monitor within 3 s.
+TEST(E2eStop, AStopInTheMiddleOfABigFirstFillEndsIt) {
+    struct Case {
+        const char* what;
+        bool signal;  // SIGTERM, else the end of --run-for
+    };
+    const Case cases[] = {{"SIGTERM", true}, {"the end of --run-for", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sim sim({"--customers", "400", "--online-share", "1", "--ip-delay-ms", "1000"});
+        MonitorOptions o;
+        o.runFor = c.signal ? 120 : 6;
+        o.timeoutMs = static_cast<long>(Timeouts{}.idle.count());
+        Monitor monitor(sim, sim.login(), o);
+        ASSERT_TRUE(waitUntil([&] { return sim.count("/api.php") >= 16; }, 30s)) << monitor.out();
+        // A bound far below the fill's length: a hang guard, not a measure.
+        const Exit e = c.signal ? monitor.stop(SIGTERM, 3s) : monitor.wait(3s);
+        EXPECT_TRUE(e.exited) << "still inside the fill";
+        EXPECT_EQ(e.status, 0) << monitor.err();
+        // The stop came before the list was filled.
+        const json s = monitor.snapshot();
+        EXPECT_TRUE(s["lists"]["ListView_zaixianjiankong"].empty()) << monitor.out();
+    }
+}
+
 // `vantrell-headless ... | head -1`: the reader of standard output goes away, later lines fail
 // to be written, and the monitor goes on (its snapshot still has them) until it is stopped.
 TEST(E2eStop, AnOutputReaderThatGoesAwayDoesNotEndTheMonitor) {

@@ -47,6 +47,12 @@ void FaultyJournalStore::heartbeat(const StationBeat& beat) { live().heartbeat(b
 
 std::vector<StationBeat> FaultyJournalStore::stations() { return live().stations(); }
 
+void FaultyJournalStore::putIpPlace(const IpPlaceRow& row) { live().putIpPlace(row); }
+
+std::vector<IpPlaceRow> FaultyJournalStore::ipPlacesSince(std::int64_t sinceUtc) {
+    return live().ipPlacesSince(sinceUtc);
+}
+
 std::vector<JournalRow> FaultyJournalStore::rows(const JournalFilter& filter) {
     return live().rows(filter);
 }

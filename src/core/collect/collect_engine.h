@@ -38,6 +38,9 @@ class CollectEngine {
     using ResultHandler = std::function<void(int index, TaskResult result)>;
     // Told after every poll: the reason of a failure, or empty for an answered poll.
     using PollObserver = std::function<void(int index, const std::string& error)>;
+    // Runs on the worker between the parse and the hand-off, outside the request lock, so other
+    // tasks poll meanwhile: the slow work a result needs before the main thread takes it.
+    using ResultPreparer = std::function<void(int index, TaskResult& result)>;
 
     // Every page request (the surface page too) waits as `timeouts` say, at most kMaxPageTime
     // in all, and reads at most `maxPageBytes`.
@@ -49,6 +52,8 @@ class CollectEngine {
     bool running() const { return running_.load(); }
     std::int64_t maxPageBytes() const { return maxPageBytes_; }
     void setPollObserver(PollObserver observer) { observer_ = std::move(observer); }
+    // Before the first worker starts.
+    void setResultPreparer(ResultPreparer preparer) { preparer_ = std::move(preparer); }
 
     // The session of every later poll.
     void setSession(BackOfficeSession session) { session_.set(std::move(session)); }
@@ -79,6 +84,7 @@ class CollectEngine {
     MainThreadQueue& queue_;
     ResultHandler handler_;
     PollObserver observer_;
+    ResultPreparer preparer_;
     Timeouts timeouts_;
     std::int64_t maxPageBytes_;
     std::atomic<bool> running_{false};

@@ -21,6 +21,8 @@ class LiveTasks : public TaskTable {
     BackOffice backOffice() const;
     // Main thread, after each update of the on-line list.
     void publishOnline(std::unordered_set<std::string> customerNumbers);
+    // The customer numbers last published.
+    std::shared_ptr<const std::unordered_set<std::string>> publishedOnline() const;
 
     TaskRequest buildTaskRequest(int index, const std::string& aid) override;
     std::optional<TaskResult> parseAnswer(int index, std::string_view page) override;

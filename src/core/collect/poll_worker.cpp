@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +14,15 @@
 #include "core/net/http_client.h"
 
 namespace vantrell {
+namespace {
+
+// Takes the request lock back however the work done without it ends.
+struct RelockOnExit {
+    std::unique_lock<std::mutex>& lock;
+    ~RelockOnExit() { lock.lock(); }
+};
+
+}  // namespace
 
 PollWorker::PollWorker(CollectEngine& engine, int index, AnswerEncoding answerEncoding,
                        std::chrono::milliseconds pause)
@@ -38,7 +48,7 @@ void PollWorker::run() {
 }
 
 bool PollWorker::pollOnce() {
-    std::lock_guard requestLock(engine_.requestLock_);
+    std::unique_lock requestLock(engine_.requestLock_);
     if (!engine_.running()) return false;
     std::string error;
     bool delivered = false;
@@ -66,6 +76,11 @@ bool PollWorker::pollOnce() {
         // The answer's bytes are done with: a large page is not held twice while it is parsed.
         std::string().swap(resp.body);
         std::optional<TaskResult> result = engine_.tasks_.parseAnswer(index, page);
+        if (result && engine_.preparer_) {
+            requestLock.unlock();
+            const RelockOnExit relock{requestLock};
+            engine_.preparer_(index, *result);
+        }
         if (result) {
             // The main thread takes the result over when it runs the hand-off; a hand-off
             // refused at close leaves it here, to be disposed of with this poll.

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/net/ip_places.h"
+
 namespace vantrell {
 
 // What the parse of one answer delivers, one type per task. Each processor takes exactly its
@@ -16,6 +18,9 @@ struct OnlineResult {
     // The answer's "data" array, or an empty array when "pageInfo.totalRecords" is not
     // positive.
     nlohmann::json customers = nlohmann::json::array();
+    // The places of the addresses its processing needs, looked up on the worker before the
+    // hand-off so that the main thread waits for none; an address not here is looked up then.
+    IpPlaces places{};
 };
 
 // Task 1: the positions summed by product and direction.

@@ -82,6 +82,16 @@ inline constexpr const char* kHeartbeat =
 inline constexpr const char* kStations =
     "SELECT station, last_seen, last_seen_utc, version, state FROM stations ORDER BY station";
 
+// An address's place, the newest lookup replacing an older one: ?1 address, ?2 place,
+// ?3 looked_up, ?4 looked_up_utc.
+inline constexpr const char* kPutIpPlace =
+    "INSERT INTO ip_places (address, place, looked_up, looked_up_utc) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (address) DO UPDATE SET place = excluded.place, "
+    "looked_up = excluded.looked_up, looked_up_utc = excluded.looked_up_utc";
+// The places looked up at or after ?1 (seconds since 1970 UTC).
+inline constexpr const char* kIpPlacesSince =
+    "SELECT address, place, looked_up, looked_up_utc FROM ip_places WHERE looked_up_utc >= ?1";
+
 // A select of the filter's rows, newest first, with its parameters in placeholder order.
 struct Query {
     std::string sql;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/journal/ip_place_row.h"
 #include "core/journal/journal_row.h"
 #include "core/journal/sample_row.h"
 #include "core/journal/station_beat.h"
@@ -60,6 +62,11 @@ class JournalStore {
     virtual void heartbeat(const StationBeat& beat) = 0;
     // Every station's row, by name.
     virtual std::vector<StationBeat> stations() = 0;
+
+    // Keeps an address's place, replacing the one kept before.
+    virtual void putIpPlace(const IpPlaceRow& row) = 0;
+    // The places looked up at or after sinceUtc (seconds since 1970 UTC).
+    virtual std::vector<IpPlaceRow> ipPlacesSince(std::int64_t sinceUtc) = 0;
 
     virtual std::vector<JournalRow> rows(const JournalFilter& filter) = 0;
     // Unacknowledged rows raised on the day ("yyyy-mm-dd").

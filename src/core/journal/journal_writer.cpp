@@ -103,6 +103,15 @@ void JournalWriter::sample(SampleRow row) {
     wake_.notify_one();
 }
 
+void JournalWriter::ipPlace(IpPlaceRow row) {
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.size() >= options_.capacity) return;
+        push({nextSeq_, std::move(row)});
+    }
+    wake_.notify_one();
+}
+
 void JournalWriter::webhookResult(std::uint64_t eventId, std::string outcome) {
     if (eventId == 0) return;
     {
@@ -179,10 +188,11 @@ std::size_t JournalWriter::queued() const {
 void JournalWriter::run() {
     try {
         setStore(connect_());
-        pruneDaily();
     } catch (const std::exception& e) {
         failed(e);
     }
+    loadIpPlaces();
+    pruneDaily();
     std::unique_lock lock(mutex_);
     while (true) {
         scheduleBeat();
@@ -266,6 +276,8 @@ std::vector<StationBeat> JournalWriter::writeBatch(std::deque<Pending>& batch,
         for (const auto& p : batch) {
             if (const auto* sample = std::get_if<SampleRow>(&p.entry)) {
                 store_->putSample(*sample);
+            } else if (const auto* place = std::get_if<IpPlaceRow>(&p.entry)) {
+                store_->putIpPlace(*place);
             } else if (const auto* result = std::get_if<WebhookOutcome>(&p.entry)) {
                 if (const long long id = rowOf(result->eventId))
                     store_->addWebhookResult(id, result->outcome);
@@ -300,6 +312,20 @@ std::vector<StationBeat> JournalWriter::writeBatch(std::deque<Pending>& batch,
     for (const auto& [event, id] : inserted) eventRows_[event] = id;
     while (eventRows_.size() > kEventMemory) eventRows_.erase(eventRows_.begin());
     return others;
+}
+
+void JournalWriter::loadIpPlaces() {
+    if (!options_.onIpPlaces) return;
+    std::vector<IpPlaceRow> places;
+    if (store_) {
+        const std::int64_t now = Clock::instance().unixMs() / 1000;
+        try {
+            places = store_->ipPlacesSince(now - std::int64_t{options_.ipPlaceDays} * 86400);
+        } catch (const std::exception& e) {
+            failed(e);
+        }
+    }
+    options_.onIpPlaces(std::move(places));
 }
 
 void JournalWriter::pruneDaily() {

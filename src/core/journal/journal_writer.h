@@ -16,6 +16,7 @@
 
 #include "core/alerts/alarm_event.h"
 #include "core/base/worker_thread.h"
+#include "core/journal/ip_place_row.h"
 #include "core/journal/journal_store.h"
 #include "core/journal/station_beat.h"
 
@@ -60,6 +61,10 @@ class JournalWriter : public AlarmSink, private WorkerThread {
         // Called on the writer's thread when writing starts failing (with the reason logged)
         // and when it has recovered (failing false, no reason): once each way.
         std::function<void(bool failing, const std::string& reason)> onWriteHealth;
+        // Called once on the writer's thread when it starts, with the IP places looked up in
+        // the last ipPlaceDays days (none when the database cannot be read). Must not throw.
+        std::function<void(std::vector<IpPlaceRow>)> onIpPlaces;
+        int ipPlaceDays = 30;
     };
     // connect opens a connection to the database; it is called on the writer thread, again
     // after each failure.
@@ -78,6 +83,9 @@ class JournalWriter : public AlarmSink, private WorkerThread {
     void episodeEnded(const AlarmEvent& recovery) override;
     // Queues one minute's sample for the same thread and the same retries as the alarms.
     void sample(SampleRow row);
+    // Queues an address's place for the same thread; with the queue full, the place is let go
+    // (the alarms waiting are worth more; the address is looked up again after a restart).
+    void ipPlace(IpPlaceRow row);
     // Queues a webhook's outcome for the row of the alarm event `eventId` (AlarmEvent::id).
     // An outcome whose alarm is not in the journal (dropped, or long ago) is let go.
     void webhookResult(std::uint64_t eventId, std::string outcome);
@@ -106,7 +114,7 @@ class JournalWriter : public AlarmSink, private WorkerThread {
     };
     struct Pending {
         std::uint64_t seq = 0;  // this entry's number
-        std::variant<NewAlarm, EpisodeRepeat, SampleRow, WebhookOutcome> entry;
+        std::variant<NewAlarm, EpisodeRepeat, SampleRow, WebhookOutcome, IpPlaceRow> entry;
     };
 
     void run();
@@ -121,6 +129,8 @@ class JournalWriter : public AlarmSink, private WorkerThread {
     // (caller holds mutex_).
     void scheduleBeat();
     void pruneDaily();
+    // Hands the places of the last days to options_.onIpPlaces (none when reading fails).
+    void loadIpPlaces();
     void failed(const std::exception& e);
     void noteFailure(const std::string& reason);
     void noteSuccess();

@@ -276,6 +276,20 @@ std::vector<StationBeat> PgStore::stations() {
     return out;
 }
 
+void PgStore::putIpPlace(const IpPlaceRow& row) {
+    run(journal_sql::kPutIpPlace,
+        {row.address, row.place, row.lookedUp, std::to_string(row.lookedUpUtc)});
+}
+
+std::vector<IpPlaceRow> PgStore::ipPlacesSince(std::int64_t sinceUtc) {
+    const auto r = run(journal_sql::kIpPlacesSince, {std::to_string(sinceUtc)});
+    std::vector<IpPlaceRow> out;
+    out.reserve(static_cast<std::size_t>(r.rows()));
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2), r.number(i, 3)});
+    return out;
+}
+
 std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {
     const auto q = journal_sql::rows(filter);
     const auto r = run(q.sql, q.params);

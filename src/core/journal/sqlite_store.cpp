@@ -353,6 +353,27 @@ std::vector<StationBeat> SqliteStore::stations() {
     return out;
 }
 
+void SqliteStore::putIpPlace(const IpPlaceRow& row) {
+    prepared(journal_sql::kPutIpPlace)
+        .bind(1, row.address)
+        .bind(2, row.place)
+        .bind(3, row.lookedUp)
+        .bind(4, static_cast<long long>(row.lookedUpUtc))
+        .run();
+}
+
+std::vector<IpPlaceRow> SqliteStore::ipPlacesSince(std::int64_t sinceUtc) {
+    checkStillThere();
+    Statement s(db_, journal_sql::kIpPlacesSince);
+    s.bind(1, static_cast<long long>(sinceUtc));
+    std::vector<IpPlaceRow> out;
+    while (s.step()) {
+        auto* st = s.get();
+        out.push_back({column(st, 0), column(st, 1), column(st, 2), sqlite3_column_int64(st, 3)});
+    }
+    return out;
+}
+
 std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {
     checkStillThere();
     const auto q = journal_sql::rows(filter);

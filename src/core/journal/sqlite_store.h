@@ -47,6 +47,8 @@ class SqliteStore : public JournalStore {
                     const std::function<void(const SampleRow&)>& visit) override;
     void heartbeat(const StationBeat& beat) override;
     std::vector<StationBeat> stations() override;
+    void putIpPlace(const IpPlaceRow& row) override;
+    std::vector<IpPlaceRow> ipPlacesSince(std::int64_t sinceUtc) override;
     std::vector<JournalRow> rows(const JournalFilter& filter) override;
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;

@@ -83,6 +83,16 @@ std::string IpLocationService::getIpAddress(const std::string& ip) {
     // but not kept, so the next lookup of the address asks again.
     auto [place, wellFormed] = fetch(host, ip);
     if (!wellFormed) return place;
+    keep(key, place);
+    if (onLookedUp_) onLookedUp_(ip, place);
+    return place;
+}
+
+void IpLocationService::remember(const std::string& ip, const std::string& place) {
+    keep(settings_.get(setting::kIpLocationHost) + '\n' + ip, place);
+}
+
+void IpLocationService::keep(const std::string& key, const std::string& place) {
     std::lock_guard lock(mutex_);
     if (options_.cacheLimit > 0 && cache_.emplace(key, place).second) {
         order_.push_back(key);
@@ -91,7 +101,6 @@ std::string IpLocationService::getIpAddress(const std::string& ip) {
             order_.pop_front();
         }
     }
-    return place;
 }
 
 }  // namespace vantrell

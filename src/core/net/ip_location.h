@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,7 +29,8 @@ class IpLocationService : public IpLookup {
   public:
     struct Options {
         Timeouts timeouts;
-        std::size_t cacheLimit = 10000;
+        // Twice the customers of the largest member units, so that a day's logins stay.
+        std::size_t cacheLimit = 40000;
     };
     // The longest a lookup takes, so a trickling service cannot hold one.
     static constexpr std::chrono::milliseconds kMaxLookupTime = std::chrono::minutes(1);
@@ -42,6 +44,13 @@ class IpLocationService : public IpLookup {
     void abortTransfers() override { abort_.store(true); }
     // The cached place name of ip, without asking the service.
     std::optional<std::string> cachedLocation(const std::string& ip);
+    // Keeps a place found earlier (the journal's) as if the service had just named it.
+    void remember(const std::string& ip, const std::string& place);
+    // Told every place the service names from now on (on the thread that asked). Set before
+    // the first lookup.
+    void onLookedUp(std::function<void(const std::string& ip, const std::string& place)> fn) {
+        onLookedUp_ = std::move(fn);
+    }
 
     // The place name in a decoded answer of the service.
     static std::string locationOf(const std::string& answer);
@@ -55,9 +64,11 @@ class IpLocationService : public IpLookup {
     };
     Answer fetch(const std::string& host, const std::string& ip) const;
     std::optional<std::string> cached(const std::string& key);
+    void keep(const std::string& key, const std::string& place);
 
     SettingsStore& settings_;
     Options options_;
+    std::function<void(const std::string&, const std::string&)> onLookedUp_;
     std::atomic<bool> abort_{false};
     std::mutex mutex_;
     std::unordered_map<std::string, std::string> cache_;

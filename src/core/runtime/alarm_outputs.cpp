@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/alerts/alarm_raise.h"
+#include "core/base/clock.h"
 #include "core/journal/journal_location.h"
 
 namespace vantrell {
@@ -36,6 +37,11 @@ JournalWriter::Options AlarmOutputs::listenedOptions() {
         listeners_.others = others;
         if (listeners_.stations) listeners_.stations(std::move(others));
     };
+    o.onIpPlaces = [this](std::vector<IpPlaceRow> places) {
+        std::lock_guard lock(listeners_.mutex);
+        listeners_.places = std::move(places);
+        listeners_.placesRead.notify_all();
+    };
     o.onWriteHealth = [this](bool failing, const std::string& reason) {
         std::lock_guard lock(listeners_.mutex);
         listeners_.failure = failing ? std::optional(reason) : std::nullopt;
@@ -57,6 +63,21 @@ void AlarmOutputs::onJournalHealth(std::function<void(bool failing, std::string 
     if (listeners_.health && listeners_.failure) listeners_.health(true, *listeners_.failure);
 }
 
+std::vector<IpPlaceRow> AlarmOutputs::storedIpPlaces(std::chrono::milliseconds bound) {
+    if (!journal_) return {};
+    std::unique_lock lock(listeners_.mutex);
+    listeners_.placesRead.wait_for(lock, bound, [this] { return listeners_.places.has_value(); });
+    return std::exchange(listeners_.places, std::vector<IpPlaceRow>{})
+        .value_or(std::vector<IpPlaceRow>{});
+}
+
+void AlarmOutputs::keepIpPlace(const std::string& address, const std::string& place) {
+    const Clock& clock = Clock::instance();
+    std::lock_guard lock(journalMutex_);
+    if (journal_)
+        journal_->ipPlace({address, place, formatDateTime(clock.now()), clock.unixMs() / 1000});
+}
+
 void AlarmOutputs::tickSampler() {
     if (sampler_) sampler_->tick();
 }
@@ -72,7 +93,12 @@ void AlarmOutputs::close() {
     if (!journal_) return;
     fanout_.remove(*journal_);
     sampler_.reset();
-    journal_.reset();
+    std::unique_ptr<JournalWriter> journal;
+    {
+        std::lock_guard lock(journalMutex_);
+        journal = std::move(journal_);
+    }
+    journal.reset();
 }
 
 }  // namespace vantrell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,12 @@ class AlarmOutputs {
     void onStations(std::function<void(std::vector<StationBeat>)> listener);
     void onJournalHealth(std::function<void(bool failing, std::string reason)> listener);
 
+    // The IP places the journal kept from the last 30 days, once its thread has read them:
+    // waits up to bound (none without a journal, or when the bound passes first).
+    std::vector<IpPlaceRow> storedIpPlaces(std::chrono::milliseconds bound);
+    // Keeps an address's place in the journal, written on its thread. Any thread.
+    void keepIpPlace(const std::string& address, const std::string& place);
+
     // A stop of the monitor, told to the group chats (not to the journal nor by SMS):
     // "监控已停止:" + reason goes to the webhooks as a "zhongduan" alarm, and the call waits up
     // to bound for it to be sent. Without webhooks it does nothing.
@@ -75,6 +82,8 @@ class AlarmOutputs {
         std::function<void(bool, std::string)> health;
         std::optional<std::vector<StationBeat>> others;  // of the last heartbeat
         std::optional<std::string> failure;              // while writing fails, why
+        std::condition_variable placesRead;
+        std::optional<std::vector<IpPlaceRow>> places;  // kept, until taken
     };
     // The writer's options that hand its heartbeats and write health to listeners_.
     JournalWriter::Options listenedOptions();
@@ -82,6 +91,7 @@ class AlarmOutputs {
     AlarmFanout fanout_;
     JournalListeners listeners_;  // outlives the journal's thread
     std::unique_ptr<JournalWriter> journal_;
+    std::mutex journalMutex_;  // keepIpPlace() against close()
     std::unique_ptr<WebhookSink> webhooks_;
     std::unique_ptr<SampleWriter> sampler_;
     std::function<void(const SampleRow&)> sampleListener_;

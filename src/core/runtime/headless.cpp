@@ -19,6 +19,7 @@
 #include "core/runtime/alarm_outputs.h"
 #include "core/runtime/cookie_file_watch.h"
 #include "core/runtime/health_feed.h"
+#include "core/runtime/ip_place_sharing.h"
 #include "core/runtime/journal_folder.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/runtime/snapshot.h"
@@ -165,6 +166,7 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
     SmsGateway gateway(settings, logger, timeouts);
     RecordedSms sms(gateway, activity, keepActivity);
     IpLocationService ip(settings, IpLocationService::Options{timeouts});
+    shareIpPlaces(ip, outputs);
     MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, outputs.alarms()},
                            queue, timeouts);
     const HealthFeed healthFeed(outputs, runtime.healthWatch());

@@ -3,7 +3,10 @@
 #include "core/base/clock.h"
 #include "core/collect/cookie_text.h"
 #include "core/health/health_options.h"
+#include "core/monitor/processors/online.h"
 #include "core/monitor/processors/processor_table.h"
+#include "core/net/ip_places.h"
+#include "core/settings/setting_keys.h"
 
 namespace vantrell {
 
@@ -27,6 +30,9 @@ MonitorRuntime::MonitorRuntime(MonitorEnv env, MainThreadQueue& queue, Timeouts 
         const std::int64_t now = Clock::instance().steadyMs();
         health_.onPoll(index, error, now);
         healthAlarms_.watch().onPoll(index, error, now);
+    });
+    engine_->setResultPreparer([this](int, TaskResult& result) {
+        if (auto* online = std::get_if<OnlineResult>(&result)) lookUpOnlinePlaces(*online);
     });
     starter_ = std::make_unique<MonitoringStart>(*engine_, env_.logger, timeouts);
     registerProcessors();
@@ -76,6 +82,13 @@ bool MonitorRuntime::shutdown(std::chrono::milliseconds bound) {
     const bool ended = engine_->shutdown(bound);
     if (starter_) starter_->cancel();
     return ended;
+}
+
+void MonitorRuntime::lookUpOnlinePlaces(OnlineResult& online) {
+    const auto listed = tasks_.publishedOnline();
+    const auto addresses =
+        onlineAddressesToLookUp(online, *listed, env_.settings.get(setting::kExemptIp));
+    online.places = lookUpPlaces(env_.ip, addresses, kLookupsInFlight, &closing_);
 }
 
 void MonitorRuntime::registerProcessors() {

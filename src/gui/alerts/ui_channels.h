@@ -37,6 +37,7 @@ class UiIpLookup : public IpLookup {
 
     std::string getIpAddress(const std::string& ip) override;
     void abortTransfers() override { service_.abortTransfers(); }
+    IpLocationService& service() { return service_; }
 
   private:
     IpLocationService service_;

@@ -11,6 +11,7 @@
 #include "core/monitor/control_names.h"
 #include "core/runtime/alarm_outputs.h"
 #include "core/runtime/health_feed.h"
+#include "core/runtime/ip_place_sharing.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/updater/interrupted_update.h"
 #include "gui/alerts/ui_channels.h"
@@ -34,6 +35,7 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     ip_ = std::make_unique<UiIpLookup>(settings, IpLocationService::Options{options_.ui});
     outputs_ = std::make_unique<AlarmOutputs>(
         settings, form, model, JournalChoice{std::nullopt, options_.dataDir}, options_.ui);
+    shareIpPlaces(ip_->service(), *outputs_);
     if (outputs_->journal()) {
         installJournalTab(form.pageControl(), journalTabOptions(settings, options_.dataDir, form));
         ChartsTab* charts = installChartsTab(form.pageControl(),

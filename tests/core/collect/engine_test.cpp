@@ -1,10 +1,13 @@
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,46 @@ TEST(CollectEngine, PollsAndHandlersNeverOverlap) {
     EXPECT_GE(handled, 40);
     EXPECT_EQ(maxInFlight.load(), 1);
     EXPECT_FALSE(requestDuringHandler.load());
+}
+
+// A result's preparation (the on-line answer's address lookups) runs without the request lock:
+// the other tasks poll and their results are handled meanwhile, and the prepared result follows.
+TEST(CollectEngine, OtherResultsAreHandledWhileOneIsPrepared) {
+    testing::LoopbackServer srv;
+    srv.server().Post("/p", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("ok", "text/plain");
+    });
+    srv.start();
+    TestTasks tasks(srv.url("/p"));
+    MainThreadQueue queue;
+    std::mutex mutex;
+    std::condition_variable handledMore;
+    std::vector<int> handled;  // task numbers in the order handled, under mutex
+    CollectEngine engine(tasks, queue, [&](int index, TaskResult) {
+        std::lock_guard lock(mutex);
+        handled.push_back(index);
+        handledMore.notify_all();
+    });
+    std::atomic<bool> othersHandled{false};
+    engine.setResultPreparer([&](int index, TaskResult&) {
+        if (index != 0 || othersHandled) return;
+        std::unique_lock lock(mutex);
+        // Bounded so that a preparation holding the other tasks out ends the case.
+        othersHandled = handledMore.wait_for(lock, 5s, [&] { return handled.size() >= 3; });
+    });
+    engine.setRunning(true);
+    engine.startWorker(0, AnswerEncoding::Utf8, 0ms);
+    engine.startWorker(1, AnswerEncoding::Utf8, 0ms);
+    const bool prepared = pumpUntil(queue, [&] {
+        std::lock_guard lock(mutex);
+        return std::find(handled.begin(), handled.end(), 0) != handled.end();
+    });
+    EXPECT_TRUE(engine.shutdown(3s));
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(othersHandled.load());
+    std::lock_guard lock(mutex);
+    ASSERT_GE(handled.size(), 3u);
+    EXPECT_EQ(std::vector<int>(handled.begin(), handled.begin() + 3), std::vector<int>(3, 1));
 }
 
 TEST(CollectEngine, FailedPollsDeliverNothingLogNothingAndStillPause) {

@@ -64,8 +64,8 @@ struct TouchOnExit {
 
 class OnlineProcessor {
   public:
-    OnlineProcessor(MonitorEnv& env, const nlohmann::json& arr)
-        : env_(env), arr_(arr), rows_(env.model.list(kOnline).rows) {}
+    OnlineProcessor(MonitorEnv& env, const nlohmann::json& arr, const IpPlaces& places)
+        : env_(env), arr_(arr), places_(places), rows_(env.model.list(kOnline).rows) {}
 
     void run() {
         const std::size_t n = arr_.size();
@@ -90,9 +90,15 @@ class OnlineProcessor {
         return containsPlace(location, env_.settings.get(setting::kWatchedPlace));
     }
 
+    // The place found before the hand-off (or its lookup's error), else asked now.
+    std::string placeOf(const std::string& ip) {
+        if (auto place = places_.find(ip)) return std::move(*place);
+        return env_.ip.getIpAddress(ip);
+    }
+
     // Looks the address up, then adds the row at the bottom; returns its location.
     std::string append(const Customer& c, bool red) {
-        std::string location = env_.ip.getIpAddress(c.ip);
+        std::string location = placeOf(c.ip);
         rows_.push_back(makeRow(rows_.size() + 1, c, location, red));
         return location;
     }
@@ -211,7 +217,7 @@ class OnlineProcessor {
         try {
             for (const auto* e : dup_) {
                 const Customer c = customerOf(*e);
-                std::string location = env_.ip.getIpAddress(c.ip);
+                std::string location = placeOf(c.ip);
                 top.push_back(makeRow(below + top.size() + 1, c, std::move(location), true));
             }
         } catch (...) {
@@ -224,6 +230,7 @@ class OnlineProcessor {
 
     MonitorEnv& env_;
     const nlohmann::json& arr_;
+    const IpPlaces& places_;
     std::vector<ListRow>& rows_;
     std::string exempt_;
     std::vector<const nlohmann::json*> dup_, single_;
@@ -233,7 +240,7 @@ class OnlineProcessor {
 }  // namespace
 
 void processOnline(MonitorEnv& env, const OnlineResult& online) {
-    OnlineProcessor(env, online.customers).run();
+    OnlineProcessor(env, online.customers, online.places).run();
 }
 
 void processOnline(MonitorEnv& env, const OnlineResult& online,
@@ -245,6 +252,25 @@ void processOnline(MonitorEnv& env, const OnlineResult& online,
         throw;
     }
     publish(onlineCustomerNumbers(env.model));
+}
+
+std::vector<std::string> onlineAddressesToLookUp(const OnlineResult& online,
+                                                 const std::unordered_set<std::string>& listed,
+                                                 const std::string& exemptIp) {
+    std::vector<std::string> addresses;
+    std::vector<const nlohmann::json*> dup, single;
+    try {
+        splitSharedAddresses(online.customers, dup, single, exemptIp);
+    } catch (const std::exception&) {
+        return addresses;  // the processing fails before any lookup
+    }
+    const bool firstFill = online.customers.size() >= 2 && listed.empty();
+    addresses.reserve(online.customers.size());
+    for (const auto* e : dup) addresses.push_back(memberText(*e, "traderip"));
+    for (const auto* e : single)
+        if (firstFill || !listed.contains(memberText(*e, "traderid")))
+            addresses.push_back(memberText(*e, "traderip"));
+    return addresses;
 }
 
 std::unordered_set<std::string> onlineCustomerNumbers(const MonitorModel& model) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "core/collect/task_results.h"
 #include "core/monitor/monitor_env.h"
@@ -17,6 +18,14 @@ void processOnline(MonitorEnv& env, const OnlineResult& online);
 // customer's address lookup fails.
 void processOnline(MonitorEnv& env, const OnlineResult& online,
                    const std::function<void(std::unordered_set<std::string>)>& publish);
+
+// The addresses whose places processOnline will look up for this answer, given the customer
+// numbers the list holds (onlineCustomerNumbers) and the exempt address: every customer of a
+// first fill, else the new customers and those sharing an address. An address looked up in
+// vain here costs a request, one missed is looked up by the processing.
+std::vector<std::string> onlineAddressesToLookUp(const OnlineResult& online,
+                                                 const std::unordered_set<std::string>& listed,
+                                                 const std::string& exemptIp);
 
 // The customer numbers that the online list holds, for the customer-funds parser.
 std::unordered_set<std::string> onlineCustomerNumbers(const MonitorModel& model);
