@@ -184,7 +184,11 @@ void JournalTab::acknowledgeSelected() {
         const std::size_t r = std::size_t(index.row());
         if (r < rows_.size() && rows_[r].acknowledgedAt.empty()) ids.push_back(rows_[r].id);
     }
-    watcher_->acknowledge(std::move(ids), options_.operatorName);
+    AlarmAction action;
+    action.action = kActionAcknowledge;
+    action.by = options_.operatorName;
+    action.outcome = kOutcomeNormal;
+    watcher_->handle(std::move(ids), std::move(action));
 }
 
 void JournalTab::exportShown() {
