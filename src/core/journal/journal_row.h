@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vantrell {
 
@@ -41,9 +42,9 @@ enum class AlarmState {
 
 // Which rows a reader wants, newest first.
 struct JournalFilter {
-    std::string kind;   // empty: every kind
-    std::string day;    // "yyyy-mm-dd": that day only; empty: every day
-    std::string since;  // "yyyy-mm-dd": that day and later; empty: no lower bound
+    std::vector<std::string> kinds;  // empty: every kind
+    std::string day;                 // "yyyy-mm-dd": that day only; empty: every day
+    std::string since;               // "yyyy-mm-dd": that day and later; empty: no lower bound
     AlarmState state = AlarmState::Any;
     std::size_t limit = 0;  // 0: no limit
 };

@@ -71,7 +71,11 @@ Query rows(const JournalFilter& filter) {
         q.params.push_back(std::move(value));
         return "?" + std::to_string(q.params.size());
     };
-    if (!filter.kind.empty()) q.sql += " AND kind = " + param(filter.kind);
+    if (!filter.kinds.empty()) {
+        std::string in;
+        for (const auto& k : filter.kinds) in += (in.empty() ? "" : ", ") + param(k);
+        q.sql += " AND kind IN (" + in + ")";
+    }
     if (!filter.day.empty()) {
         q.sql += " AND at >= " + param(filter.day);
         q.sql += " AND at < " + param(nextDay(filter.day));

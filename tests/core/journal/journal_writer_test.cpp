@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 JournalFilter filter(const char* kind, const char* day, const char* since) {
     JournalFilter f;
-    f.kind = kind;
+    if (*kind) f.kinds = {kind};
     f.day = day;
     f.since = since;
     return f;
