@@ -275,6 +275,7 @@ void JournalTab::noteSelected() {
 
 void JournalTab::take(const std::vector<JournalRow>& rows, AlarmAction action) {
     std::vector<long long> ids;
+    ids.reserve(rows.size());
     for (const auto& r : rows) ids.push_back(r.id);
     action.by = options_.operatorName;
     action.station = options_.station;
