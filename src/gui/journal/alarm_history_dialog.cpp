@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -32,7 +33,7 @@ AlarmHistoryDialog::AlarmHistoryDialog(const JournalRow& row,
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
-    table->setColumnWidth(0, 130);
+    table->setColumnWidth(0, 150);
     for (int r = 0; r < int(actions.size()); ++r) {
         const AlarmAction& a = actions[std::size_t(r)];
         const QString cells[] = {q(a.at),      q(a.by),  q(a.station), q(alarmActionName(a.action)),
@@ -41,6 +42,7 @@ AlarmHistoryDialog::AlarmHistoryDialog(const JournalRow& row,
             table->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(

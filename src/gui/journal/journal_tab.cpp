@@ -33,9 +33,10 @@ namespace {
 
 std::optional<QString> nextExportPath;
 
-const char* const kColumns[] = {"时间",     "类型",       "内容", "客户",     "短信",
-                                "短信结果", "群通知结果", "次数", "最后时间", "监控端",
-                                "确认时间", "确认人",     "结果", "备注"};
+// The outcome and the note next to the alarm, where a desk reads them with it.
+const char* const kColumns[] = {"时间",     "类型",   "内容",     "客户",       "结果",
+                                "备注",     "短信",   "短信结果", "群通知结果", "次数",
+                                "最后时间", "监控端", "确认时间", "确认人"};
 
 const struct {
     const char* caption;
@@ -115,9 +116,10 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setColumnWidth(0, 130);
     table_->setColumnWidth(2, 420);
-    table_->setColumnWidth(4, 200);
-    table_->setColumnWidth(7, 130);
-    table_->setColumnWidth(9, 130);
+    table_->setColumnWidth(5, 200);
+    table_->setColumnWidth(6, 200);
+    table_->setColumnWidth(10, 130);
+    table_->setColumnWidth(12, 130);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
@@ -176,6 +178,8 @@ void JournalTab::show(const JournalSnapshot& snapshot) {
                                  q(alarmKindName(row.kind)),
                                  q(row.text),
                                  q(row.customer),
+                                 q(row.outcome),
+                                 q(row.note),
                                  q(row.sms),
                                  q(row.smsResult),
                                  q(row.webhookResult),
@@ -183,9 +187,7 @@ void JournalTab::show(const JournalSnapshot& snapshot) {
                                  q(row.lastAt),
                                  q(row.station),
                                  q(row.acknowledgedAt),
-                                 q(row.acknowledgedBy),
-                                 q(row.outcome),
-                                 q(row.note)};
+                                 q(row.acknowledgedBy)};
         QFont font = table_->font();
         font.setBold(row.acknowledgedAt.empty());
         for (int c = 0; c < int(std::size(cells)); ++c) {

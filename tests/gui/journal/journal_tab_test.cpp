@@ -268,8 +268,8 @@ void JournalTabTest::acknowledgeKeepsOutcomeNoteNameAndStation() {
         d.findChild<QLineEdit*>("Edit_note")->setText(QStringLiteral("同一IP两个账户"));
     }));
     QVERIFY(QTest::qWaitFor([&] { return !rowBold(0) && !rowBold(1); }, 3000));
-    QCOMPARE(table()->item(0, 12)->text(), QStringLiteral("可疑"));
-    QCOMPARE(table()->item(1, 13)->text(), QStringLiteral("同一IP两个账户"));
+    QCOMPARE(table()->item(0, 4)->text(), QStringLiteral("可疑"));
+    QCOMPARE(table()->item(1, 5)->text(), QStringLiteral("同一IP两个账户"));
     QVERIFY(rowBold(2));
     const auto actions = other_->actions(tab_->rows()[0].id, {});
     QCOMPARE(actions.size(), std::size_t(1));
@@ -312,8 +312,8 @@ void JournalTabTest::undoAndNoteNeedTheirTextAndShowInTheHistory() {
         d.findChild<QLineEdit*>("Edit_note")->setText(QStringLiteral("客户仍在出金"));
     }));
     QVERIFY(QTest::qWaitFor([&] { return rowBold(0); }, 3000));
-    QCOMPARE(table()->item(0, 13)->text(), QStringLiteral("客户仍在出金"));
-    QCOMPARE(table()->item(0, 12)->text(), QString());
+    QCOMPARE(table()->item(0, 5)->text(), QStringLiteral("客户仍在出金"));
+    QCOMPARE(table()->item(0, 4)->text(), QString());
 
     selectRows({0});
     click("Button_journalNote");
@@ -321,7 +321,7 @@ void JournalTabTest::undoAndNoteNeedTheirTextAndShowInTheHistory() {
         d.findChild<QLineEdit*>("Edit_note")->setText(QStringLiteral("已电话联系"));
     }));
     QVERIFY(QTest::qWaitFor(
-        [&] { return table()->item(0, 13)->text() == QStringLiteral("已电话联系"); }, 3000));
+        [&] { return table()->item(0, 5)->text() == QStringLiteral("已电话联系"); }, 3000));
 
     QVERIFY(!tab_->findChild<AlarmHistoryDialog*>());
     const QRect cell = table()->visualItemRect(table()->item(0, 2));

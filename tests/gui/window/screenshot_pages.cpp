@@ -75,7 +75,7 @@ bool saveDialog(QWidget* dialog, const QString& file) {
     return saved;
 }
 
-// The dialogs of "报警记录" on its first row: "确认" and the history.
+// The dialogs of "报警记录": "确认" on its first row, the history of its last.
 bool saveJournalDialogs(JournalTab* tab, const QString& out) {
     auto* table = tab->findChild<QTableWidget*>("ListView_journal");
     tab->window()->findChild<QTabWidget*>()->setCurrentWidget(tab);
@@ -84,7 +84,7 @@ bool saveJournalDialogs(JournalTab* tab, const QString& out) {
     QTest::mouseClick(tab->findChild<QPushButton*>("Button_journalAck"), Qt::LeftButton);
     if (!saveDialog(tab->findChild<AcknowledgeDialog*>(), out + "/dialog_acknowledge.png"))
         return false;
-    const QPoint cell = table->visualItemRect(table->item(0, 2)).center();
+    const QPoint cell = table->visualItemRect(table->item(table->rowCount() - 1, 2)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
     if (!QTest::qWaitFor([&] { return tab->findChild<AlarmHistoryDialog*>() != nullptr; }, 3000))
