@@ -18,11 +18,29 @@ const char* const kColumns[] = {"时间", "操作人", "监控端", "操作", "�
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The actions, led by the row's own acknowledgment when none of them made it: a journal kept
+// acknowledgments before it kept their history.
+std::vector<AlarmAction> withEarlierAcknowledgment(const JournalRow& row,
+                                                   std::vector<AlarmAction> actions) {
+    if (row.acknowledgedAt.empty()) return actions;
+    for (const auto& a : actions)
+        if (a.action == kActionAcknowledge) return actions;
+    AlarmAction ack;
+    ack.alarmId = row.id;
+    ack.at = row.acknowledgedAt;
+    ack.by = row.acknowledgedBy;
+    ack.action = kActionAcknowledge;
+    ack.outcome = row.outcome;
+    actions.insert(actions.begin(), ack);
+    return actions;
+}
+
 }  // namespace
 
-AlarmHistoryDialog::AlarmHistoryDialog(const JournalRow& row,
-                                       const std::vector<AlarmAction>& actions, QWidget* parent)
+AlarmHistoryDialog::AlarmHistoryDialog(const JournalRow& row, const std::vector<AlarmAction>& taken,
+                                       QWidget* parent)
     : QDialog(parent) {
+    const std::vector<AlarmAction> actions = withEarlierAcknowledgment(row, taken);
     setObjectName("AlarmHistoryDialog");
     setWindowTitle(QStringLiteral("处理记录"));
     auto* table = new QTableWidget(int(actions.size()), int(std::size(kColumns)), this);

@@ -10,7 +10,8 @@
 namespace vantrell {
 
 // An alarm's history: its kind's name and text, then each action in the order taken (时间,
-// 操作人, 监控端, 操作, 结果, 备注).
+// 操作人, 监控端, 操作, 结果, 备注). A row acknowledged before the journal kept the history
+// shows that acknowledgment first.
 class AlarmHistoryDialog : public QDialog {
     Q_OBJECT
   public:

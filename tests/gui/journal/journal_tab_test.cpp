@@ -70,6 +70,7 @@ class JournalTabTest : public QObject {
     void acknowledgeKeepsOutcomeNoteNameAndStation();
     void aRowAcknowledgedMeanwhileElsewhereIsNotOverwritten();
     void undoAndNoteNeedTheirTextAndShowInTheHistory();
+    void historyOfAnEarlierAcknowledgment();
     void filterByState_data();
     void filterByState();
     void kindsAreShownByTheirNames();
@@ -341,6 +342,27 @@ void JournalTabTest::undoAndNoteNeedTheirTextAndShowInTheHistory() {
     QCOMPARE(shown, (QStringList{"desk-2-officer||确认|正常|",
                                  "risk-officer|desk-A|撤销确认||客户仍在出金",
                                  "risk-officer|desk-A|备注||已电话联系"}));
+}
+
+// A row acknowledged before the journal kept the history still shows who acknowledged it.
+void JournalTabTest::historyOfAnEarlierAcknowledgment() {
+    JournalRow row = tab_->rows()[0];
+    row.acknowledgedAt = day(0) + " 09:00:00";
+    row.acknowledgedBy = "old-desk";
+    AlarmAction note;
+    note.at = day(0) + " 09:05:00";
+    note.by = "risk-officer";
+    note.action = kActionNote;
+    note.note = "n";
+    AlarmHistoryDialog dialog(row, {note});
+    auto* steps = dialog.findChild<QTableWidget*>("ListView_alarmHistory");
+    QCOMPARE(steps->rowCount(), 2);
+    QCOMPARE(steps->item(0, 1)->text(), QStringLiteral("old-desk"));
+    QCOMPARE(steps->item(0, 3)->text(), QStringLiteral("确认"));
+    QCOMPARE(steps->item(1, 3)->text(), QStringLiteral("备注"));
+    row.acknowledgedAt.clear();
+    AlarmHistoryDialog unacknowledged(row, {note});
+    QCOMPARE(unacknowledged.findChild<QTableWidget*>("ListView_alarmHistory")->rowCount(), 1);
 }
 
 void JournalTabTest::filterByState_data() {
