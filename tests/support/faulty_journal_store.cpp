@@ -26,9 +26,12 @@ void FaultyJournalStore::addWebhookResult(long long id, const std::string& outco
     live().addWebhookResult(id, outcome);
 }
 
-long long FaultyJournalStore::acknowledge(const std::vector<long long>& ids, const std::string& at,
-                                          const std::string& by) {
-    return live().acknowledge(ids, at, by);
+long long FaultyJournalStore::handle(const std::vector<long long>& ids, const AlarmAction& action) {
+    return live().handle(ids, action);
+}
+
+std::vector<AlarmAction> FaultyJournalStore::actions(long long alarmId, const std::string& since) {
+    return live().actions(alarmId, since);
 }
 
 long long FaultyJournalStore::prune(const std::string& beforeDay,

@@ -15,7 +15,8 @@ constexpr const char* kHeadlessOptions =
     "--cookie-file PATH [--config FILE] [--snapshot PATH] [--journal PATH|URL] "
     "[--run-for SECONDS]";
 constexpr const char* kJournalExportOptions =
-    "--journal-export FILE [--since yyyy-mm-dd] [--config FILE] [--journal PATH|URL]";
+    "--journal-export FILE [--actions FILE] [--since yyyy-mm-dd] [--config FILE] "
+    "[--journal PATH|URL]";
 
 bool has(const std::vector<std::string>& args, const std::string& option) {
     return std::find(args.begin(), args.end(), option) != args.end();
@@ -63,6 +64,7 @@ JournalExportOptions parseJournalExportCommandLine(const std::vector<std::string
     JournalExportOptions o;
     parse(args, {
                     {"--journal-export", [&](const std::string& v) { o.out = v; }},
+                    {"--actions", [&](const std::string& v) { o.actions = v; }},
                     {"--since", [&](const std::string& v) { o.since = v; }},
                     {"--config", [&](const std::string& v) { o.config = v; }},
                     {"--journal", [&](const std::string& v) { o.journal = v; }},

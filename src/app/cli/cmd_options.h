@@ -32,7 +32,8 @@ struct HeadlessCommandLine {
 HeadlessCommandLine parseHeadlessCommandLine(const std::vector<std::string>& args);
 
 // The journal export's command line:
-//   --journal-export FILE [--since yyyy-mm-dd] [--config FILE] [--journal PATH|URL]
+//   --journal-export FILE [--actions FILE] [--since yyyy-mm-dd] [--config FILE]
+//   [--journal PATH|URL]
 JournalExportOptions parseJournalExportCommandLine(const std::vector<std::string>& args);
 
 // The usage texts, each ending in a line break.

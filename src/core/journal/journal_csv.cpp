@@ -1,5 +1,6 @@
 #include "core/journal/journal_csv.h"
 
+#include <initializer_list>
 #include <iterator>
 #include <string_view>
 
@@ -25,13 +26,28 @@ void field(std::string& out, const std::string& v) {
     out += '"';
 }
 
+// One line of fields; those at the `numbers` positions are kept as they are.
+template <std::size_t N>
+void line(std::string& out, const std::string (&fields)[N],
+          std::initializer_list<std::size_t> numbers) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (i > 0) out += ',';
+        bool number = false;
+        for (const std::size_t n : numbers) number = number || n == i;
+        field(out, !number && startsLikeFormula(fields[i]) ? "'" + fields[i] : fields[i]);
+    }
+    out += "\r\n";
+}
+
+// The byte-order mark and the header line.
+std::string start(const char* header) { return std::string("\xEF\xBB\xBF") + header + "\r\n"; }
+
 }  // namespace
 
 std::string journalCsv(const std::vector<JournalRow>& rows) {
-    std::string out = "\xEF\xBB\xBF";
-    out +=
+    std::string out = start(
         "id,at,last_at,count,kind,text,customer,sms,sms_result,acknowledged_at,"
-        "acknowledged_by,station,webhook_result\r\n";
+        "acknowledged_by,station,webhook_result,outcome,note");
     for (const auto& r : rows) {
         const std::string fields[] = {std::to_string(r.id),
                                       r.at,
@@ -45,13 +61,26 @@ std::string journalCsv(const std::vector<JournalRow>& rows) {
                                       r.acknowledgedAt,
                                       r.acknowledgedBy,
                                       r.station,
-                                      r.webhookResult};
-        for (std::size_t i = 0; i < std::size(fields); ++i) {
-            if (i > 0) out += ',';
-            const bool number = i == 0 || i == 3;  // id and count
-            field(out, !number && startsLikeFormula(fields[i]) ? "'" + fields[i] : fields[i]);
-        }
-        out += "\r\n";
+                                      r.webhookResult,
+                                      r.outcome,
+                                      r.note};
+        line(out, fields, {0, 3});  // id and count
+    }
+    return out;
+}
+
+std::string journalActionsCsv(const std::vector<AlarmAction>& actions) {
+    std::string out = start("id,alarm_id,at,by,station,action,outcome,note");
+    for (const auto& a : actions) {
+        const std::string fields[] = {std::to_string(a.id),
+                                      std::to_string(a.alarmId),
+                                      a.at,
+                                      a.by,
+                                      a.station,
+                                      a.action,
+                                      a.outcome,
+                                      a.note};
+        line(out, fields, {0, 1});  // id and alarm_id
     }
     return out;
 }

@@ -27,6 +27,9 @@ int runJournalExport(const JournalExportOptions& options, const std::filesystem:
         filter.since = options.since;
         const auto rows = store->rows(filter);
         writeFileAtomically(options.out, journalCsv(rows));
+        if (!options.actions.empty())
+            writeFileAtomically(options.actions,
+                                journalActionsCsv(store->actions(0, options.since)));
         std::cout << rows.size() << "\n";
         return 0;
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace vantrell {
 
@@ -25,13 +26,26 @@ struct JournalRow {
     // Unique to the alarm event, made when the writer queues it: a write retried after its
     // commit's answer was lost adds no second row. Empty (NULL) for none.
     std::string eventKey;
+    // The current acknowledgment's outcome (empty while unacknowledged) and the latest note
+    // written on the row; alarm_actions keeps every one.
+    std::string outcome;
+    std::string note;
+};
+
+// The rows a reader wants by how they were handled.
+enum class AlarmState {
+    Any,
+    Unacknowledged,  // 未确认
+    Acknowledged,    // 已确认
+    Suspicious,      // 可疑: acknowledged with that outcome
 };
 
 // Which rows a reader wants, newest first.
 struct JournalFilter {
-    std::string kind;       // empty: every kind
-    std::string day;        // "yyyy-mm-dd": that day only; empty: every day
-    std::string since;      // "yyyy-mm-dd": that day and later; empty: no lower bound
+    std::vector<std::string> kinds;  // empty: every kind
+    std::string day;                 // "yyyy-mm-dd": that day only; empty: every day
+    std::string since;               // "yyyy-mm-dd": that day and later; empty: no lower bound
+    AlarmState state = AlarmState::Any;
     std::size_t limit = 0;  // 0: no limit
 };
 

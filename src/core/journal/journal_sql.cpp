@@ -71,14 +71,67 @@ Query rows(const JournalFilter& filter) {
         q.params.push_back(std::move(value));
         return "?" + std::to_string(q.params.size());
     };
-    if (!filter.kind.empty()) q.sql += " AND kind = " + param(filter.kind);
+    if (!filter.kinds.empty()) {
+        std::string in;
+        for (const auto& k : filter.kinds) in += (in.empty() ? "" : ", ") + param(k);
+        q.sql += " AND kind IN (" + in + ")";
+    }
     if (!filter.day.empty()) {
         q.sql += " AND at >= " + param(filter.day);
         q.sql += " AND at < " + param(nextDay(filter.day));
     }
     if (!filter.since.empty()) q.sql += " AND at >= " + param(filter.since);
+    switch (filter.state) {
+        case AlarmState::Any:
+            break;
+        case AlarmState::Unacknowledged:
+            q.sql += " AND acknowledged_at = ''";
+            break;
+        case AlarmState::Acknowledged:
+            q.sql += " AND acknowledged_at <> ''";
+            break;
+        case AlarmState::Suspicious:
+            q.sql += " AND acknowledged_at <> '' AND outcome = " + param(kOutcomeSuspicious);
+            break;
+    }
     q.sql += " ORDER BY id DESC";
     if (filter.limit > 0) q.sql += " LIMIT " + std::to_string(filter.limit);
+    return q;
+}
+
+Handling handling(const AlarmAction& a, long long alarmId) {
+    const std::string id = std::to_string(alarmId);
+    Handling h;
+    if (a.action == kActionAcknowledge) {
+        h.change = {
+            "UPDATE alarms SET acknowledged_at = ?1, acknowledged_by = ?2, outcome = ?3, "
+            "note = ?4 WHERE id = ?5 AND acknowledged_at = ''",
+            {a.at, a.by, a.outcome, a.note, id}};
+    } else if (a.action == kActionUnacknowledge) {
+        h.change = {
+            "UPDATE alarms SET acknowledged_at = '', acknowledged_by = '', outcome = '', "
+            "note = ?1 WHERE id = ?2 AND acknowledged_at <> ''",
+            {a.note, id}};
+    } else {
+        h.change = {"UPDATE alarms SET note = ?1 WHERE id = ?2", {a.note, id}};
+    }
+    h.record = {
+        "INSERT INTO alarm_actions (alarm_id, at, done_by, station, action, outcome, "
+        "note) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+        {id, a.at, a.by, a.station, a.action, a.outcome, a.note}};
+    return h;
+}
+
+Query actions(long long alarmId, const std::string& since) {
+    Query q{std::string("SELECT ") + kActionColumns + " FROM alarm_actions", {}};
+    if (alarmId != 0) {
+        q.sql += " WHERE alarm_id = ?1";
+        q.params.push_back(std::to_string(alarmId));
+    } else if (!since.empty()) {
+        q.sql += " WHERE alarm_id IN (SELECT id FROM alarms WHERE at >= ?1)";
+        q.params.push_back(since);
+    }
+    q.sql += " ORDER BY id";
     return q;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/journal/alarm_action.h"
 #include "core/journal/journal_row.h"
 
 namespace vantrell {
@@ -25,7 +26,7 @@ void migrate(const std::function<void(const std::string&)>& exec, int from,
 
 inline constexpr const char* kColumns =
     "id, at, kind, text, customer, sms, sms_result, acknowledged_at, acknowledged_by, "
-    "last_at, count, station, webhook_result";
+    "last_at, count, station, webhook_result, outcome, note";
 
 // A row whose event key (?10, empty for none) is in the table already is not added again.
 inline constexpr const char* kInsert =
@@ -41,14 +42,14 @@ inline constexpr const char* kAddWebhookResult =
     "ELSE webhook_result || '; ' || CAST(?1 AS TEXT) END WHERE id = ?2 "
     "AND length(replace('; ' || webhook_result || '; ', '; ' || CAST(?1 AS TEXT) || '; ', '')) "
     "= length('; ' || webhook_result || '; ')";
-inline constexpr const char* kAcknowledge =
-    "UPDATE alarms SET acknowledged_at = ?1, acknowledged_by = ?2 "
-    "WHERE id = ?3 AND acknowledged_at = ''";
 // One station's rows raised before a day: ?1 the day, ?2 the station.
 inline constexpr const char* kPrune = "DELETE FROM alarms WHERE at < ?1 AND station = ?2";
 // Every station's rows, and the samples they share, before a day: ?1 the day.
 inline constexpr const char* kPruneAll = "DELETE FROM alarms WHERE at < ?1";
 inline constexpr const char* kPruneSamples = "DELETE FROM samples WHERE at < ?1";
+// The actions whose alarm was pruned.
+inline constexpr const char* kPruneActions =
+    "DELETE FROM alarm_actions WHERE alarm_id NOT IN (SELECT id FROM alarms)";
 
 // One sample a minute: a second write of the same minute (a restart) fills in the figures it
 // knows and keeps the others.
@@ -71,7 +72,9 @@ inline constexpr const char* kUnacknowledgedOn =
     "SELECT count(*) FROM alarms WHERE at >= ?1 AND at < ?2 AND acknowledged_at = ''";
 inline constexpr const char* kChangeStamp =
     "SELECT count(*), coalesce(max(id), 0), coalesce(sum(count), 0), "
-    "count(NULLIF(acknowledged_at, '')), coalesce(sum(length(webhook_result)), 0) FROM alarms";
+    "count(NULLIF(acknowledged_at, '')), coalesce(sum(length(webhook_result)), 0), "
+    "(SELECT coalesce(max(id), 0) FROM alarm_actions) FROM alarms";
+inline constexpr int kChangeStampFields = 6;
 
 // A station's heartbeat: ?1 station, ?2 last_seen, ?3 last_seen_utc, ?4 version, ?5 state.
 inline constexpr const char* kHeartbeat =
@@ -98,6 +101,21 @@ struct Query {
     std::vector<std::string> params;
 };
 Query rows(const JournalFilter& filter);
+
+// A person's action on one alarm: `change` updates the alarms row when the action applies to
+// it (an acknowledgment to an unacknowledged row, an undo to an acknowledged one, a note to
+// any); `record`, run only when it did, adds the action's row to alarm_actions.
+struct Handling {
+    Query change;
+    Query record;
+};
+Handling handling(const AlarmAction& action, long long alarmId);
+
+inline constexpr const char* kActionColumns =
+    "id, alarm_id, at, done_by, station, action, outcome, note";
+// The actions on one alarm (alarmId not 0), or on the alarms raised since the day (empty:
+// all), in the order taken.
+Query actions(long long alarmId, const std::string& since);
 
 // The day after "yyyy-mm-dd", for half-open day ranges.
 std::string nextDay(const std::string& day);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/journal/alarm_action.h"
 #include "core/journal/ip_place_row.h"
 #include "core/journal/journal_row.h"
 #include "core/journal/sample_row.h"
@@ -36,9 +37,21 @@ class JournalStore {
     virtual void repeat(long long id, const std::string& lastAt, long long count) = 0;
     // Appends one webhook's outcome to the row's webhook_result, unless the row has it already.
     virtual void addWebhookResult(long long id, const std::string& outcome) = 0;
-    // Marks the rows acknowledged unless they already are; returns how many changed.
-    virtual long long acknowledge(const std::vector<long long>& ids, const std::string& at,
-                                  const std::string& by) = 0;
+    // Takes a person's action (checkAlarmAction: std::invalid_argument before anything is
+    // written) on each row, in one transaction, and returns how many rows it changed; each
+    // changed row gets the action's row in alarm_actions. An acknowledgment takes only rows
+    // not acknowledged yet: one acknowledged meanwhile (by another desk) keeps its outcome and
+    // note, never overwritten; an undo takes only acknowledged rows; a note takes any row. The
+    // alarms row keeps the state: acknowledged_at, acknowledged_by and outcome of the current
+    // acknowledgment, and the note of the latest action.
+    virtual long long handle(const std::vector<long long>& ids, const AlarmAction& action) = 0;
+    // handle() with an acknowledgment by `by` at `at`.
+    long long acknowledge(const std::vector<long long>& ids, const std::string& at,
+                          const std::string& by, const std::string& outcome = kOutcomeNormal,
+                          const std::string& note = {});
+    // The actions on the alarm `alarmId`, or on every alarm raised since the day
+    // ("yyyy-mm-dd"; empty: all) when alarmId is 0; in the order taken.
+    virtual std::vector<AlarmAction> actions(long long alarmId, const std::string& since) = 0;
     // Deletes the station's rows raised before the day ("yyyy-mm-dd"); without a station, the
     // rows of every station and the samples (which the stations share) taken before the day.
     // Returns how many alarm rows.
@@ -71,8 +84,8 @@ class JournalStore {
     virtual std::vector<JournalRow> rows(const JournalFilter& filter) = 0;
     // Unacknowledged rows raised on the day ("yyyy-mm-dd").
     virtual long long unacknowledgedOn(const std::string& day) = 0;
-    // A text that changes whenever a row is added, repeated, acknowledged, given a webhook
-    // outcome or pruned.
+    // A text that changes whenever a row is added, repeated, handled (every action), given a
+    // webhook outcome or pruned.
     virtual std::string changeStamp() = 0;
     // The schema version in force.
     virtual int schemaVersion() = 0;

@@ -1,6 +1,8 @@
 #include "core/journal/journal_watcher.h"
 
 #include <exception>
+#include <iterator>
+#include <stdexcept>
 
 #include "core/base/clock.h"
 
@@ -23,13 +25,38 @@ void JournalWatcher::setFilter(const JournalFilter& filter) {
     wake_.notify_all();
 }
 
-void JournalWatcher::acknowledge(std::vector<long long> ids, std::string by) {
+void JournalWatcher::handle(std::vector<long long> ids, AlarmAction action, OnHandled onHandled) {
     if (ids.empty()) return;
     {
         std::lock_guard lock(mutex_);
-        acks_.emplace_back(std::move(ids), std::move(by));
+        requests_.push_back({std::move(ids), std::move(action), std::move(onHandled)});
     }
     wake_.notify_all();
+}
+
+void JournalWatcher::history(long long alarmId, OnHistory onHistory) {
+    {
+        std::lock_guard lock(mutex_);
+        histories_.push_back({alarmId, std::move(onHistory)});
+    }
+    wake_.notify_all();
+}
+
+void JournalWatcher::handleAll(JournalStore& store, std::vector<Request>& requests,
+                               const std::string& now) {
+    while (!requests.empty()) {
+        Request& r = requests.front();
+        r.action.at = now;
+        long long changed = 0;
+        std::string refused;
+        try {
+            changed = store.handle(r.ids, r.action);
+        } catch (const std::invalid_argument& e) {
+            refused = e.what();
+        }
+        if (r.onHandled) r.onHandled(changed, refused);
+        requests.erase(requests.begin());
+    }
 }
 
 void JournalWatcher::run() {
@@ -41,15 +68,19 @@ void JournalWatcher::run() {
         const JournalFilter filter = filter_;
         bool reread = filterChanged_ || failed;
         filterChanged_ = false;
-        auto acks = std::move(acks_);
-        acks_.clear();
+        auto requests = std::move(requests_);
+        requests_.clear();
+        auto histories = std::move(histories_);
+        histories_.clear();
         lock.unlock();
         try {
             if (!store) store = connect_();
             const std::string now = formatDateTime(Clock::instance().now());
-            while (!acks.empty()) {
-                store->acknowledge(acks.front().first, now, acks.front().second);
-                acks.erase(acks.begin());
+            handleAll(*store, requests, now);
+            while (!histories.empty()) {
+                auto& h = histories.front();
+                h.onHistory(h.alarmId, store->actions(h.alarmId, {}), {});
+                histories.erase(histories.begin());
             }
             const std::string stamp = store->changeStamp();
             const std::string today = now.substr(0, 10);
@@ -64,11 +95,15 @@ void JournalWatcher::run() {
             store.reset();
             failed = true;
             onSnapshot_(JournalSnapshot{{}, {}, 0, e.what()});
+            for (auto& h : histories) h.onHistory(h.alarmId, {}, e.what());
         }
         lock.lock();
-        // Acknowledgments not yet made wait for the next attempt.
-        acks_.insert(acks_.begin(), acks.begin(), acks.end());
-        wake_.wait_for(lock, poll_, [this] { return stop_ || filterChanged_ || !acks_.empty(); });
+        // Actions not yet taken wait for the next attempt.
+        requests_.insert(requests_.begin(), std::make_move_iterator(requests.begin()),
+                         std::make_move_iterator(requests.end()));
+        wake_.wait_for(lock, poll_, [this] {
+            return stop_ || filterChanged_ || !requests_.empty() || !histories_.empty();
+        });
     }
 }
 

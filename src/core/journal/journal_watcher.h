@@ -36,12 +36,34 @@ class JournalWatcher : private WorkerThread {
 
     // Reads again with this filter.
     void setFilter(const JournalFilter& filter);
-    // Acknowledges the rows as `by` at the current time, then reads again.
-    void acknowledge(std::vector<long long> ids, std::string by);
+    // Called on the watcher's thread with how many rows an action changed, or with the
+    // database's (or the action's) error.
+    using OnHandled = std::function<void(long long changed, const std::string& error)>;
+    // Takes the action (JournalStore::handle) on the rows at the current time, then reads
+    // again. While the database fails, the action waits for the next attempt; one the journal
+    // refuses (checkAlarmAction) is dropped and told to onHandled.
+    void handle(std::vector<long long> ids, AlarmAction action, OnHandled onHandled = {});
+    // Called on the watcher's thread with an alarm's actions, or the database's error.
+    using OnHistory =
+        std::function<void(long long alarmId, std::vector<AlarmAction>, const std::string& error)>;
+    // Reads the actions on the alarm.
+    void history(long long alarmId, OnHistory onHistory);
 
   private:
     void run();
     void readNow(JournalStore& store, const JournalFilter& filter);
+    struct Request {
+        std::vector<long long> ids;
+        AlarmAction action;
+        OnHandled onHandled;
+    };
+    struct HistoryRequest {
+        long long alarmId = 0;
+        OnHistory onHistory;
+    };
+    // Takes the queued actions, the first first; those done leave the list.
+    static void handleAll(JournalStore& store, std::vector<Request>& requests,
+                          const std::string& now);
 
     Connect connect_;
     OnSnapshot onSnapshot_;
@@ -50,7 +72,8 @@ class JournalWatcher : private WorkerThread {
     // Under mutex_.
     JournalFilter filter_;
     bool filterChanged_ = true;
-    std::vector<std::pair<std::vector<long long>, std::string>> acks_;
+    std::vector<Request> requests_;
+    std::vector<HistoryRequest> histories_;
 };
 
 }  // namespace vantrell

@@ -222,20 +222,40 @@ void PgStore::addWebhookResult(long long id, const std::string& outcome) {
     run(journal_sql::kAddWebhookResult, {outcome, std::to_string(id)});
 }
 
-long long PgStore::acknowledge(const std::vector<long long>& ids, const std::string& at,
-                               const std::string& by) {
+long long PgStore::handle(const std::vector<long long>& ids, const AlarmAction& action) {
+    checkAlarmAction(action);
     long long changed = 0;
     transaction([&] {
-        for (const long long id : ids)
-            changed += run(journal_sql::kAcknowledge, {at, by, std::to_string(id)}).changed();
+        changed = 0;
+        for (const long long id : ids) {
+            const auto h = journal_sql::handling(action, id);
+            if (run(h.change.sql, h.change.params).changed() == 0) continue;
+            run(h.record.sql, h.record.params);
+            ++changed;
+        }
     });
     return changed;
 }
 
+std::vector<AlarmAction> PgStore::actions(long long alarmId, const std::string& since) {
+    const auto q = journal_sql::actions(alarmId, since);
+    const auto r = run(q.sql, q.params);
+    std::vector<AlarmAction> out;
+    out.reserve(static_cast<std::size_t>(r.rows()));
+    for (int i = 0; i < r.rows(); ++i)
+        out.push_back({r.number(i, 0), r.number(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4),
+                       r.text(i, 5), r.text(i, 6), r.text(i, 7)});
+    return out;
+}
+
 long long PgStore::prune(const std::string& beforeDay, const std::optional<std::string>& station) {
-    if (station) return run(journal_sql::kPrune, {beforeDay, *station}).changed();
-    const long long pruned = run(journal_sql::kPruneAll, {beforeDay}).changed();
-    run(journal_sql::kPruneSamples, {beforeDay});
+    long long pruned = 0;
+    transaction([&] {
+        pruned = station ? run(journal_sql::kPrune, {beforeDay, *station}).changed()
+                         : run(journal_sql::kPruneAll, {beforeDay}).changed();
+        if (!station) run(journal_sql::kPruneSamples, {beforeDay});
+        if (pruned > 0) run(journal_sql::kPruneActions, {});
+    });
     return pruned;
 }
 
@@ -311,6 +331,8 @@ std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {
         row.count = r.number(i, 10);
         row.station = r.text(i, 11);
         row.webhookResult = r.text(i, 12);
+        row.outcome = r.text(i, 13);
+        row.note = r.text(i, 14);
         out.push_back(std::move(row));
     }
     return out;
@@ -323,7 +345,7 @@ long long PgStore::unacknowledgedOn(const std::string& day) {
 std::string PgStore::changeStamp() {
     const auto r = run(journal_sql::kChangeStamp, {});
     std::string stamp;
-    for (int i = 0; i < 5; ++i) stamp += r.text(0, i) + "/";
+    for (int i = 0; i < journal_sql::kChangeStampFields; ++i) stamp += r.text(0, i) + "/";
     return stamp;
 }
 

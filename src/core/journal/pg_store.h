@@ -35,8 +35,8 @@ class PgStore : public JournalStore {
     long long insert(const JournalRow& row) override;
     void repeat(long long id, const std::string& lastAt, long long count) override;
     void addWebhookResult(long long id, const std::string& outcome) override;
-    long long acknowledge(const std::vector<long long>& ids, const std::string& at,
-                          const std::string& by) override;
+    long long handle(const std::vector<long long>& ids, const AlarmAction& action) override;
+    std::vector<AlarmAction> actions(long long alarmId, const std::string& since) override;
     long long prune(const std::string& beforeDay,
                     const std::optional<std::string>& station) override;
     void putSample(const SampleRow& sample) override;

@@ -261,16 +261,41 @@ void SqliteStore::addWebhookResult(long long id, const std::string& outcome) {
     prepared(journal_sql::kAddWebhookResult).bind(1, outcome).bind(2, id).run();
 }
 
-long long SqliteStore::acknowledge(const std::vector<long long>& ids, const std::string& at,
-                                   const std::string& by) {
+long long SqliteStore::change(const journal_sql::Query& query) {
+    Statement s(db_, query.sql.c_str());
+    for (std::size_t i = 0; i < query.params.size(); ++i)
+        s.bind(static_cast<int>(i + 1), query.params[i]);
+    s.run();
+    return sqlite3_changes(db_);
+}
+
+long long SqliteStore::handle(const std::vector<long long>& ids, const AlarmAction& action) {
+    checkAlarmAction(action);
     long long changed = 0;
     transaction([&] {
+        changed = 0;
         for (const long long id : ids) {
-            prepared(journal_sql::kAcknowledge).bind(1, at).bind(2, by).bind(3, id).run();
-            changed += sqlite3_changes(db_);
+            const auto h = journal_sql::handling(action, id);
+            if (change(h.change) == 0) continue;
+            change(h.record);
+            ++changed;
         }
     });
     return changed;
+}
+
+std::vector<AlarmAction> SqliteStore::actions(long long alarmId, const std::string& since) {
+    checkStillThere();
+    const auto q = journal_sql::actions(alarmId, since);
+    Statement s(db_, q.sql.c_str());
+    for (std::size_t i = 0; i < q.params.size(); ++i) s.bind(static_cast<int>(i + 1), q.params[i]);
+    std::vector<AlarmAction> out;
+    while (s.step()) {
+        auto* st = s.get();
+        out.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), column(st, 2),
+                       column(st, 3), column(st, 4), column(st, 5), column(st, 6), column(st, 7)});
+    }
+    return out;
 }
 
 long long SqliteStore::prune(const std::string& beforeDay,
@@ -279,12 +304,12 @@ long long SqliteStore::prune(const std::string& beforeDay,
     transaction([&] {
         if (station) {
             prepared(journal_sql::kPrune).bind(1, beforeDay).bind(2, *station).run();
-            pruned = sqlite3_changes(db_);
-            return;
+        } else {
+            prepared(journal_sql::kPruneAll).bind(1, beforeDay).run();
         }
-        prepared(journal_sql::kPruneAll).bind(1, beforeDay).run();
         pruned = sqlite3_changes(db_);
-        prepared(journal_sql::kPruneSamples).bind(1, beforeDay).run();
+        if (!station) prepared(journal_sql::kPruneSamples).bind(1, beforeDay).run();
+        if (pruned > 0) prepared(journal_sql::kPruneActions).run();
     });
     return pruned;
 }
@@ -397,6 +422,8 @@ std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {
         r.count = sqlite3_column_int64(st, 10);
         r.station = column(st, 11);
         r.webhookResult = column(st, 12);
+        r.outcome = column(st, 13);
+        r.note = column(st, 14);
         out.push_back(std::move(r));
     }
     return out;
@@ -415,7 +442,7 @@ std::string SqliteStore::changeStamp() {
     auto& s = prepared(journal_sql::kChangeStamp);
     std::string stamp;
     if (s.step())
-        for (int i = 0; i < 5; ++i) stamp += column(s.get(), i) + "/";
+        for (int i = 0; i < journal_sql::kChangeStampFields; ++i) stamp += column(s.get(), i) + "/";
     s.reset();
     return stamp;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/journal/journal_file.h"
+#include "core/journal/journal_sql.h"
 #include "core/journal/journal_store.h"
 
 struct sqlite3;
@@ -38,8 +39,8 @@ class SqliteStore : public JournalStore {
     long long insert(const JournalRow& row) override;
     void repeat(long long id, const std::string& lastAt, long long count) override;
     void addWebhookResult(long long id, const std::string& outcome) override;
-    long long acknowledge(const std::vector<long long>& ids, const std::string& at,
-                          const std::string& by) override;
+    long long handle(const std::vector<long long>& ids, const AlarmAction& action) override;
+    std::vector<AlarmAction> actions(long long alarmId, const std::string& since) override;
     long long prune(const std::string& beforeDay,
                     const std::optional<std::string>& station) override;
     void putSample(const SampleRow& sample) override;
@@ -60,6 +61,8 @@ class SqliteStore : public JournalStore {
   private:
     class Statement;
     Statement& prepared(const char* sql);
+    // Runs a statement of text parameters; returns how many rows it changed.
+    long long change(const journal_sql::Query& query);
     void open(SqliteAccess access);
     void checkReadable();
     void migrate();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/alerts/alarm_kinds.h"
 #include "core/alerts/webhook_sink.h"
 #include "core/base/clock.h"
 #include "core/settings/settings_store.h"
@@ -55,6 +56,15 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     return b;
 }
 
+// The codes the kinds edit takes, each with the name a desk reads.
+QString kindsTip() {
+    QStringList lines;
+    for (const auto& k : alarmKindNames())
+        lines << QStringLiteral("%1 %2").arg(QString::fromLatin1(k.kind),
+                                             QString::fromUtf8(k.name));
+    return lines.join('\n');
+}
+
 }  // namespace
 
 WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget* parent)
@@ -73,6 +83,7 @@ WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget
     kinds_ = new QLineEdit(this);
     kinds_->setObjectName("webhookKindsEdit");
     kinds_->setPlaceholderText("churujin,chicang,…(空:全部)");
+    kinds_->setToolTip(kindsTip());
     mention_ = new QLineEdit(this);
     mention_->setObjectName("webhookMentionEdit");
     on_ = new QCheckBox("开启", this);

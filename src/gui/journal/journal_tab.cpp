@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <set>
+#include <utility>
 
 #include <QComboBox>
 #include <QDate>
@@ -16,11 +17,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/alerts/alarm_kinds.h"
 #include "core/base/atomic_file.h"
 #include "core/journal/journal_csv.h"
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
 #include "gui/base/clock_date.h"
+#include "gui/journal/acknowledge_dialog.h"
+#include "gui/journal/alarm_history_dialog.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/widgets/window_pages.h"
 
@@ -29,32 +33,22 @@ namespace {
 
 std::optional<QString> nextExportPath;
 
-struct KindName {
-    const char* kind;
-    const char* caption;
-};
-const KindName kKindNames[] = {
-    {"gaodian", "高点"},       {"didian", "低点"},        {"ipyichang", "IP异常"},
-    {"loginnew", "新登录"},    {"dazijin", "大资金"},     {"meidianjiazhi", "每点价值"},
-    {"chicang", "持仓大单"},   {"kehuzijin", "客户资金"}, {"churujin", "出入金"},
-    {"zhongduan", "监控中断"},
-};
+// The outcome and the note next to the alarm, where a desk reads them with it.
+const char* const kColumns[] = {"时间",     "类型",   "内容",     "客户",       "结果",
+                                "备注",     "短信",   "短信结果", "群通知结果", "次数",
+                                "最后时间", "监控端", "确认时间", "确认人"};
 
-const char* const kColumns[] = {"时间",       "类型", "内容",     "客户",   "短信",     "短信结果",
-                                "群通知结果", "次数", "最后时间", "监控端", "确认时间", "确认人"};
+const struct {
+    const char* caption;
+    AlarmState state;
+} kStates[] = {{"全部", AlarmState::Any},
+               {"未确认", AlarmState::Unacknowledged},
+               {"已确认", AlarmState::Acknowledged},
+               {"可疑", AlarmState::Suspicious}};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
-
-const std::vector<std::string>& JournalTab::kinds() {
-    static const std::vector<std::string> list = [] {
-        std::vector<std::string> v;
-        for (const auto& k : kKindNames) v.emplace_back(k.kind);
-        return v;
-    }();
-    return list;
-}
 
 QString JournalTab::captionSuffix(long long unacknowledged) {
     if (unacknowledged <= 0) return {};
@@ -71,11 +65,22 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     bar->addWidget(new QLabel(QStringLiteral("类型:"), this));
     kind_ = new QComboBox(this);
     kind_->setObjectName("ComboBox_journalKind");
-    kind_->addItem(QStringLiteral("全部"), QString());
-    for (const auto& k : kKindNames)
-        kind_->addItem(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(k.caption), k.kind),
-                       QString::fromLatin1(k.kind));
+    kind_->addItem(QStringLiteral("全部"), QStringList());
+    // One item a name: the kinds of one name are next to each other in the table.
+    for (const auto& k : alarmKindNames()) {
+        const QString name = QString::fromUtf8(k.name);
+        const int last = kind_->count() - 1;
+        if (kind_->itemText(last) == name)
+            kind_->setItemData(last, kind_->itemData(last).toStringList() << k.kind);
+        else
+            kind_->addItem(name, QStringList{QString::fromLatin1(k.kind)});
+    }
     bar->addWidget(kind_);
+    bar->addWidget(new QLabel(QStringLiteral("状态:"), this));
+    state_ = new QComboBox(this);
+    state_->setObjectName("ComboBox_journalState");
+    for (const auto& st : kStates) state_->addItem(QString::fromUtf8(st.caption), int(st.state));
+    bar->addWidget(state_);
     bar->addWidget(new QLabel(QStringLiteral("日期:"), this));
     day_ = new QDateEdit(clockToday(), this);
     day_->setObjectName("DateEdit_journalDay");
@@ -86,6 +91,12 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     acknowledge_ = new QPushButton(QStringLiteral("确认"), this);
     acknowledge_->setObjectName("Button_journalAck");
     bar->addWidget(acknowledge_);
+    unacknowledge_ = new QPushButton(QStringLiteral("撤销确认"), this);
+    unacknowledge_->setObjectName("Button_journalUnack");
+    bar->addWidget(unacknowledge_);
+    note_ = new QPushButton(QStringLiteral("备注…"), this);
+    note_->setObjectName("Button_journalNote");
+    bar->addWidget(note_);
     export_ = new QPushButton(QStringLiteral("导出"), this);
     export_->setObjectName("Button_journalExport");
     bar->addWidget(export_);
@@ -105,17 +116,23 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setColumnWidth(0, 130);
     table_->setColumnWidth(2, 420);
-    table_->setColumnWidth(4, 200);
-    table_->setColumnWidth(7, 130);
-    table_->setColumnWidth(9, 130);
+    table_->setColumnWidth(5, 200);
+    table_->setColumnWidth(6, 200);
+    table_->setColumnWidth(10, 130);
+    table_->setColumnWidth(12, 130);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(table_);
 
     connect(kind_, &QComboBox::currentIndexChanged, this, &JournalTab::applyFilter);
+    connect(state_, &QComboBox::currentIndexChanged, this, &JournalTab::applyFilter);
     connect(day_, &QDateEdit::dateChanged, this, &JournalTab::applyFilter);
     connect(acknowledge_, &QPushButton::clicked, this, &JournalTab::acknowledgeSelected);
+    connect(unacknowledge_, &QPushButton::clicked, this, &JournalTab::unacknowledgeSelected);
+    connect(note_, &QPushButton::clicked, this, &JournalTab::noteSelected);
+    connect(table_, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { showHistory(row); });
     connect(export_, &QPushButton::clicked, this, &JournalTab::exportShown);
 
     watcher_ = std::make_unique<JournalWatcher>(
@@ -132,7 +149,9 @@ JournalTab::~JournalTab() { watcher_.reset(); }
 
 void JournalTab::applyFilter() {
     JournalFilter filter;
-    filter.kind = kind_->currentData().toString().toStdString();
+    for (const QString& k : kind_->currentData().toStringList())
+        filter.kinds.push_back(k.toStdString());
+    filter.state = AlarmState(state_->currentData().toInt());
     filter.day = day_->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     watcher_->setFilter(filter);
 }
@@ -140,9 +159,11 @@ void JournalTab::applyFilter() {
 void JournalTab::show(const JournalSnapshot& snapshot) {
     if (!snapshot.error.empty()) {
         status_->setText(QStringLiteral("无法读取报警记录:") + q(snapshot.error));
+        readFailed_ = true;
         return;
     }
-    status_->clear();
+    // The outcome of an action stays until the next one.
+    if (std::exchange(readFailed_, false)) status_->clear();
     std::set<long long> selected;
     for (const QModelIndex& index : table_->selectionModel()->selectedRows())
         selected.insert(table_->item(index.row(), 0)->data(Qt::UserRole).toLongLong());
@@ -153,10 +174,20 @@ void JournalTab::show(const JournalSnapshot& snapshot) {
     table_->setRowCount(int(rows_.size()));
     for (int r = 0; r < int(rows_.size()); ++r) {
         const JournalRow& row = rows_[std::size_t(r)];
-        const QString cells[] = {
-            q(row.at),     q(row.kind),      q(row.text),           q(row.customer),
-            q(row.sms),    q(row.smsResult), q(row.webhookResult),  QString::number(row.count),
-            q(row.lastAt), q(row.station),   q(row.acknowledgedAt), q(row.acknowledgedBy)};
+        const QString cells[] = {q(row.at),
+                                 q(alarmKindName(row.kind)),
+                                 q(row.text),
+                                 q(row.customer),
+                                 q(row.outcome),
+                                 q(row.note),
+                                 q(row.sms),
+                                 q(row.smsResult),
+                                 q(row.webhookResult),
+                                 QString::number(row.count),
+                                 q(row.lastAt),
+                                 q(row.station),
+                                 q(row.acknowledgedAt),
+                                 q(row.acknowledgedBy)};
         QFont font = table_->font();
         font.setBold(row.acknowledgedAt.empty());
         for (int c = 0; c < int(std::size(cells)); ++c) {
@@ -178,13 +209,118 @@ void JournalTab::show(const JournalSnapshot& snapshot) {
     }
 }
 
-void JournalTab::acknowledgeSelected() {
-    std::vector<long long> ids;
+std::vector<JournalRow> JournalTab::selectedRows() const {
+    std::vector<JournalRow> rows;
     for (const QModelIndex& index : table_->selectionModel()->selectedRows()) {
         const std::size_t r = std::size_t(index.row());
-        if (r < rows_.size() && rows_[r].acknowledgedAt.empty()) ids.push_back(rows_[r].id);
+        if (r < rows_.size()) rows.push_back(rows_[r]);
     }
-    watcher_->acknowledge(std::move(ids), options_.operatorName);
+    return rows;
+}
+
+void JournalTab::acknowledgeSelected() {
+    // Rows acknowledged already keep their outcome: an undo comes first.
+    std::vector<JournalRow> rows = selectedRows();
+    std::erase_if(rows, [](const JournalRow& r) { return !r.acknowledgedAt.empty(); });
+    if (rows.empty()) {
+        status_->setText(QStringLiteral("请选择未确认的报警"));
+        return;
+    }
+    auto* dialog = new AcknowledgeDialog(rows, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, rows] {
+        AlarmAction action;
+        action.action = kActionAcknowledge;
+        action.outcome = dialog->outcome();
+        action.note = dialog->note();
+        take(rows, std::move(action));
+    });
+    dialog->open();
+}
+
+void JournalTab::unacknowledgeSelected() {
+    std::vector<JournalRow> rows = selectedRows();
+    std::erase_if(rows, [](const JournalRow& r) { return r.acknowledgedAt.empty(); });
+    if (rows.empty()) {
+        status_->setText(QStringLiteral("请选择已确认的报警"));
+        return;
+    }
+    auto* dialog = new NoteDialog(QStringLiteral("撤销确认"),
+                                  rowsSummary(rows) + QStringLiteral(" 原因:"), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, rows] {
+        AlarmAction action;
+        action.action = kActionUnacknowledge;
+        action.note = dialog->note();
+        take(rows, std::move(action));
+    });
+    dialog->open();
+}
+
+void JournalTab::noteSelected() {
+    const std::vector<JournalRow> rows = selectedRows();
+    if (rows.empty()) {
+        status_->setText(QStringLiteral("请选择报警"));
+        return;
+    }
+    auto* dialog =
+        new NoteDialog(QStringLiteral("备注"), rowsSummary(rows) + QStringLiteral(" 备注:"), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog, rows] {
+        AlarmAction action;
+        action.action = kActionNote;
+        action.note = dialog->note();
+        take(rows, std::move(action));
+    });
+    dialog->open();
+}
+
+void JournalTab::take(const std::vector<JournalRow>& rows, AlarmAction action) {
+    std::vector<long long> ids;
+    ids.reserve(rows.size());
+    for (const auto& r : rows) ids.push_back(r.id);
+    action.by = options_.operatorName;
+    action.station = options_.station;
+    const std::string name = alarmActionName(action.action);
+    watcher_->handle(std::move(ids), std::move(action),
+                     [this, asked = rows.size(), name](long long changed, const std::string& e) {
+                         QMetaObject::invokeMethod(
+                             this, [=, this] { handled(asked, name, changed, e); },
+                             Qt::QueuedConnection);
+                     });
+}
+
+void JournalTab::handled(std::size_t asked, const std::string& action, long long changed,
+                         const std::string& error) {
+    if (!error.empty()) {
+        status_->setText(q(action) + QStringLiteral("未完成:") + q(error));
+        return;
+    }
+    QString text = QStringLiteral("%1 %2 条").arg(q(action)).arg(changed);
+    // Another desk got there first: its acknowledgment (or undo) stands.
+    if (std::size_t(changed) < asked)
+        text += QStringLiteral(",%1 条已被其他监控端处理,未改动").arg(asked - changed);
+    status_->setText(text);
+}
+
+void JournalTab::showHistory(int index) {
+    if (index < 0 || std::size_t(index) >= rows_.size()) return;
+    const JournalRow row = rows_[std::size_t(index)];
+    watcher_->history(
+        row.id, [this, row](long long, std::vector<AlarmAction> actions, const std::string& error) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, row, actions = std::move(actions), error] {
+                    if (!error.empty()) {
+                        status_->setText(QStringLiteral("无法读取处理记录:") + q(error));
+                        return;
+                    }
+                    auto* dialog = new AlarmHistoryDialog(row, actions, this);
+                    dialog->setAttribute(Qt::WA_DeleteOnClose);
+                    dialog->open();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void JournalTab::exportShown() {
@@ -210,7 +346,9 @@ JournalTab::Options journalTabOptions(const SettingsStore& settings,
                                       const std::filesystem::path& folder, Logger& logger) {
     JournalTab::Options options;
     options.connect = journalConnector(settings, {std::nullopt, folder}, logger);
-    options.operatorName = readJournalSettings(settings).operatorName;
+    const auto journal = readJournalSettings(settings);
+    options.operatorName = journal.operatorName;
+    options.station = journal.station;
     return options;
 }
 

@@ -20,23 +20,24 @@ class QTableWidget;
 
 namespace vantrell {
 
-// "报警记录": the journal's alarms newest first, filtered by kind and day, unacknowledged rows
-// in bold; "确认" acknowledges the selected rows, "导出" writes the shown rows as CSV. The
-// window caption carries the number of today's unacknowledged alarms while there are any.
-// All reading and acknowledging happens on the watcher's thread with a connection of its own.
+// "报警记录": the journal's alarms newest first, filtered by kind (its name), day and state,
+// unacknowledged rows in bold. "确认" asks the selected rows' outcome and note and
+// acknowledges them, "撤销确认" returns them to unacknowledged with a reason, "备注…" adds a
+// note; a double click shows a row's history. "导出" writes the shown rows as CSV. The window
+// caption carries the number of today's unacknowledged alarms while there are any. All
+// reading and handling happens on the watcher's thread with a connection of its own.
 class JournalTab : public QWidget {
     Q_OBJECT
   public:
     struct Options {
         JournalWatcher::Connect connect;
         std::string operatorName;  // who acknowledges
+        std::string station;       // where from
         std::chrono::milliseconds poll{1000};
     };
     explicit JournalTab(Options options, QWidget* parent = nullptr);
     ~JournalTab() override;
 
-    // The nine alarm kinds, in the order the kind filter lists them.
-    static const std::vector<std::string>& kinds();
     // The caption suffix for this many unacknowledged alarms of the day; empty for none.
     static QString captionSuffix(long long unacknowledged);
     // Test hook: the next export writes to `path` (empty: cancelled) without showing a dialog.
@@ -53,17 +54,29 @@ class JournalTab : public QWidget {
     void applyFilter();
     void show(const JournalSnapshot& snapshot);
     void acknowledgeSelected();
+    void unacknowledgeSelected();
+    void noteSelected();
+    void showHistory(int row);
+    std::vector<JournalRow> selectedRows() const;
+    // Hands the action on the rows to the watcher; the status line tells what it changed.
+    void take(const std::vector<JournalRow>& rows, AlarmAction action);
+    void handled(std::size_t asked, const std::string& action, long long changed,
+                 const std::string& error);
     void exportShown();
 
     Options options_;
     QComboBox* kind_ = nullptr;
+    QComboBox* state_ = nullptr;
     QDateEdit* day_ = nullptr;
     QPushButton* acknowledge_ = nullptr;
+    QPushButton* unacknowledge_ = nullptr;
+    QPushButton* note_ = nullptr;
     QPushButton* export_ = nullptr;
     QLabel* status_ = nullptr;
     QTableWidget* table_ = nullptr;
     std::vector<JournalRow> rows_;
     long long unacknowledged_ = -1;
+    bool readFailed_ = false;                  // the status line tells the last read's failure
     std::unique_ptr<JournalWatcher> watcher_;  // last: stopped first
 };
 

@@ -46,10 +46,11 @@ TEST(HeadlessCommandLine, TakesEveryOption) {
 }
 
 TEST(JournalExportCommandLine, TakesEveryOption) {
-    const JournalExportOptions o =
-        parseJournalExportCommandLine({"--journal-export", "out.csv", "--since", "2024-03-01",
-                                       "--config", "desk.ini", "--journal", "j.sqlite"});
+    const JournalExportOptions o = parseJournalExportCommandLine(
+        {"--journal-export", "out.csv", "--since", "2024-03-01", "--config", "desk.ini",
+         "--journal", "j.sqlite", "--actions", "actions.csv"});
     EXPECT_EQ(o.out, "out.csv");
+    EXPECT_EQ(o.actions, "actions.csv");
     EXPECT_EQ(o.since, "2024-03-01");
     EXPECT_EQ(o.config, std::optional<std::filesystem::path>("desk.ini"));
     EXPECT_EQ(o.journal, "j.sqlite");
@@ -96,14 +97,14 @@ TEST(Usage, NamesEveryOption) {
               "usage: vantrell-headless --cookie-file PATH [--config FILE] [--snapshot PATH] "
               "[--journal PATH|URL] [--run-for SECONDS]\n");
     EXPECT_EQ(journalExportUsage(),
-              "usage: Vantrell --journal-export FILE [--since yyyy-mm-dd] [--config FILE] "
-              "[--journal PATH|URL]\n");
+              "usage: Vantrell --journal-export FILE [--actions FILE] [--since yyyy-mm-dd] "
+              "[--config FILE] [--journal PATH|URL]\n");
     EXPECT_EQ(windowUsage(),
               "usage: Vantrell                 the monitor's window\n"
               "       Vantrell --headless --cookie-file PATH [--config FILE] [--snapshot PATH] "
               "[--journal PATH|URL] [--run-for SECONDS]\n"
-              "       Vantrell --journal-export FILE [--since yyyy-mm-dd] [--config FILE] "
-              "[--journal PATH|URL]\n"
+              "       Vantrell --journal-export FILE [--actions FILE] [--since yyyy-mm-dd] "
+              "[--config FILE] [--journal PATH|URL]\n"
               "       Vantrell --help | --version\n");
 }
 

@@ -57,5 +57,40 @@ TEST(CsvNumbers, IdAndCountKeepTheirPlainMinus) {
     EXPECT_NE(csv.find("\r\n-1,,,-5,"), std::string::npos) << csv;
 }
 
+// The outcome and the note come last, after the columns that scripts already read by place.
+TEST(CsvHandling, OutcomeAndNoteAreTheLastColumns) {
+    JournalRow r;
+    r.id = 4;
+    r.at = r.lastAt = "2024-03-01 10:00:00";
+    r.kind = "dazijin";
+    r.text = "t";
+    r.acknowledgedAt = "2024-03-01 10:05:00";
+    r.acknowledgedBy = "王五";
+    r.station = "desk1";
+    r.outcome = "可疑";
+    r.note = "=同一IP, 三个账户";
+    EXPECT_EQ(journalCsv({r}),
+              "\xEF\xBB\xBF"
+              "id,at,last_at,count,kind,text,customer,sms,sms_result,acknowledged_at,"
+              "acknowledged_by,station,webhook_result,outcome,note\r\n"
+              "4,2024-03-01 10:00:00,2024-03-01 10:00:00,1,dazijin,t,,,,2024-03-01 10:05:00,王五,"
+              "desk1,,可疑,\"'=同一IP, 三个账户\"\r\n");
+}
+
+TEST(CsvHandling, TheHistoryIsOneLinePerAction) {
+    AlarmAction a;
+    a.id = 9;
+    a.alarmId = 4;
+    a.at = "2024-03-01 10:06:00";
+    a.by = "赵六";
+    a.station = "desk2";
+    a.action = kActionUnacknowledge;
+    a.note = "-未处理完";
+    EXPECT_EQ(journalActionsCsv({a}),
+              "\xEF\xBB\xBF"
+              "id,alarm_id,at,by,station,action,outcome,note\r\n"
+              "9,4,2024-03-01 10:06:00,赵六,desk2,unack,,'-未处理完\r\n");
+}
+
 }  // namespace
 }  // namespace vantrell::testing

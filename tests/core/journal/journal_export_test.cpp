@@ -58,6 +58,37 @@ TEST(JournalExport, ReadsTheJournalOfTheConfigInUse) {
     }
 }
 
+// --actions writes the history of the exported rows beside them.
+TEST(JournalExport, WritesTheHistoryOfTheRowsWhenAsked) {
+    TempDir root("vantrell-journal-export-actions");
+    const fs::path journal = root.path() / "journal.sqlite";
+    {
+        SqliteStore store(journal);
+        JournalRow row;
+        row.kind = "churujin";
+        for (const char* at : {"2024-02-01 09:30:00", "2024-03-01 09:30:00"}) {
+            row.at = row.lastAt = at;
+            row.text = std::string("raised ") + at;
+            store.acknowledge({store.insert(row)}, "2024-03-01 10:00:00", "王五",
+                              kOutcomeSuspicious, std::string("note of ") + at);
+        }
+    }
+    JournalExportOptions options;
+    options.out = root.path() / "out.csv";
+    options.actions = root.path() / "actions.csv";
+    options.config = root.path() / "config.ini";
+    options.journal = journal.string();
+    options.since = "2024-03-01";
+
+    EXPECT_EQ(runJournalExport(options, root.path()), 0);
+    EXPECT_NE(readFile(options.out).find(",可疑,note of 2024-03-01 09:30:00\r\n"),
+              std::string::npos);
+    EXPECT_EQ(readFile(options.actions),
+              "\xEF\xBB\xBF"
+              "id,alarm_id,at,by,station,action,outcome,note\r\n"
+              "2,2,2024-03-01 10:00:00,王五,,ack,可疑,note of 2024-03-01 09:30:00\r\n");
+}
+
 // Every file below the folder, for seeing that nothing was created or changed.
 std::vector<std::pair<std::string, std::string>> filesBelow(const fs::path& folder) {
     std::vector<std::pair<std::string, std::string>> files;

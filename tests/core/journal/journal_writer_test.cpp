@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 JournalFilter filter(const char* kind, const char* day, const char* since) {
     JournalFilter f;
-    f.kind = kind;
+    if (*kind) f.kinds = {kind};
     f.day = day;
     f.since = since;
     return f;
@@ -341,7 +341,7 @@ TEST(JournalCsv, StartsWithTheByteOrderMarkAndQuotesWhereNeeded) {
         csv.starts_with("\xEF\xBB\xBF"
                         "id,at,last_at,count,kind,text,"));
     EXPECT_NE(csv.find("\r\n7,2024-03-01 10:00:00,2024-03-01 10:00:00,1,churujin,"
-                       "\"张三入金1000元,盈亏:\"\"5\"\"元\",张三,,,,,,\r\n"),
+                       "\"张三入金1000元,盈亏:\"\"5\"\"元\",张三,,,,,,,,\r\n"),
               std::string::npos)
         << csv;
 }

@@ -32,6 +32,7 @@ class WebhookDialogTest : public QObject {
     void aFailedWriteIsShownAndTheDialogStays_data();
     void aFailedWriteIsShownAndTheDialogStays();
     void aSecretWithALineBreakIsRefusedAndTheEditsStay();
+    void theKindsEditNamesEachKind();
 
   private:
     template <class T>
@@ -196,4 +197,13 @@ void WebhookDialogTest::aSecretWithALineBreakIsRefusedAndTheEditsStay() {
 }
 
 QTEST_MAIN(WebhookDialogTest)
+// The kinds edit takes codes; its tip gives each code's name.
+void WebhookDialogTest::theKindsEditNamesEachKind() {
+    const QString tip = find<QLineEdit>("webhookKindsEdit")->toolTip();
+    for (const char* line :
+         {"gaodian 高低点", "didian 高低点", "loginnew 新客户登陆", "meidianjiazhi 每点价值",
+          "dazijin 大资金", "churujin 出入金", "zhongduan 监控中断"})
+        QVERIFY2(tip.split('\n').contains(QString::fromUtf8(line)), line);
+}
+
 #include "webhook_dialog_test.moc"

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabWidget>
@@ -20,6 +22,8 @@
 #include "core/journal/damaged_journal.h"
 #include "core/journal/sqlite_store.h"
 #include "core/settings/settings_store.h"
+#include "gui/journal/acknowledge_dialog.h"
+#include "gui/journal/alarm_history_dialog.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/widgets/window_pages.h"
 #include "support/files.h"
@@ -61,6 +65,15 @@ class JournalTabTest : public QObject {
     void filterByKindAndDay_data();
     void filterByKindAndDay();
     void acknowledgeUnboldsAndLowersTheCaptionCount();
+    void acknowledgeDialogNeedsANoteOnlyWhenSuspicious_data();
+    void acknowledgeDialogNeedsANoteOnlyWhenSuspicious();
+    void acknowledgeKeepsOutcomeNoteNameAndStation();
+    void aRowAcknowledgedMeanwhileElsewhereIsNotOverwritten();
+    void undoAndNoteNeedTheirTextAndShowInTheHistory();
+    void historyOfAnEarlierAcknowledgment();
+    void filterByState_data();
+    void filterByState();
+    void kindsAreShownByTheirNames();
     void rowsWrittenByAnotherMonitorAppear();
     void exportWritesTheShownRowsWithByteOrderMark();
     void captionPartsKeepEachOther();
@@ -70,6 +83,30 @@ class JournalTabTest : public QObject {
     std::vector<std::string> shownTexts() const;
     bool rowBold(int row) const { return table()->item(row, 0)->font().bold(); }
     QTableWidget* table() const { return tab_->findChild<QTableWidget*>("ListView_journal"); }
+    // Accepts the dialog the page opened, once filled in by fill.
+    template <typename Dialog, typename Fill>
+    bool acceptDialog(Fill fill) {
+        Dialog* dialog = nullptr;
+        if (!QTest::qWaitFor([&] { return (dialog = tab_->findChild<Dialog*>()) != nullptr; },
+                             3000))
+            return false;
+        fill(*dialog);
+        auto* ok = dialog->template findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        if (!ok->isEnabled()) return false;
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    }
+    void selectRows(std::initializer_list<int> rows) {
+        table()->clearSelection();
+        for (const int r : rows)
+            table()->selectionModel()->select(
+                table()->model()->index(r, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    void click(const char* button) {
+        QTest::mouseClick(tab_->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    QString status() const { return tab_->findChild<QLabel*>("Label_journalStatus")->text(); }
     bool waitRows(std::size_t n) {
         return QTest::qWaitFor([&] { return std::size_t(table()->rowCount()) == n; }, 3000);
     }
@@ -103,6 +140,7 @@ void JournalTabTest::init() {
     const auto file = file_;
     options.connect = [file] { return std::make_unique<SqliteStore>(file); };
     options.operatorName = "risk-officer";
+    options.station = "desk-A";
     options.poll = std::chrono::milliseconds(50);
     tab_ = installJournalTab(tabs_, options);
     window_->show();
@@ -127,7 +165,7 @@ void JournalTabTest::tabFollowsTheLogPage() {
     QCOMPARE(tabs_->indexOf(tab_), 3);
     QCOMPARE(tabs_->tabText(3), QStringLiteral("报警记录"));
     auto* kinds = tab_->findChild<QComboBox*>("ComboBox_journalKind");
-    QCOMPARE(kinds->count(), 11);
+    QCOMPARE(kinds->count(), 10);  // 全部 and nine names
     QCOMPARE(tab_->findChild<QDateEdit*>("DateEdit_journalDay")->date(), kToday);
     // Newest first.
     QCOMPARE(shownTexts(),
@@ -150,7 +188,7 @@ void JournalTabTest::filterByKindAndDay() {
     QFETCH(int, dayOffset);
     QFETCH(QStringList, texts);
     auto* kinds = tab_->findChild<QComboBox*>("ComboBox_journalKind");
-    kinds->setCurrentIndex(kinds->findData(kind));
+    kinds->setCurrentIndex(kind.isEmpty() ? 0 : kinds->findData(QStringList{kind}));
     tab_->findChild<QDateEdit*>("DateEdit_journalDay")->setDate(kToday.addDays(dayOffset));
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -170,10 +208,9 @@ void JournalTabTest::acknowledgeUnboldsAndLowersTheCaptionCount() {
                             3000));
     for (int r = 0; r < 3; ++r) QVERIFY(rowBold(r));
 
-    table()->selectRow(0);
-    table()->selectionModel()->select(table()->model()->index(2, 0),
-                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QTest::mouseClick(tab_->findChild<QPushButton*>("Button_journalAck"), Qt::LeftButton);
+    selectRows({0, 2});
+    click("Button_journalAck");
+    QVERIFY(acceptDialog<AcknowledgeDialog>([](AcknowledgeDialog&) {}));
 
     QVERIFY(QTest::qWaitFor([&] { return window_->windowTitle() == kTitle + " [未确认报警 1]"; },
                             3000));
@@ -185,9 +222,195 @@ void JournalTabTest::acknowledgeUnboldsAndLowersTheCaptionCount() {
 
     // The last one: the caption goes back to the window's own.
     table()->selectRow(1);
-    QTest::mouseClick(tab_->findChild<QPushButton*>("Button_journalAck"), Qt::LeftButton);
+    click("Button_journalAck");
+    QVERIFY(acceptDialog<AcknowledgeDialog>([](AcknowledgeDialog&) {}));
     QVERIFY(QTest::qWaitFor([&] { return window_->windowTitle() == kTitle; }, 3000));
     QCOMPARE(other_->unacknowledgedOn(day(0)), 0);
+}
+
+void JournalTabTest::acknowledgeDialogNeedsANoteOnlyWhenSuspicious_data() {
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::newRow("正常 without a note") << "正常"
+                                         << "" << true;
+    QTest::newRow("已处理 without a note") << "已处理"
+                                           << "" << true;
+    QTest::newRow("误报 without a note") << "误报"
+                                         << "" << true;
+    QTest::newRow("可疑 without a note") << "可疑"
+                                         << "" << false;
+    QTest::newRow("可疑 with blanks only") << "可疑"
+                                           << "   " << false;
+    QTest::newRow("可疑 with a note") << "可疑"
+                                      << "同一IP" << true;
+}
+
+void JournalTabTest::acknowledgeDialogNeedsANoteOnlyWhenSuspicious() {
+    QFETCH(QString, outcome);
+    QFETCH(QString, note);
+    QFETCH(bool, okEnabled);
+    AcknowledgeDialog dialog(tab_->rows());
+    auto* outcomes = dialog.findChild<QComboBox*>("ComboBox_outcome");
+    QCOMPARE(outcomes->count(), 4);
+    outcomes->setCurrentText(outcome);
+    dialog.findChild<QLineEdit*>("Edit_note")->setText(note);
+    auto* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    QCOMPARE(ok->isEnabled(), okEnabled);
+    QCOMPARE(QString::fromStdString(dialog.outcome()), outcome);
+    QCOMPARE(QString::fromStdString(dialog.note()), note.trimmed());
+}
+
+void JournalTabTest::acknowledgeKeepsOutcomeNoteNameAndStation() {
+    selectRows({0, 1});
+    click("Button_journalAck");
+    QVERIFY(acceptDialog<AcknowledgeDialog>([](AcknowledgeDialog& d) {
+        d.findChild<QComboBox*>("ComboBox_outcome")->setCurrentText(QStringLiteral("可疑"));
+        d.findChild<QLineEdit*>("Edit_note")->setText(QStringLiteral("同一IP两个账户"));
+    }));
+    QVERIFY(QTest::qWaitFor([&] { return !rowBold(0) && !rowBold(1); }, 3000));
+    QCOMPARE(table()->item(0, 4)->text(), QStringLiteral("可疑"));
+    QCOMPARE(table()->item(1, 5)->text(), QStringLiteral("同一IP两个账户"));
+    QVERIFY(rowBold(2));
+    const auto actions = other_->actions(tab_->rows()[0].id, {});
+    QCOMPARE(actions.size(), std::size_t(1));
+    QCOMPARE(actions[0].by, std::string("risk-officer"));
+    QCOMPARE(actions[0].station, std::string("desk-A"));
+    QCOMPARE(actions[0].outcome, std::string("可疑"));
+    QVERIFY(actions[0].at.starts_with(day(0)));
+    QVERIFY(QTest::qWaitFor([&] { return status() == QStringLiteral("确认 2 条"); }, 3000));
+}
+
+// Another desk acknowledges a row while this one's dialog is open: its outcome stands, and the
+// status line says so.
+void JournalTabTest::aRowAcknowledgedMeanwhileElsewhereIsNotOverwritten() {
+    selectRows({0, 1});
+    click("Button_journalAck");
+    QVERIFY(acceptDialog<AcknowledgeDialog>([&](AcknowledgeDialog& d) {
+        other_->acknowledge({tab_->rows()[0].id}, day(0) + " 15:29:00", "desk-2-officer", "已处理",
+                            "");
+        d.findChild<QComboBox*>("ComboBox_outcome")->setCurrentText(QStringLiteral("误报"));
+    }));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return status() == QStringLiteral("确认 1 条,1 条已被其他监控端处理,未改动"); },
+        3000));
+    QVERIFY(QTest::qWaitFor([&] { return !rowBold(0) && !rowBold(1); }, 3000));
+    QCOMPARE(tab_->rows()[0].acknowledgedBy, std::string("desk-2-officer"));
+    QCOMPARE(tab_->rows()[0].outcome, std::string("已处理"));
+    QCOMPARE(tab_->rows()[1].outcome, std::string("误报"));
+}
+
+void JournalTabTest::undoAndNoteNeedTheirTextAndShowInTheHistory() {
+    const long long id = tab_->rows()[0].id;
+    other_->acknowledge({id}, day(0) + " 15:00:00", "desk-2-officer", "正常", "");
+    QVERIFY(QTest::qWaitFor([&] { return !rowBold(0); }, 3000));
+
+    selectRows({0});
+    click("Button_journalUnack");
+    // No reason, no undo.
+    QVERIFY(!acceptDialog<NoteDialog>([](NoteDialog&) {}));
+    QVERIFY(acceptDialog<NoteDialog>([](NoteDialog& d) {
+        d.findChild<QLineEdit*>("Edit_note")->setText(QStringLiteral("客户仍在出金"));
+    }));
+    QVERIFY(QTest::qWaitFor([&] { return rowBold(0); }, 3000));
+    QCOMPARE(table()->item(0, 5)->text(), QStringLiteral("客户仍在出金"));
+    QCOMPARE(table()->item(0, 4)->text(), QString());
+
+    selectRows({0});
+    click("Button_journalNote");
+    QVERIFY(acceptDialog<NoteDialog>([](NoteDialog& d) {
+        d.findChild<QLineEdit*>("Edit_note")->setText(QStringLiteral("已电话联系"));
+    }));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return table()->item(0, 5)->text() == QStringLiteral("已电话联系"); }, 3000));
+
+    QVERIFY(!tab_->findChild<AlarmHistoryDialog*>());
+    const QRect cell = table()->visualItemRect(table()->item(0, 2));
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, cell.center());
+    AlarmHistoryDialog* history = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (history = tab_->findChild<AlarmHistoryDialog*>()) != nullptr; }, 3000));
+    QVERIFY(history->findChild<QLabel*>("Label_alarm")->text().contains(QStringLiteral("出入金")));
+    auto* steps = history->findChild<QTableWidget*>("ListView_alarmHistory");
+    QStringList shown;
+    for (int r = 0; r < steps->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < steps->columnCount(); ++c) cells << steps->item(r, c)->text();
+        shown << cells.join('|');
+    }
+    QCOMPARE(shown, (QStringList{"desk-2-officer||确认|正常|",
+                                 "risk-officer|desk-A|撤销确认||客户仍在出金",
+                                 "risk-officer|desk-A|备注||已电话联系"}));
+}
+
+// A row acknowledged before the journal kept the history still shows who acknowledged it.
+void JournalTabTest::historyOfAnEarlierAcknowledgment() {
+    JournalRow row = tab_->rows()[0];
+    row.acknowledgedAt = day(0) + " 09:00:00";
+    row.acknowledgedBy = "old-desk";
+    AlarmAction note;
+    note.at = day(0) + " 09:05:00";
+    note.by = "risk-officer";
+    note.action = kActionNote;
+    note.note = "n";
+    AlarmHistoryDialog dialog(row, {note});
+    auto* steps = dialog.findChild<QTableWidget*>("ListView_alarmHistory");
+    QCOMPARE(steps->rowCount(), 2);
+    QCOMPARE(steps->item(0, 1)->text(), QStringLiteral("old-desk"));
+    QCOMPARE(steps->item(0, 3)->text(), QStringLiteral("确认"));
+    QCOMPARE(steps->item(1, 3)->text(), QStringLiteral("备注"));
+    row.acknowledgedAt.clear();
+    AlarmHistoryDialog unacknowledged(row, {note});
+    QCOMPARE(unacknowledged.findChild<QTableWidget*>("ListView_alarmHistory")->rowCount(), 1);
+}
+
+void JournalTabTest::filterByState_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("全部") << "全部"
+                          << QStringList{"客户李四出金:20000", "新登陆:李四 ip:10.0.0.2",
+                                         "客户张三入金:50000"};
+    QTest::newRow("未确认") << "未确认" << QStringList{"客户李四出金:20000"};
+    QTest::newRow("已确认") << "已确认"
+                            << QStringList{"新登陆:李四 ip:10.0.0.2", "客户张三入金:50000"};
+    QTest::newRow("可疑") << "可疑" << QStringList{"客户张三入金:50000"};
+}
+
+void JournalTabTest::filterByState() {
+    QFETCH(QString, state);
+    QFETCH(QStringList, texts);
+    const auto rows = tab_->rows();
+    other_->acknowledge({rows[1].id}, day(0) + " 15:00:00", "desk-2", "正常", "");
+    other_->acknowledge({rows[2].id}, day(0) + " 15:00:00", "desk-2", "可疑", "查");
+    auto* states = tab_->findChild<QComboBox*>("ComboBox_journalState");
+    states->setCurrentIndex(states->findText(state));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QStringList shown;
+            for (const auto& t : shownTexts()) shown << QString::fromStdString(t);
+            return shown == texts;
+        },
+        3000));
+}
+
+// The page shows each kind's name; the journal keeps the code.
+void JournalTabTest::kindsAreShownByTheirNames() {
+    QCOMPARE(table()->item(0, 1)->text(), QStringLiteral("出入金"));
+    QCOMPARE(table()->item(1, 1)->text(), QStringLiteral("新客户登陆"));
+    QCOMPARE(tab_->rows()[1].kind, std::string("loginnew"));
+    auto* kinds = tab_->findChild<QComboBox*>("ComboBox_journalKind");
+    QCOMPARE(kinds->itemData(kinds->findText(QStringLiteral("高低点"))).toStringList(),
+             (QStringList{"gaodian", "didian"}));
+    other_->insert(alarm(day(0) + " 12:00:00", "didian", "卖价接近低点"));
+    other_->insert(alarm(day(0) + " 12:01:00", "gaodian", "卖价接近高点"));
+    kinds->setCurrentIndex(kinds->findText(QStringLiteral("高低点")));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return shownTexts() == std::vector<std::string>{"卖价接近高点", "卖价接近低点"};
+        },
+        3000));
+    QCOMPARE(table()->item(0, 1)->text(), QStringLiteral("高低点"));
 }
 
 void JournalTabTest::rowsWrittenByAnotherMonitorAppear() {
@@ -208,7 +431,7 @@ void JournalTabTest::rowsWrittenByAnotherMonitorAppear() {
 
 void JournalTabTest::exportWritesTheShownRowsWithByteOrderMark() {
     auto* kinds = tab_->findChild<QComboBox*>("ComboBox_journalKind");
-    kinds->setCurrentIndex(kinds->findData(QStringLiteral("churujin")));
+    kinds->setCurrentIndex(kinds->findText(QStringLiteral("出入金")));
     QVERIFY(waitRows(2));
 
     const auto out = dir_->path() / "导出.csv";

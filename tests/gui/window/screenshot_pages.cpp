@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,8 @@
 #include "core/monitor/monitor_model.h"
 #include "core/settings/settings_store.h"
 #include "gui/charts/charts_tab.h"
+#include "gui/journal/acknowledge_dialog.h"
+#include "gui/journal/alarm_history_dialog.h"
 #include "gui/journal/journal_tab.h"
 #include "gui/window/main_window.h"
 #include "support/window_process.h"
@@ -62,6 +66,32 @@ void fillSample(MonitorModel& m) {
     m.touchList("ListView_kehuweihu");
 }
 
+bool saveDialog(QWidget* dialog, const QString& file) {
+    if (!dialog) return true;  // no rows to open it on
+    QTest::qWait(200);
+    const bool saved = dialog->grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+    dialog->close();
+    return saved;
+}
+
+// The dialogs of "报警记录": "确认" on its first row, the history of its last.
+bool saveJournalDialogs(JournalTab* tab, const QString& out) {
+    auto* table = tab->findChild<QTableWidget*>("ListView_journal");
+    tab->window()->findChild<QTabWidget*>()->setCurrentWidget(tab);
+    if (table->rowCount() == 0) return true;
+    table->selectRow(0);
+    QTest::mouseClick(tab->findChild<QPushButton*>("Button_journalAck"), Qt::LeftButton);
+    if (!saveDialog(tab->findChild<AcknowledgeDialog*>(), out + "/dialog_acknowledge.png"))
+        return false;
+    const QPoint cell = table->visualItemRect(table->item(table->rowCount() - 1, 2)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+    if (!QTest::qWaitFor([&] { return tab->findChild<AlarmHistoryDialog*>() != nullptr; }, 3000))
+        return false;
+    return saveDialog(tab->findChild<AlarmHistoryDialog*>(), out + "/dialog_history.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,8 +115,9 @@ int main(int argc, char** argv) {
     MainWindow::setBrowserNavigation(false);
     MainWindow form(settings, model);
     form.loadSettings();
-    installJournalTab(form.pageControl(),
-                      {[journal] { return std::make_unique<SqliteStore>(journal); }, "screenshot"});
+    auto* journalTab = installJournalTab(
+        form.pageControl(),
+        {[journal] { return std::make_unique<SqliteStore>(journal); }, "screenshot", "desk"});
     installChartsTab(form.pageControl(),
                      {[journal] { return std::make_unique<SqliteStore>(journal); },
                       [] { return std::optional<double>(5); }});
@@ -115,5 +146,5 @@ int main(int argc, char** argv) {
         std::printf("%s\n", qPrintable(file));
     }
     std::printf("caption: %s\n", qPrintable(form.windowTitle()));
-    return 0;
+    return saveJournalDialogs(journalTab, out) ? 0 : 1;
 }
