@@ -18,6 +18,8 @@ inline constexpr const char* kWebhookSectionPrefix = "webhook";  // followed by 
 
 // The eight threshold edits of the settings tab: alarm distances and levels.
 inline constexpr const char* kHighLowAlarmDistance = "dzbjingbao";
+// Points the price must move back past the high/low alarm's level before its episode ends.
+inline constexpr const char* kHighLowHysteresis = "dzbhuiluo";
 inline constexpr const char* kWatchedPlace = "ipyujing";
 inline constexpr const char* kPointValueWarning = "meidianjiazhiyujing";
 inline constexpr const char* kPositionWarning = "chicangyujing";

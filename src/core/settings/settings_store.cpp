@@ -27,6 +27,7 @@ struct Default {
 // "hqsoft1", "hqsoft2", "smssign", "updatekey").
 constexpr Default kDefaults[] = {
     {setting::kConfigSection, setting::kHighLowAlarmDistance, "5"},
+    {setting::kConfigSection, setting::kHighLowHysteresis, "2"},
     {setting::kConfigSection, setting::kWatchedPlace, "泰安"},
     {setting::kConfigSection, setting::kPointValueWarning, "1000"},
     {setting::kConfigSection, setting::kPositionWarning, "10"},
