@@ -1,12 +1,15 @@
 #include "core/escalation/escalation_ladder.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/base/clock.h"
+#include "support/faulty_journal_store.h"
 #include "support/journal_backends.h"
 #include "support/journal_test_util.h"
 
@@ -50,6 +53,24 @@ struct Monitor {
     std::vector<std::string> sms;
     std::unique_ptr<JournalStore> store;
     EscalationLadder ladder;
+};
+
+// A connection whose next read lets another monitor act before the reader goes on: both read
+// the journal before either claims.
+class StaleReadStore : public FaultyJournalStore {
+  public:
+    explicit StaleReadStore(std::unique_ptr<JournalStore> inner)
+        : FaultyJournalStore(std::move(inner), faults_) {}
+    std::vector<std::vector<std::string>> select(const std::string& sql,
+                                                 const std::vector<std::string>& params) override {
+        auto rows = FaultyJournalStore::select(sql, params);
+        if (auto then = std::exchange(afterRead, {})) then();
+        return rows;
+    }
+    std::function<void()> afterRead;
+
+  private:
+    JournalFaults faults_;
 };
 
 // The ladder of stations sharing one journal, on both backends; the clock stands at 12:00 when
@@ -123,6 +144,32 @@ TEST_P(Escalation, TwoMonitorsTakeEachStepOnceForTheAlarmBothRaised) {
     EXPECT_EQ(done[0].rfind(std::to_string(first) + " escalate desk-", 0), 0u) << done[0];
     EXPECT_NE(done[0].find("群消息 @" + kMention), std::string::npos) << done[0];
     EXPECT_NE(done[1].find("短信 " + kPhone + ": sent"), std::string::npos) << done[1];
+}
+
+TEST_P(Escalation, TwoMonitorsThatReadAtOnceTakeEachStepOnce) {
+    auto a = monitor("desk-a");
+    auto stale = std::make_unique<StaleReadStore>(open());
+    StaleReadStore& reads = *stale;
+    Monitor b(std::move(stale), "desk-b");
+    const long long id = raise(*a->store, "2024-03-01 12:00:00", "desk-a");
+    raise(*a->store, "2024-03-01 12:00:30", "desk-b");
+    const auto bothPass = [&] {
+        reads.afterRead = [&] { a->pass(); };
+        b.pass();
+    };
+    at(12, 5, 0);
+    bothPass();
+    at(12, 15, 0);
+    bothPass();
+    a->store->acknowledge({id}, "2024-03-01 12:16:00", "王五");
+    at(12, 17, 0);
+    bothPass();
+
+    EXPECT_EQ(
+        allChat({a.get(), &b}),
+        (std::vector<std::string>{"未确认 5 分钟:" + kDeposit, "已确认:" + kDeposit + " by 王五"}));
+    EXPECT_EQ(allSms({a.get(), &b}),
+              std::vector<std::string>{kPhone + " 未确认 15 分钟:" + kDeposit});
 }
 
 TEST_P(Escalation, ARestartInTheMiddleOfTheLadderTakesStepTwoOnce) {
