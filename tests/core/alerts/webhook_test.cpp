@@ -290,6 +290,8 @@ const MentionCase kMentionCases[] = {
       {"mention", {"13800000000", "13900000000"}}}},
 };
 
+void PrintTo(const MentionCase& c, std::ostream* os) { *os << c.what; }
+
 class WebhookAlarmMention : public ::testing::TestWithParam<MentionCase> {};
 
 TEST_P(WebhookAlarmMention, GoesWhereTheRobotTakesIt) {
