@@ -14,7 +14,7 @@ namespace {
 
 // An alarm older than this is history, not a page: turning the ladder on, or a station that
 // was off for days, never pages for it.
-constexpr std::int64_t kLookBackSeconds = 24 * 60 * 60;
+constexpr std::int64_t kLookBackSeconds = 24LL * 60 * 60;
 std::string timeText(std::int64_t seconds) { return formatDateTime(fromUnixSecondsAsUtc(seconds)); }
 
 long long number(const std::string& text) {
