@@ -68,4 +68,14 @@ std::string FaultyJournalStore::changeStamp() { return live().changeStamp(); }
 
 int FaultyJournalStore::schemaVersion() { return live().schemaVersion(); }
 
+long long FaultyJournalStore::execute(const std::string& sql,
+                                      const std::vector<std::string>& params) {
+    return live().execute(sql, params);
+}
+
+std::vector<std::vector<std::string>> FaultyJournalStore::select(
+    const std::string& sql, const std::vector<std::string>& params) {
+    return live().select(sql, params);
+}
+
 }  // namespace vantrell::testing

@@ -40,6 +40,9 @@ class FaultyJournalStore : public JournalStore {
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;
     int schemaVersion() override;
+    long long execute(const std::string& sql, const std::vector<std::string>& params) override;
+    std::vector<std::vector<std::string>> select(const std::string& sql,
+                                                 const std::vector<std::string>& params) override;
 
   private:
     JournalStore& live();  // throws while down

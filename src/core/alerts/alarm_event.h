@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vantrell {
 
@@ -24,6 +25,8 @@ struct AlarmEvent {
     // Set for an alarm that opens an episode of its own, which ends with episodeEnded() of an
     // event with the same key (the monitor's interruptions: one per cause).
     std::string episode;
+    // Mobile numbers the group-chat message @-mentions besides the robot's own (an escalation).
+    std::vector<std::string> mention;
 };
 
 // Where alarm events go. Implementations return at once (no I/O on the caller's thread) and

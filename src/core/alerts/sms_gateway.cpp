@@ -85,8 +85,9 @@ std::string SmsGateway::phone() const { return settings_.phoneSetting(); }
 
 std::string SmsGateway::signature() const { return settings_.smsSignature(); }
 
-bool SmsGateway::send(const std::string& text) {
-    const std::string phone = this->phone();
+bool SmsGateway::send(const std::string& text) { return sendTo(phone(), text); }
+
+bool SmsGateway::sendTo(const std::string& phone, const std::string& text) {
     const std::string signature = this->signature();
     // The test is on the whole setting: one number is 11 characters, two are 23.
     if (utf8Length(phone) < 11) return record("未设置手机号码");

@@ -44,6 +44,8 @@ class SmsGateway : public SmsSender {
 
     // True only when the gateway's answer holds its success text. Never throws.
     bool send(const std::string& text) override;
+    // As send, to the phone numbers given ("first,second") instead of the phone setting.
+    bool sendTo(const std::string& phone, const std::string& text);
     void abortTransfers() override { abort_.store(true); }
     std::string lastFailure() const override;
 

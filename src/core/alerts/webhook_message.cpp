@@ -18,9 +18,22 @@ namespace {
 
 using nlohmann::json;
 
-json mobiles(const WebhookConfig& c) {
+// The numbers the message's alarms @-mention themselves, each once.
+std::vector<std::string> alarmMentions(const WebhookMessage& m) {
+    std::vector<std::string> out;
+    for (const auto& e : m.events)
+        for (const auto& number : e.mention)
+            if (std::find(out.begin(), out.end(), number) == out.end()) out.push_back(number);
+    return out;
+}
+
+// The robot's own numbers, then the alarms'.
+json mobiles(const WebhookConfig& c, const WebhookMessage& m) {
     json list = json::array();
-    for (const auto& m : c.mention) list.push_back(m);
+    for (const auto& number : c.mention) list.push_back(number);
+    for (const auto& number : alarmMentions(m))
+        if (std::find(c.mention.begin(), c.mention.end(), number) == c.mention.end())
+            list.push_back(number);
     return list;
 }
 
@@ -47,11 +60,15 @@ json jsonBody(const WebhookMessage& m, const std::string& text) {
 }
 
 // The text the body carries: for json a lone alarm's own text (its time has a field of its
-// own), else a line per alarm.
+// own), else a line per alarm. The alarms' own mentions end it where the robot shows an
+// @-mention only in the text (dingtalk) or has no field for a mobile number (feishu).
 std::string shownText(WebhookKind kind, const WebhookMessage& m) {
     if (kind == WebhookKind::Json && m.events.size() == 1 && m.folded == 0)
         return m.events.front().text;
-    return m.text();
+    std::string text = m.text();
+    if (kind == WebhookKind::DingTalk || kind == WebhookKind::Feishu)
+        for (const auto& number : alarmMentions(m)) text += " @" + number;
+    return text;
 }
 
 WebhookPost post(const WebhookConfig& c, const WebhookMessage& m, const std::string& text,
@@ -61,12 +78,12 @@ WebhookPost post(const WebhookConfig& c, const WebhookMessage& m, const std::str
     switch (c.kind) {
         case WebhookKind::WeCom:
             body = {{"msgtype", "text"},
-                    {"text", {{"content", text}, {"mentioned_mobile_list", mobiles(c)}}}};
+                    {"text", {{"content", text}, {"mentioned_mobile_list", mobiles(c, m)}}}};
             break;
         case WebhookKind::DingTalk:
             body = {{"msgtype", "text"},
                     {"text", {{"content", text}}},
-                    {"at", {{"atMobiles", mobiles(c)}, {"isAtAll", false}}}};
+                    {"at", {{"atMobiles", mobiles(c, m)}, {"isAtAll", false}}}};
             if (!c.secret.empty()) {
                 const std::string t = std::to_string(epochMs);
                 post.url += "&timestamp=" + t +
@@ -83,6 +100,7 @@ WebhookPost post(const WebhookConfig& c, const WebhookMessage& m, const std::str
             break;
         case WebhookKind::Json:
             body = jsonBody(m, text);
+            if (const auto mention = alarmMentions(m); !mention.empty()) body["mention"] = mention;
             break;
     }
     post.body = body.dump(-1, ' ', false, json::error_handler_t::replace);

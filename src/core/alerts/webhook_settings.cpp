@@ -17,6 +17,14 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
+std::string joinList(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> splitList(const std::string& text) {
     std::vector<std::string> out;
     std::size_t start = 0;
@@ -30,14 +38,6 @@ std::vector<std::string> splitList(const std::string& text) {
     }
     return out;
 }
-
-std::string joinList(const std::vector<std::string>& items) {
-    std::string out;
-    for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
-    return out;
-}
-
-}  // namespace
 
 std::string webhookSection(int number) {
     return setting::kWebhookSectionPrefix + std::to_string(number);

@@ -25,6 +25,9 @@ struct WebhookConfig {
 
 constexpr int kMaxWebhooks = 9;
 
+// The comma-separated items of a setting, trimmed, the empty ones dropped.
+std::vector<std::string> splitList(const std::string& text);
+
 // "webhookN": the section of webhook `number`, also its name in log lines.
 std::string webhookSection(int number);
 

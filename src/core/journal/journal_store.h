@@ -90,6 +90,14 @@ class JournalStore {
     // The schema version in force.
     virtual int schemaVersion() = 0;
 
+    // One statement of the SQL both backends share ("?N" placeholders, text parameters, which
+    // each backend compares by the column's type), for the subsystems that keep their own
+    // tables and claims in the journal. execute returns how many rows it changed; select
+    // returns each row's columns as texts, NULL as empty.
+    virtual long long execute(const std::string& sql, const std::vector<std::string>& params) = 0;
+    virtual std::vector<std::vector<std::string>> select(
+        const std::string& sql, const std::vector<std::string>& params) = 0;
+
     // Safe from any thread: ends the statement in flight (it fails with JournalError) and makes
     // every later call fail; returns once no statement runs. Only destruction is left after it.
     // A store whose statements cannot wait long on others need not do anything.

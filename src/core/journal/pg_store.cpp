@@ -349,4 +349,18 @@ std::string PgStore::changeStamp() {
     return stamp;
 }
 
+long long PgStore::execute(const std::string& sql, const std::vector<std::string>& params) {
+    return run(sql, params).changed();
+}
+
+std::vector<std::vector<std::string>> PgStore::select(const std::string& sql,
+                                                      const std::vector<std::string>& params) {
+    const auto r = run(sql, params);
+    const int columns = PQnfields(r.r.get());
+    std::vector<std::vector<std::string>> out(static_cast<std::size_t>(r.rows()));
+    for (int i = 0; i < r.rows(); ++i)
+        for (int c = 0; c < columns; ++c) out[static_cast<std::size_t>(i)].push_back(r.text(i, c));
+    return out;
+}
+
 }  // namespace vantrell

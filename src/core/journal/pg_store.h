@@ -50,6 +50,9 @@ class PgStore : public JournalStore {
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;
     int schemaVersion() override;
+    long long execute(const std::string& sql, const std::vector<std::string>& params) override;
+    std::vector<std::vector<std::string>> select(const std::string& sql,
+                                                 const std::vector<std::string>& params) override;
     // Asks the server to cancel the statement in flight (PQcancel); one the server does not
     // end within kCancelGrace (it vanished) is ended on this side.
     void close() override;

@@ -447,4 +447,27 @@ std::string SqliteStore::changeStamp() {
     return stamp;
 }
 
+long long SqliteStore::execute(const std::string& sql, const std::vector<std::string>& params) {
+    checkStillThere();
+    Statement s(db_, sql.c_str());
+    for (std::size_t i = 0; i < params.size(); ++i) s.bind(static_cast<int>(i + 1), params[i]);
+    s.run();
+    return sqlite3_changes(db_);
+}
+
+std::vector<std::vector<std::string>> SqliteStore::select(const std::string& sql,
+                                                          const std::vector<std::string>& params) {
+    checkStillThere();
+    Statement s(db_, sql.c_str());
+    for (std::size_t i = 0; i < params.size(); ++i) s.bind(static_cast<int>(i + 1), params[i]);
+    std::vector<std::vector<std::string>> out;
+    while (s.step()) {
+        const int columns = sqlite3_column_count(s.get());
+        auto& row = out.emplace_back();
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) row.push_back(column(s.get(), c));
+    }
+    return out;
+}
+
 }  // namespace vantrell

@@ -54,6 +54,9 @@ class SqliteStore : public JournalStore {
     long long unacknowledgedOn(const std::string& day) override;
     std::string changeStamp() override;
     int schemaVersion() override;
+    long long execute(const std::string& sql, const std::vector<std::string>& params) override;
+    std::vector<std::vector<std::string>> select(const std::string& sql,
+                                                 const std::vector<std::string>& params) override;
 
     // Runs SQL statements without parameters (tests build older schemas with it).
     void exec(const std::string& sql);

@@ -11,15 +11,40 @@
 namespace vantrell {
 namespace {
 
-// One poll's verdict on a repeating alarm: an event of its episode, or the episode's end.
-void holdAlarm(MonitorEnv& env, bool holds, const char* kind, const std::string& text) {
-    if (!holds) {
-        env.alarms.conditionEnded(kind);
+void endAlarm(MonitorEnv& env, bool& open, const char* kind) {
+    open = false;
+    env.alarms.conditionEnded(kind);
+}
+
+// Points back past the level that end an episode; a setting that is not a number, or below
+// zero, counts as its default.
+double hysteresis(const SettingsStore& settings) {
+    const auto back = tryNumber(settings.get(setting::kHighLowHysteresis));
+    return back && *back >= 0 ? *back : 2.0;
+}
+
+// Where the sell price stands against one side's alarm level, in points beyond it.
+struct Side {
+    bool near = false;   // within the distance: the alarm holds and sounds
+    bool clear = false;  // back beyond the level by the hysteresis: the episode may end
+};
+
+Side side(double gap, double distance, double back) {
+    return {gap < distance, gap >= distance + back};
+}
+
+// One poll's verdict on a repeating alarm: an event of its episode, nothing while the price
+// wobbles between the level and the hysteresis, or the episode's end.
+void holdAlarm(MonitorEnv& env, bool& open, Side where, const char* kind, const std::string& text) {
+    if (where.near) {
+        open = true;
+        AlarmEvent alarm = makeAlarm(kind, text);
+        alarm.repeating = true;
+        env.alarms.raise(alarm);
         return;
     }
-    AlarmEvent alarm = makeAlarm(kind, text);
-    alarm.repeating = true;
-    env.alarms.raise(alarm);
+    if (open && !where.clear) return;
+    endAlarm(env, open, kind);
 }
 
 std::string nearText(const std::string& sell, const char* edge, const std::string& price,
@@ -27,47 +52,50 @@ std::string nearText(const std::string& sell, const char* edge, const std::strin
     return "卖价" + sell + "接近" + edge + price + ",预警距离" + std::to_string(distance);
 }
 
-// Sounds while the sell price is within the distance setting of the day's high or low. No
-// memory between polls: the sound repeats at every poll while the condition holds.
-void highLowAlarm(MonitorEnv& env, const std::string& sellText, const std::string& highText,
-                  const std::string& lowText) {
+// Sounds while the sell price is within the distance setting of the day's high or low: the sound
+// repeats at every poll while the condition holds.
+void highLowAlarm(MonitorEnv& env, HighLowEpisodes& episodes, const std::string& sellText,
+                  const std::string& highText, const std::string& lowText) {
     if (!env.settings.alarmOn(AlarmSwitch::HighLow)) {
-        env.alarms.conditionEnded("gaodian");
-        env.alarms.conditionEnded("didian");
+        endAlarm(env, episodes.high, "gaodian");
+        endAlarm(env, episodes.low, "didian");
         return;
     }
     bool highChecked = false;
     try {
+        const double back = hysteresis(env.settings);
         const double high = toNumber(highText);
         double sell = toNumber(sellText);
         auto distance = toInteger(env.settings.get(setting::kHighLowAlarmDistance));
-        const bool nearHigh = high - sell < static_cast<double>(distance);
-        holdAlarm(env, nearHigh, "gaodian", nearText(sellText, "最高价", highText, distance));
+        const Side nearHigh = side(high - sell, static_cast<double>(distance), back);
+        holdAlarm(env, episodes.high, nearHigh, "gaodian",
+                  nearText(sellText, "最高价", highText, distance));
         highChecked = true;
-        if (nearHigh) env.sound.play("sound\\gaodian.wav");
+        if (nearHigh.near) env.sound.play("sound\\gaodian.wav");
         sell = toNumber(sellText);
         const double low = toNumber(lowText);
         distance = toInteger(env.settings.get(setting::kHighLowAlarmDistance));
-        const bool nearLow = sell - low < static_cast<double>(distance);
-        holdAlarm(env, nearLow, "didian", nearText(sellText, "最低价", lowText, distance));
-        if (nearLow) env.sound.play("sound\\didian.wav");
+        const Side nearLow = side(sell - low, static_cast<double>(distance), back);
+        holdAlarm(env, episodes.low, nearLow, "didian",
+                  nearText(sellText, "最低价", lowText, distance));
+        if (nearLow.near) env.sound.play("sound\\didian.wav");
     } catch (const std::exception&) {
         // A price or distance that is not a number ends the alarm only; the display goes on.
         // An alarm left unchecked by it does not hold this poll.
-        if (!highChecked) env.alarms.conditionEnded("gaodian");
-        env.alarms.conditionEnded("didian");
+        if (!highChecked) endAlarm(env, episodes.high, "gaodian");
+        endAlarm(env, episodes.low, "didian");
     }
 }
 
 }  // namespace
 
-void showQuote(MonitorEnv& env, const QuoteResult& quote) {
+void showQuote(MonitorEnv& env, HighLowEpisodes& episodes, const QuoteResult& quote) {
     const auto& buy = quote.buyPrice;
     const auto& sell = quote.sellPrice;
     const auto& high = quote.high;
     const auto& low = quote.low;
     const auto& time = quote.time;
-    highLowAlarm(env, sell, high, low);
+    highLowAlarm(env, episodes, sell, high, low);
     auto& m = env.model;
     m.setText(Figure::Bid, getInt(buy));
     m.setText(Figure::Ask, getInt(sell));

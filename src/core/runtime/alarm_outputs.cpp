@@ -1,14 +1,17 @@
 #include "core/runtime/alarm_outputs.h"
 
+#include <exception>
 #include <utility>
 
 #include "core/alerts/alarm_raise.h"
 #include "core/base/clock.h"
+#include "core/base/logger.h"
+#include "core/escalation/escalation_settings.h"
 #include "core/journal/journal_location.h"
 
 namespace vantrell {
 
-AlarmOutputs::AlarmOutputs(const SettingsStore& settings, Logger& logger, const MonitorModel& model,
+AlarmOutputs::AlarmOutputs(SettingsStore& settings, Logger& logger, const MonitorModel& model,
                            const JournalChoice& journal, Timeouts webhookTimeouts)
     : journal_(startJournal(settings, journal, logger, listenedOptions())) {
     if (journal_) {
@@ -22,6 +25,36 @@ AlarmOutputs::AlarmOutputs(const SettingsStore& settings, Logger& logger, const 
         startWebhooks(settings, logger, webhookTimeouts, readJournalSettings(settings).station,
                       webhookOutcomesTo(journal_.get()));
     if (webhooks_) fanout_.add(*webhooks_);
+    if (journal_) startEscalation(settings, logger, journal, webhookTimeouts);
+}
+
+void AlarmOutputs::startEscalation(SettingsStore& settings, Logger& logger,
+                                   const JournalChoice& journal, Timeouts timeouts) {
+    try {
+        EscalationSettings escalation = readEscalationSettings(settings, logger);
+        if (!escalation.on) return;
+        escalationSms_ = std::make_unique<SmsGateway>(settings, logger, timeouts);
+        EscalationLadder::Channels channels;
+        channels.groupChat = webhooks_.get();
+        channels.sms = [sms = escalationSms_.get()](const std::string& phone,
+                                                    const std::string& text) {
+            return sms->sendTo(phone, text) ? std::string() : sms->lastFailure();
+        };
+        channels.log = [&logger](const std::string& line) { logger.log(line); };
+        escalator_ = std::make_unique<Escalator>(
+            journalConnector(settings, journal, logger),
+            EscalationLadder(std::move(escalation), readJournalSettings(settings).station,
+                             std::move(channels)),
+            logger);
+    } catch (const std::exception& e) {
+        logger.log("报警升级失败:" + std::string(e.what()));
+    }
+}
+
+void AlarmOutputs::stopEscalation() {
+    if (escalationSms_) escalationSms_->abortTransfers();
+    escalator_.reset();
+    escalationSms_.reset();
 }
 
 AlarmOutputs::~AlarmOutputs() { close(); }
@@ -89,6 +122,7 @@ void AlarmOutputs::announceStop(const std::string& reason, std::chrono::millisec
 }
 
 void AlarmOutputs::close() {
+    stopEscalation();
     if (webhooks_) webhooks_->close();
     if (!journal_) return;
     fanout_.remove(*journal_);

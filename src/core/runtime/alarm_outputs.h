@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "core/alerts/alarm_fanout.h"
+#include "core/alerts/sms_gateway.h"
 #include "core/alerts/webhook_sink.h"
+#include "core/escalation/escalator.h"
 #include "core/journal/journal_start.h"
 #include "core/journal/journal_writer.h"
 #include "core/journal/station_beat.h"
@@ -27,10 +29,12 @@ class SettingsStore;
 // mode: the journal that [journal] "url" chooses (none when it is "off" or unusable), writing
 // this station's heartbeat with its [config] "version", the webhooks of the robots set up (none
 // without one), the fan-out that raises each alarm in both, and the minute sampler that stores the
-// model's figures in the journal. Main thread only, except alarms(), which the workers raise on.
+// model's figures in the journal, and the escalation of what nobody acknowledged ([escalation],
+// on a thread of its own, with a journal only). Main thread only, except alarms(), which the
+// workers raise on.
 class AlarmOutputs {
   public:
-    AlarmOutputs(const SettingsStore& settings, Logger& logger, const MonitorModel& model,
+    AlarmOutputs(SettingsStore& settings, Logger& logger, const MonitorModel& model,
                  const JournalChoice& journal, Timeouts webhookTimeouts);
     // Closes (see close()).
     ~AlarmOutputs();
@@ -68,7 +72,8 @@ class AlarmOutputs {
     // to bound for it to be sent. Without webhooks it does nothing.
     void announceStop(const std::string& reason, std::chrono::milliseconds bound);
 
-    // The shutdown order, to be called once the workers have stopped: the webhooks make their
+    // The shutdown order, to be called once the workers have stopped: the escalation stops (an
+    // SMS in flight ends), the webhooks make their
     // last attempts within their bound; then the journal leaves the fan-out, the sampler goes,
     // and the journal's thread makes its last attempt and ends, logging the count of the
     // alarms it could not write before close() returns. A second call does nothing.
@@ -87,12 +92,17 @@ class AlarmOutputs {
     };
     // The writer's options that hand its heartbeats and write health to listeners_.
     JournalWriter::Options listenedOptions();
+    void startEscalation(SettingsStore& settings, Logger& logger, const JournalChoice& journal,
+                         Timeouts timeouts);
+    void stopEscalation();
 
     AlarmFanout fanout_;
     JournalListeners listeners_;  // outlives the journal's thread
     std::unique_ptr<JournalWriter> journal_;
     std::mutex journalMutex_;  // keepIpPlace() against close()
     std::unique_ptr<WebhookSink> webhooks_;
+    std::unique_ptr<SmsGateway> escalationSms_;
+    std::unique_ptr<Escalator> escalator_;  // uses webhooks_ and escalationSms_
     std::unique_ptr<SampleWriter> sampler_;
     std::function<void(const SampleRow&)> sampleListener_;
 };

@@ -15,9 +15,12 @@ inline constexpr const char* kWebSection = "web";
 inline constexpr const char* kJournalSection = "journal";
 inline constexpr const char* kHealthSection = "health";
 inline constexpr const char* kWebhookSectionPrefix = "webhook";  // followed by the number
+inline constexpr const char* kEscalationSection = "escalation";
 
 // The eight threshold edits of the settings tab: alarm distances and levels.
 inline constexpr const char* kHighLowAlarmDistance = "dzbjingbao";
+// Points the price must move back past the high/low alarm's level before its episode ends.
+inline constexpr const char* kHighLowHysteresis = "dzbhuiluo";
 inline constexpr const char* kWatchedPlace = "ipyujing";
 inline constexpr const char* kPointValueWarning = "meidianjiazhiyujing";
 inline constexpr const char* kPositionWarning = "chicangyujing";
@@ -83,5 +86,15 @@ inline constexpr const char* kHealthStationSilent = "stationsilent";
 inline constexpr const char* kHealthTradingHours = "tradinghours";
 inline constexpr const char* kHealthSound = "sound";
 inline constexpr const char* kHealthSms = "sms";
+
+// [escalation]: the alarm kinds whose unacknowledged alarms are escalated; the minutes after
+// which the group chat is told again, @-mentioning the mobile numbers of mention1; the
+// minutes after which sms2 gets an SMS; whether it is on ("1").
+inline constexpr const char* kEscalationKinds = "kinds";
+inline constexpr const char* kEscalationAfter1 = "after1";
+inline constexpr const char* kEscalationMention1 = "mention1";
+inline constexpr const char* kEscalationAfter2 = "after2";
+inline constexpr const char* kEscalationSms2 = "sms2";
+inline constexpr const char* kEscalationOn = "on";
 
 }  // namespace vantrell::setting

@@ -27,6 +27,7 @@ struct Default {
 // "hqsoft1", "hqsoft2", "smssign", "updatekey").
 constexpr Default kDefaults[] = {
     {setting::kConfigSection, setting::kHighLowAlarmDistance, "5"},
+    {setting::kConfigSection, setting::kHighLowHysteresis, "2"},
     {setting::kConfigSection, setting::kWatchedPlace, "泰安"},
     {setting::kConfigSection, setting::kPointValueWarning, "1000"},
     {setting::kConfigSection, setting::kPositionWarning, "10"},
@@ -50,6 +51,12 @@ constexpr Default kDefaults[] = {
     {setting::kHealthSection, setting::kHealthTradingHours, "Mon 08:00-Sat 04:00, !04:00-08:00"},
     {setting::kHealthSection, setting::kHealthSound, "1"},
     {setting::kHealthSection, setting::kHealthSms, "1"},
+    {setting::kEscalationSection, setting::kEscalationKinds, "churujin,dazijin,chicang,zhongduan"},
+    {setting::kEscalationSection, setting::kEscalationAfter1, "5"},
+    {setting::kEscalationSection, setting::kEscalationAfter2, "15"},
+    // Off until a desk turns it on: it pages people, and a journal kept before it may hold a
+    // day of alarms nobody acknowledged.
+    {setting::kEscalationSection, setting::kEscalationOn, "0"},
     // A public financial calendar.
     {setting::kWebSection, setting::kCalendarUrl, "https://rili.jin10.com/"},
 };

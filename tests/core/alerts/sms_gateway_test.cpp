@@ -143,6 +143,17 @@ TEST_F(SmsGatewayTest, PhoneSettingDecidesWhetherARequestGoesOut) {
     EXPECT_TRUE(logger_.lines().empty());
 }
 
+TEST_F(SmsGatewayTest, ASendToAPhoneGoesThereNotToThePhoneSetting) {
+    auto sms = gateway();
+    sms.setPhone("13800138000");
+    EXPECT_TRUE(sms.sendTo("13700137000", "升级"));
+    EXPECT_EQ(requests_, 1);
+    EXPECT_NE(target_.find("&phone=13700137000&"), std::string::npos) << target_;
+    EXPECT_FALSE(sms.sendTo("110", "升级"));
+    EXPECT_EQ(requests_, 1);
+    EXPECT_EQ(sms.phone(), "13800138000");
+}
+
 TEST_F(SmsGatewayTest, SignatureAndPhoneInForceAreUsed) {
     settings_.store().set("smssign", "【签名】");
     settings_.store().setSmsSignature("【签名】");

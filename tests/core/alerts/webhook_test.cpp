@@ -255,6 +255,58 @@ TEST_P(WebhookBody, PostsTheServicesBodyToItsAddress) {
 INSTANTIATE_TEST_SUITE_P(Kinds, WebhookBody, ::testing::ValuesIn(kBodyCases),
                          [](const auto& info) { return testing::caseName(info.param.what); });
 
+// An alarm that @-mentions numbers of its own (an escalation): each robot's field for mobile
+// numbers takes them after its own, once each; the text names them where the robot shows a
+// mention only in the text (dingtalk) or has no field for a number (feishu).
+struct MentionCase {
+    std::string what;
+    WebhookKind kind;
+    json expected;
+};
+
+const std::string kMentionText = "2026-03-02 09:31:05 未确认 5 分钟:客户10086入金100万";
+
+const MentionCase kMentionCases[] = {
+    {"wecom",
+     WebhookKind::WeCom,
+     {{"msgtype", "text"},
+      {"text",
+       {{"content", kMentionText}, {"mentioned_mobile_list", {"13800000000", "13900000000"}}}}}},
+    {"dingtalk",
+     WebhookKind::DingTalk,
+     {{"msgtype", "text"},
+      {"text", {{"content", kMentionText + " @13800000000 @13900000000"}}},
+      {"at", {{"atMobiles", {"13800000000", "13900000000"}}, {"isAtAll", false}}}}},
+    {"feishu",
+     WebhookKind::Feishu,
+     {{"msg_type", "text"}, {"content", {{"text", kMentionText + " @13800000000 @13900000000"}}}}},
+    {"json",
+     WebhookKind::Json,
+     {{"at", "2026-03-02 09:31:05"},
+      {"kind", "churujin"},
+      {"text", "未确认 5 分钟:客户10086入金100万"},
+      {"customer", "10086"},
+      {"station", "desk-7"},
+      {"mention", {"13800000000", "13900000000"}}}},
+};
+
+void PrintTo(const MentionCase& c, std::ostream* os) { *os << c.what; }
+
+class WebhookAlarmMention : public ::testing::TestWithParam<MentionCase> {};
+
+TEST_P(WebhookAlarmMention, GoesWhereTheRobotTakesIt) {
+    const MentionCase& c = GetParam();
+    WebhookConfig conf = config(c.kind, "http://127.0.0.1:9/robot");
+    conf.mention = {"13800000000"};
+    AlarmEvent e = event("未确认 5 分钟:客户10086入金100万");
+    e.mention = {"13800000000", "13900000000"};
+    const WebhookPost post = webhookPost(conf, {{e}, "desk-7"}, 0);
+    EXPECT_EQ(json::parse(post.body), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WebhookAlarmMention, ::testing::ValuesIn(kMentionCases),
+                         [](const auto& info) { return testing::caseName(info.param.what); });
+
 // The signing time is the program's clock: a clock that stands on a day signs with that day.
 TEST(WebhookSignature, TakesItsTimeFromTheClock) {
     FixedClock clock{LocalDateTime{2026, 3, 2, 9, 31, 5, 250}};

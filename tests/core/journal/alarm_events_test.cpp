@@ -22,14 +22,15 @@ class AlarmEvents : public ::testing::Test {
     ProcessorRig rig;
     RecordingAlarmSink sink;
     MonitorEnv env{rig.model, rig.settings, rig.sound, rig.sms, rig.logger, rig.ip, sink};
+    HighLowEpisodes episodes;
 };
 
 TEST_F(AlarmEvents, TheHighLowAlarmRepeatsWhileItHoldsAndEndsWhenItStops) {
     rig.settings.setAlarmOn(AlarmSwitch::HighLow, true);
     rig.settings.set("dzbjingbao", "5");
-    showQuote(env, {"3894", "3898", "3900", "3000", ""});
-    showQuote(env, {"3894", "3898", "3900", "3000", ""});
-    showQuote(env, {"3800", "3800", "3900", "3000", ""});
+    showQuote(env, episodes, {"3894", "3898", "3900", "3000", ""});
+    showQuote(env, episodes, {"3894", "3898", "3900", "3000", ""});
+    showQuote(env, episodes, {"3800", "3800", "3900", "3000", ""});
 
     ASSERT_EQ(sink.events.size(), 2u);
     for (const auto& e : sink.events) {
@@ -44,7 +45,7 @@ TEST_F(AlarmEvents, TheHighLowAlarmRepeatsWhileItHoldsAndEndsWhenItStops) {
 
 TEST_F(AlarmEvents, SwitchingTheAlarmOffEndsBothEpisodes) {
     rig.settings.setAlarmOn(AlarmSwitch::HighLow, false);
-    showQuote(env, {"3894", "3898", "3900", "3896", ""});
+    showQuote(env, episodes, {"3894", "3898", "3900", "3896", ""});
     EXPECT_TRUE(sink.events.empty());
     EXPECT_EQ(sink.ended, (std::vector<std::string>{"gaodian", "didian"}));
 }

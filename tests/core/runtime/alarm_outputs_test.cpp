@@ -6,12 +6,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/base/clock.h"
 #include "core/journal/sqlite_store.h"
 #include "core/monitor/monitor_model.h"
 #include "core/settings/setting_keys.h"
 #include "core/settings/settings_store.h"
+#include "support/loopback_server.h"
 #include "support/recorded.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
@@ -138,6 +140,50 @@ TEST_F(AlarmOutputsTest, AJournalHealthListenerHearsAFailureGoingOnAndTheRecover
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0],
               "failing: " + logger_.lines()[0].substr(std::string("报警记录写入失败:").size()));
+}
+
+// With [escalation] on, the outputs escalate what the journal holds unacknowledged: at the
+// start, an alarm raised half an hour ago goes to the group chat again and by SMS to sms2.
+TEST_F(AlarmOutputsTest, EscalationTellsTheGroupChatAndSendsTheSms) {
+    Recorded chat(nullptr, ""), sms(nullptr, "");
+    LoopbackServer robot, gateway;
+    robot.server().Post("/robot", [&chat](const httplib::Request& req, httplib::Response& res) {
+        chat.add(nlohmann::json::parse(req.body).value("text", ""));
+        res.set_content("{}", "application/json");
+    });
+    gateway.server().Get(
+        "/sdkproxy/sendsms.action", [&sms](const httplib::Request& req, httplib::Response& res) {
+            sms.add(req.get_param_value("phone") + " " + req.get_param_value("message"));
+            res.set_content(
+                "<response><error>0</error><message></message>"
+                "</response>",
+                "text/xml");
+        });
+    robot.start();
+    gateway.start();
+    {
+        SqliteStore journal(dir_.path() / "journal.sqlite");
+        JournalRow row;
+        row.at = "2024-03-01 09:00:00";
+        row.kind = "churujin";
+        row.text = "客户10086入金100万";
+        row.station = "desk-a";
+        journal.insert(row);
+    }
+    SettingsStore& s = settings("");
+    s.set("webhook1", setting::kWebhookUrl, robot.url("/robot"));
+    s.set("webhook1", setting::kWebhookKind, "json");
+    s.set("webhook1", setting::kWebhookOn, "1");
+    s.set(setting::kSmsHost, gateway.hostPort());
+    s.set(setting::kEscalationSection, setting::kEscalationOn, "1");
+    s.set(setting::kEscalationSection, setting::kEscalationSms2, "13900000000");
+
+    AlarmOutputs outputs(s, logger_, model_, choice(), {});
+    EXPECT_TRUE(chat.waitFor("未确认 30 分钟:客户10086入金100万"));
+    EXPECT_TRUE(sms.waitFor("13900000000 未确认 30 分钟:客户10086入金100万"));
+    outputs.close();
+    EXPECT_EQ(chat.all().size(), 1u);
+    EXPECT_EQ(sms.all().size(), 1u);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ void registerProcessors(ResultHandler& handler, MonitorEnv& env,
     handler.on<PositionDetailsResult>([&env](auto& r) { processPositionDetails(env, r); });
     handler.on<CustomerFundsResult>([&env](auto& r) { processCustomerFunds(env, r); });
     handler.on<AccountsResult>([&env](auto& r) { processAccounts(env, r); });
-    handler.on<QuoteResult>([&env](auto& r) { showQuote(env, r); });
+    handler.on<QuoteResult>(
+        [&env, episodes = HighLowEpisodes{}](auto& r) mutable { showQuote(env, episodes, r); });
     handler.on<TransfersResult>([&env](auto& r) { processTransfers(env, r); });
     handler.on<MonthlyFundsResult>([&env](auto& r) { processMonthHistory(env, r); });
 }

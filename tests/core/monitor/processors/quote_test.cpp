@@ -1,9 +1,11 @@
 #include <ostream>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "core/monitor/quote_display.h"
 #include "support/case_name.h"
+#include "support/journal_test_util.h"
 #include "support/processor_rig.h"
 
 namespace vantrell::testing {
@@ -33,7 +35,8 @@ TEST_P(QuoteAlarm, SoundsThenShowsTheTexts) {
     rig.settings.setAlarmOn(AlarmSwitch::HighLow, c.alarmOn);
     rig.settings.set("dzbjingbao", c.distance);
 
-    showQuote(rig.env, {"3894.7", c.sell, c.high, c.low, "2024-03-01 10:15:30"});
+    HighLowEpisodes episodes;
+    showQuote(rig.env, episodes, {"3894.7", c.sell, c.high, c.low, "2024-03-01 10:15:30"});
 
     EXPECT_EQ(rig.takeEvents(), c.sounds);
     EXPECT_EQ(rig.model.text(Figure::Bid), "3894");
@@ -70,11 +73,92 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(QuoteAlarm, SoundsAgainAtEveryPollWhileTheConditionHolds) {
     ProcessorRig rig;
+    HighLowEpisodes episodes;
     const QuoteResult quote{"3899", "3899", "3900", "3000", "10:00:00"};
-    showQuote(rig.env, quote);
-    showQuote(rig.env, quote);
+    showQuote(rig.env, episodes, quote);
+    showQuote(rig.env, episodes, quote);
     EXPECT_EQ(rig.takeEvents(), (Events{kHigh, kHigh}));
 }
+
+// Counts the episodes the sinks see: an alarm raised while none of its kind is open starts one.
+class EpisodeCounter : public AlarmSink {
+  public:
+    void raise(const AlarmEvent& e) override {
+        if (open.insert(e.kind).second) started.push_back(e.kind);
+    }
+    void conditionEnded(const std::string& kind) override { open.erase(kind); }
+    std::set<std::string> open;
+    std::vector<std::string> started;
+};
+
+struct WobbleCase {
+    const char* what;
+    const char* back;  // dzbhuiluo
+    std::vector<const char*> sells;
+    Events episodes;  // the kind of each episode started, in order
+    std::size_t sounds;
+};
+
+void PrintTo(const WobbleCase& c, std::ostream* os) { *os << c.what; }
+
+class HighLowEpisode : public ::testing::TestWithParam<WobbleCase> {};
+
+// The day's high is 3900 and its low 3000, the distance 5: the high alarm's level is 3895, the
+// low alarm's 3005.
+TEST_P(HighLowEpisode, EndsOnlyOnceThePriceMovedBackByTheHysteresis) {
+    const auto& c = GetParam();
+    ProcessorRig rig;
+    rig.settings.set("dzbjingbao", "5");
+    rig.settings.set("dzbhuiluo", c.back);
+    EpisodeCounter counter;
+    MonitorEnv env{rig.model, rig.settings, rig.sound, rig.sms, rig.logger, rig.ip, counter};
+    HighLowEpisodes episodes;
+    for (const char* sell : c.sells) showQuote(env, episodes, {sell, sell, "3900", "3000", ""});
+    EXPECT_EQ(counter.started, c.episodes);
+    EXPECT_EQ(rig.takeEvents().size(), c.sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HighLowEpisode,
+    ::testing::Values(
+        WobbleCase{"WobbleAcrossTheHighLevelIsOneEpisode",
+                   "2",
+                   {"3896", "3894", "3895.5", "3893.5", "3897", "3894"},
+                   {"gaodian"},
+                   3},
+        WobbleCase{"MovingBackByTheHysteresisEndsTheEpisode",
+                   "2",
+                   {"3896", "3893", "3896"},
+                   {"gaodian", "gaodian"},
+                   2},
+        WobbleCase{"JustShortOfTheHysteresisKeepsTheEpisode",
+                   "2",
+                   {"3896", "3893.1", "3896"},
+                   {"gaodian"},
+                   2},
+        WobbleCase{"ALargerHysteresisNeedsALongerWayBack",
+                   "10",
+                   {"3896", "3886", "3896", "3884", "3896"},
+                   {"gaodian", "gaodian"},
+                   3},
+        WobbleCase{
+            "NoHysteresisEndsAtTheLevel", "0", {"3896", "3895", "3896"}, {"gaodian", "gaodian"}, 2},
+        WobbleCase{"WobbleAcrossTheLowLevelIsOneEpisode",
+                   "2",
+                   {"3004", "3006", "3004.5", "3006.9", "3003"},
+                   {"didian"},
+                   3},
+        WobbleCase{"TheLowEndsOnceBackByTheHysteresis",
+                   "2",
+                   {"3004", "3007", "3004"},
+                   {"didian", "didian"},
+                   2},
+        WobbleCase{"AHysteresisNotANumberCountsAsTwo",
+                   "x",
+                   {"3896", "3893.5", "3896", "3893", "3896"},
+                   {"gaodian", "gaodian"},
+                   3}),
+    testing::NameByWhat());
 
 TEST(ExposureDisplay, ShowsTheThreeTextsUnchanged) {
     ProcessorRig rig;
