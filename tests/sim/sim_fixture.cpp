@@ -13,7 +13,7 @@ ServerOptions SimFixture::stillOptions() {
 }
 
 void SimFixture::SetUp() {
-    server = std::make_unique<SimServer>(stillOptions());
+    server = std::make_unique<SimServer>(options());
     const int port = server->start();
     client = std::make_unique<httplib::Client>("127.0.0.1", port);
     client->set_read_timeout(5, 0);

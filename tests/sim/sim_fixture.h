@@ -15,6 +15,8 @@ namespace vantrell::sim {
 class SimFixture : public ::testing::Test {
   protected:
     static ServerOptions stillOptions();
+    // The options of the fixture's simulator.
+    virtual ServerOptions options() { return stillOptions(); }
     void SetUp() override;
     void TearDown() override;
 

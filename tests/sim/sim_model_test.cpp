@@ -116,6 +116,22 @@ TEST(SimModelTest, ReportCoversClearedDaysOfTheMonthOnly) {
     for (const auto& r : rows) EXPECT_LT(r.date, "2024-05-01");
 }
 
+// A large member unit: the shares given set how many customers are on line and hold positions.
+TEST(SimModelTest, SharesShapeALargeMemberUnit) {
+    SimClock clock;
+    clock.freezeAt(kNow);
+    const SimState s = SimModel({3, 20000, 0.25, 0.25}, clock).snapshot();
+    ASSERT_EQ(s.customers.size(), 20000u);
+    std::size_t withMoney = 0, online = 0;
+    for (const auto& c : s.customers) {
+        withMoney += c.opening > 0;
+        online += c.online;
+    }
+    EXPECT_NEAR(static_cast<double>(online) / withMoney, 0.25, 0.02);
+    // One to three positions for a quarter: about one position for every second customer.
+    EXPECT_NEAR(static_cast<double>(s.positions.size()) / withMoney, 0.5, 0.05);
+}
+
 TEST(SimModelTest, IpLocationsAreStablePerAddress) {
     EXPECT_EQ(ipLocation("60.216.3.4"), "山东省泰安市 联通");
     EXPECT_EQ(ipLocation("222.44.188.171"), ipLocation("222.44.188.171"));

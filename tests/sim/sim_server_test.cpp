@@ -131,6 +131,33 @@ TEST_F(SimServerTest, PagesHonourTheRequestedPageSize) {
     EXPECT_EQ(count(gb18030ToUtf8(funds->body), "</tr>"), 5u + 1u) << "five rows and the head";
 }
 
+class WholePagesTest : public SimFixture {
+    ServerOptions options() override {
+        ServerOptions o = stillOptions();
+        o.wholePages = true;
+        return o;
+    }
+};
+
+TEST_F(WholePagesTest, ListsHoldEveryRowWhateverPageSizeIsAsked) {
+    const std::string cookie = signIn();
+    const std::string aid = sessionId(cookie);
+    for (const char* target :
+         {"/member/monitor/useronline!data.action", "/member/monitor/customerhold!hold.action"}) {
+        SCOPED_TRACE(target);
+        auto page = post(target, "AUsessionId=" + aid + "&page=1&pagesize=3", cookie);
+        ASSERT_TRUE(page);
+        const auto doc = nlohmann::json::parse(page->body);
+        EXPECT_GT(doc["data"].size(), 3u);
+        EXPECT_EQ(doc["data"].size(), doc["pageInfo"]["totalRecords"].get<std::size_t>());
+    }
+    auto funds = post("/member/query/queryCustomerFundSearch/list.action",
+                      "AUsessionId=" + aid + "&ec_crd=5&ec_rd=5", cookie);
+    ASSERT_TRUE(funds);
+    EXPECT_EQ(count(gb18030ToUtf8(funds->body), "</tr>"), 60u + 1u)
+        << "every customer and the head";
+}
+
 TEST_F(SimServerTest, SmsGatewayConfirmsOnlyTheConfiguredAccount) {
     const std::string success = "<response><error>0</error><message></message></response>";
     struct Case {

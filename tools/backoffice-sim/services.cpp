@@ -1,3 +1,6 @@
+#include <chrono>
+#include <mutex>
+
 #include <httplib.h>
 
 #include "ip_places.h"
@@ -8,6 +11,12 @@ namespace vantrell::sim {
 // The IP-location service: GET /api.php?query=IP&co=&resource_id=6006.
 SimAnswer SimServer::ipLocationAnswer(const FormParams& query) {
     const std::string ip = query.get("query");
+    if (options_.ipDelayMs > 0) {
+        // A real service answers in tens of milliseconds; a stop does not wait for it.
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, std::chrono::milliseconds(options_.ipDelayMs),
+                       [&] { return stopping_; });
+    }
     nlohmann::ordered_json data = nlohmann::ordered_json::array();
     if (!ip.empty()) {
         data.push_back({{"location", ipLocation(ip)},

@@ -23,7 +23,7 @@ std::string compactDate(const std::string& dateTime) {
 SimModel::SimModel(const ModelOptions& options, const SimClock& clock)
     : clock_(clock), rng_(options.seed * 0x100000001B3ULL + 17) {
     s_.seed = options.seed;
-    init(options.customers > 0 ? options.customers : rng_.range(60, 240));
+    init(options.customers > 0 ? options.customers : rng_.range(60, 240), options);
 }
 
 SimState SimModel::snapshot() const {
@@ -32,7 +32,7 @@ SimState SimModel::snapshot() const {
     return s_;
 }
 
-void SimModel::init(int customers) {
+void SimModel::init(int customers, const ModelOptions& options) {
     const LocalDateTime now = clock_.now();
     day_ = formatDate(now);
     s_.memberName = "泰山贵金属经营有限公司";
@@ -66,7 +66,7 @@ void SimModel::init(int customers) {
     int online = 0;
     std::string pairIp = randomPublicIp(rng_), tripleIp = randomPublicIp(rng_);
     for (std::size_t c = 0; c < s_.customers.size(); ++c) {
-        if (s_.customers[c].opening <= 0 || !rng_.chance(0.45)) continue;
+        if (s_.customers[c].opening <= 0 || !rng_.chance(options.onlineShare)) continue;
         std::string ip;
         switch (online++) {
             case 0:
@@ -94,7 +94,7 @@ void SimModel::init(int customers) {
     // Open positions, some of them from earlier days, one at least above 10 lots.
     bool big = false;
     for (std::size_t c = 0; c < s_.customers.size(); ++c) {
-        if (s_.customers[c].opening <= 0 || !rng_.chance(0.55)) continue;
+        if (s_.customers[c].opening <= 0 || !rng_.chance(options.positionShare)) continue;
         const int n = rng_.range(1, 3);
         for (int k = 0; k < n; ++k) {
             const int qty = randomQty();

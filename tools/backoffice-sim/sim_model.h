@@ -15,7 +15,9 @@ namespace vantrell::sim {
 
 struct ModelOptions {
     std::uint64_t seed = 1;
-    int customers = 0;  // 0: chosen by the seed, between 60 and 240
+    int customers = 0;            // 0: chosen by the seed, between 60 and 240
+    double onlineShare = 0.45;    // of the customers with money, logged in at the start
+    double positionShare = 0.55;  // of the customers with money, holding 1 to 3 positions
 };
 
 // The live member unit: customers, logins, positions, funds, transfers and the price. One
@@ -33,7 +35,7 @@ class SimModel {
     nlohmann::json applyEvent(const nlohmann::json& event);
 
   private:
-    void init(int customers);
+    void init(int customers, const ModelOptions& options);
     void rollDay();
     std::size_t addCustomer(const std::string& name, const std::string& no,
                             const std::string& activated, double opening);

@@ -18,6 +18,19 @@ int toInt(const std::string& name, const std::string& value) {
     return v;
 }
 
+double toShare(const std::string& name, const std::string& value) {
+    std::size_t used = 0;
+    double v = -1;
+    try {
+        v = std::stod(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != value.size() || value.empty() || !(v >= 0 && v <= 1))
+        throw std::invalid_argument(name + " needs a share between 0 and 1");
+    return v;
+}
+
 }  // namespace
 
 const char* usageText() {
@@ -25,6 +38,10 @@ const char* usageText() {
            "  --port N             port on 127.0.0.1 (0: a free one; default 0)\n"
            "  --seed S             seed of the simulated member unit (default 1)\n"
            "  --customers N        number of customers (default: chosen by the seed)\n"
+           "  --online-share F     share of the customers on line at the start (default 0.45)\n"
+           "  --position-share F   share of the customers holding positions (default 0.55)\n"
+           "  --ip-delay-ms N      how long the IP-location service takes to answer (default 0)\n"
+           "  --whole-pages        lists of customers and positions hold every row\n"
            "  --churn fast|normal|off   pace of the live business (default normal)\n"
            "  --now \"yyyy-mm-dd hh:nn:ss\"   freeze the simulated time there\n"
            "  --user NAME --password PW     the back-office login (default demo / demo)\n"
@@ -46,6 +63,10 @@ CommandLine parseCommandLine(int argc, char** argv) {
             cl.help = true;
             continue;
         }
+        if (arg == "--whole-pages") {
+            o.wholePages = true;
+            continue;
+        }
         if (i + 1 >= argc) throw std::invalid_argument(arg + " needs a value");
         const std::string v = argv[++i];
         if (arg == "--port") {
@@ -54,8 +75,16 @@ CommandLine parseCommandLine(int argc, char** argv) {
             o.seed = static_cast<std::uint64_t>(toInt(arg, v));
         } else if (arg == "--customers") {
             o.customers = toInt(arg, v);
-            if (o.customers < 1 || o.customers > 2000)
-                throw std::invalid_argument("--customers 1..2000");
+            if (o.customers < 1 || o.customers > 20000)
+                throw std::invalid_argument("--customers 1..20000");
+        } else if (arg == "--online-share") {
+            o.onlineShare = toShare(arg, v);
+        } else if (arg == "--position-share") {
+            o.positionShare = toShare(arg, v);
+        } else if (arg == "--ip-delay-ms") {
+            o.ipDelayMs = toInt(arg, v);
+            if (o.ipDelayMs < 0 || o.ipDelayMs > 60000)
+                throw std::invalid_argument("--ip-delay-ms 0..60000");
         } else if (arg == "--churn") {
             if (v == "fast") {
                 o.churn = Churn::Fast;

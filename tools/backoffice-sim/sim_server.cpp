@@ -109,7 +109,8 @@ SimServer::SimServer(ServerOptions options)
       model_(
           [this] {
               if (options_.frozenAt) clock_.freezeAt(*options_.frozenAt);
-              return ModelOptions{options_.seed, options_.customers};
+              return ModelOptions{options_.seed, options_.customers, options_.onlineShare,
+                                  options_.positionShare};
           }(),
           clock_),
       updates_(options_.updateVersion, options_.updateProgram, options_.updateDir,
@@ -323,6 +324,8 @@ std::optional<SimServer::Session> SimServer::sessionOf(const httplib::Request& r
     return it->second;
 }
 
+constexpr int kWholePage = 1000000;
+
 SimAnswer SimServer::taskPage(const std::string& path, const FormParams& params) {
     const SimState s = model_.snapshot();
     const LocalDateTime now = clock_.now();
@@ -330,12 +333,15 @@ SimAnswer SimServer::taskPage(const std::string& path, const FormParams& params)
     SimAnswer a;
     a.contentType = kGbHtml;
     a.gb = true;
+    // With whole pages the lists of customers and positions hold every row, whatever the
+    // request asks for: the back office of a large member unit configured so.
+    const auto rows = [&](int asked) { return options_.wholePages ? kWholePage : asked; };
     const auto ecRows = [&](int fallback) {
-        return params.getInt("ec_rd", params.getInt("ec_crd", fallback));
+        return rows(params.getInt("ec_rd", params.getInt("ec_crd", fallback)));
     };
     switch (taskPaths().at(path)) {
         case 0:
-            a.body = renderOnline(s, params.getInt("pagesize", 20));
+            a.body = renderOnline(s, rows(params.getInt("pagesize", 20)));
             break;
         case 1:
             a.body = renderSummary(s);
@@ -344,7 +350,7 @@ SimAnswer SimServer::taskPage(const std::string& path, const FormParams& params)
             a.body = renderExposure(s, params.getInt("pagesize", 20));
             break;
         case 6:
-            a.body = renderPositions(s, params.getInt("pagesize", 20));
+            a.body = renderPositions(s, rows(params.getInt("pagesize", 20)));
             break;
         case 10:
             a.body = renderFunds(s, ecRows(15));

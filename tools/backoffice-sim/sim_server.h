@@ -35,6 +35,11 @@ struct ServerOptions {
     int port = 0;  // 0: any free port
     std::uint64_t seed = 1;
     int customers = 0;
+    double onlineShare = 0.45;
+    double positionShare = 0.55;
+    int ipDelayMs = 0;
+    bool wholePages = false;  // the customer and position lists ignore the page size asked for  //
+                              // how long the IP-location service takes to answer
     Churn churn = Churn::Normal;
     std::optional<LocalDateTime> frozenAt;  // time stands still here when set
     std::string user = "demo";

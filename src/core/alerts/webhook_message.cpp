@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -22,16 +24,17 @@ json mobiles(const WebhookConfig& c) {
     return list;
 }
 
-// The distinct values of one field of the events, comma-separated.
+// The distinct values of one field of the events, comma-separated, in the order first seen.
+// A merged backlog holds thousands of events: each is looked at once.
 std::string distinct(const WebhookMessage& m, std::string AlarmEvent::*field) {
-    std::vector<std::string> seen;
+    std::unordered_set<std::string_view> seen;
+    std::string out;
     for (const auto& e : m.events) {
         const std::string& v = e.*field;
-        if (v.empty() || std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
-        seen.push_back(v);
+        if (v.empty() || !seen.insert(v).second) continue;
+        if (!out.empty()) out += ',';
+        out += v;
     }
-    std::string out;
-    for (const auto& v : seen) out += (out.empty() ? "" : ",") + v;
     return out;
 }
 

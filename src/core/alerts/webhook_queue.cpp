@@ -29,12 +29,11 @@ void WebhookQueue::push(const AlarmEvent& event, std::int64_t nowMs) {
         std::count_if(queue_.begin(), queue_.end(), [](const Queued& q) { return !q.started; }));
     const bool pastRate = sends_.size() + waiting >= limits_.rateLimit;
     if (pastRate && !queue_.empty() && queue_.back().pastRate && !queue_.back().started) {
-        WebhookMessage joined = queue_.back().message;
-        joined.events.push_back(event);
-        if (fitsWebhookLimit(config_, joined)) {
-            queue_.back().message = std::move(joined);
-            return;
-        }
+        // Joined in place, and taken out again when the message would grow past the limit.
+        auto& joined = queue_.back().message.events;
+        joined.push_back(event);
+        if (fitsWebhookLimit(config_, queue_.back().message)) return;
+        joined.pop_back();
     }
     queue_.push_back({WebhookMessage{{event}, station_}, pastRate});
     fold();
@@ -46,13 +45,15 @@ void WebhookQueue::fold() {
     // A message already tried goes out as it was tried.
     const auto first = queue_.begin() + (queue_.front().started ? 1 : 0);
     const auto last = first + static_cast<std::ptrdiff_t>(queue_.size() - cap + 1);
-    Queued merged{WebhookMessage{{}, station_}};
-    for (auto q = first; q != last; ++q)
+    // The first of them takes the others' events: a backlog merged before grows in place
+    // instead of being moved again at every fold.
+    auto& merged = first->message;
+    for (auto q = first + 1; q != last; ++q)
         std::move(q->message.events.begin(), q->message.events.end(),
-                  std::back_inserter(merged.message.events));
-    merged.message.folded = merged.message.events.size();
-    const auto at = queue_.erase(first, last);
-    queue_.insert(at, std::move(merged));
+                  std::back_inserter(merged.events));
+    merged.folded = merged.events.size();
+    first->pastRate = false;
+    queue_.erase(first + 1, last);
 }
 
 std::int64_t WebhookQueue::sendableAt(std::int64_t nowMs) {

@@ -23,6 +23,7 @@ std::int64_t nowMs() {
 
 struct Transfer {
     const HttpRequest* request;
+    CURL* curl = nullptr;
     HttpResponse response;
     std::int64_t lastDataMs = 0;
     std::int64_t received = 0;
@@ -31,6 +32,18 @@ struct Transfer {
     bool tooLarge = false;
 };
 
+// A page of tens of megabytes is received into one buffer of its declared length, instead of
+// being copied into ever larger ones as it arrives.
+void reserveDeclaredLength(Transfer& t) {
+    constexpr std::int64_t kMostReserved = 256LL << 20;
+    curl_off_t declared = -1;
+    if (curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) != CURLE_OK)
+        return;
+    const std::int64_t cap = t.request->maxBodyBytes > 0 ? t.request->maxBodyBytes : kMostReserved;
+    if (declared > 0 && declared <= std::min(cap, kMostReserved))
+        t.response.body.reserve(static_cast<std::size_t>(declared));
+}
+
 size_t onData(char* ptr, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::int64_t cap = t->request->maxBodyBytes;
@@ -38,6 +51,7 @@ size_t onData(char* ptr, size_t size, size_t n, void* user) {
         t->tooLarge = true;
         return 0;  // libcurl ends the transfer with a write error
     }
+    if (t->response.body.empty()) reserveDeclaredLength(*t);
     t->response.body.append(ptr, size * n);
     t->lastDataMs = nowMs();
     return size * n;
@@ -113,7 +127,7 @@ HttpResponse httpRequest(const HttpRequest& request) {
         throw HttpError(HttpError::Kind::Aborted, "transfer aborted");
     CURL* curl = curl_easy_init();
     if (!curl) throw HttpError(HttpError::Kind::Other, "curl_easy_init failed");
-    Transfer t{&request, {}, nowMs()};
+    Transfer t{&request, curl, {}, nowMs()};
     curl_slist* headers = nullptr;
     for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
     if (request.method == "POST" && !request.contentType.empty())
