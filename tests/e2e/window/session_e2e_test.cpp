@@ -94,7 +94,12 @@ sim::ServerOptions withSimArgs(const sim::ServerOptions& o) {
     for (std::string w; in >> w;) words.push_back(w);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
+    // The simulator reads its shares as its own process does, in the C locale; this process
+    // runs under a decimal-comma one.
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
     sim::ServerOptions r = sim::parseCommandLine(static_cast<int>(argv.size()), argv.data()).server;
+    std::setlocale(LC_NUMERIC, numeric.c_str());
     r.churn = o.churn;
     r.frozenAt = o.frozenAt;
     return r;
