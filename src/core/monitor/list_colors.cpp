@@ -59,4 +59,13 @@ CellStyle cellStyle(std::string_view listName, const ListRow& row, int column,
     return {};
 }
 
+const std::vector<std::size_t>& colorInputs(std::string_view listName) {
+    // Lots and side; address, place and the red mark; the transfer's type.
+    static const std::vector<std::size_t> details{2, 3}, online{1, 2, 4}, transfers{2}, none;
+    if (listName == control::kPositionDetailsList) return details;
+    if (listName == control::kOnlineList) return online;
+    if (listName == control::kTransfersList) return transfers;
+    return none;
+}
+
 }  // namespace vantrell

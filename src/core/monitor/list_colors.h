@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/monitor/colors.h"
 #include "core/monitor/monitor_model.h"
@@ -22,5 +24,9 @@ struct CellStyle {
 // once.
 CellStyle cellStyle(std::string_view listName, const ListRow& row, int column,
                     const SettingsStore& settings);
+
+// The sub-items the colour rules of a list read from a row: while these stay, a row's cells keep
+// their colours (for the same settings), so a change elsewhere repaints only its own cells.
+const std::vector<std::size_t>& colorInputs(std::string_view listName);
 
 }  // namespace vantrell

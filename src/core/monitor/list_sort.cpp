@@ -135,13 +135,21 @@ void sortByRule(std::vector<ListRow>& rows, Rule rule, int column, bool ascendin
     std::vector<SortKey> keys;
     keys.reserve(rows.size());
     for (const auto& row : rows) keys.push_back(keyOf(rule, row, column));
-    std::vector<std::size_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    mergeSort(order, [&](std::size_t a, std::size_t b) {
+    const auto cmp = [&](std::size_t a, std::size_t b) {
         const int c = compareKeys(rule, keys[a], keys[b]);
         return ascending ? c : -c;
-    });
-    // A refresh mostly finds the rows in order already.
+    };
+    // A refresh mostly finds the rows in order already. When every key is comparable the rule is
+    // a strict weak order, and rows in order pair by pair are sorted: the stable sort keeps them.
+    if (rule == Rule::Caption ||
+        std::all_of(keys.begin(), keys.end(), [](const SortKey& k) { return k.number; })) {
+        bool inOrder = true;
+        for (std::size_t i = 1; i < rows.size() && inOrder; ++i) inOrder = cmp(i, i - 1) >= 0;
+        if (inOrder) return;
+    }
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    mergeSort(order, cmp);
     bool moved = false;
     for (std::size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != i;
     if (!moved) return;

@@ -1,6 +1,7 @@
 #include "gui/widgets/list_item_model.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <QBrush>
 #include <QColor>
@@ -31,15 +32,25 @@ const ListRow* ListItemModel::row(int r) const {
     return r >= 0 && r < static_cast<int>(shown_.size()) ? &shown_[r] : nullptr;
 }
 
+namespace {
+
+// Column 0 the caption, column i + 1 sub-item i; empty beyond the row.
+std::string_view cell(const ListRow& row, int column) {
+    if (column == 0) return row.caption;
+    const auto i = static_cast<std::size_t>(column - 1);
+    return i < row.subItems.size() ? std::string_view(row.subItems[i]) : std::string_view();
+}
+
+}  // namespace
+
 QVariant ListItemModel::data(const QModelIndex& index, int role) const {
     const ListRow* r = index.isValid() ? row(index.row()) : nullptr;
     if (!r) return {};
     const int column = index.column();
     switch (role) {
         case Qt::DisplayRole: {
-            if (column == 0) return QString::fromStdString(r->caption);
-            const auto i = static_cast<std::size_t>(column - 1);
-            return i < r->subItems.size() ? QString::fromStdString(r->subItems[i]) : QString();
+            const std::string_view text = cell(*r, column);
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         }
         case Qt::BackgroundRole: {
             const auto style = cellStyle(name_, *r, column, settings_);
@@ -79,21 +90,42 @@ void ListItemModel::reload(bool all) {
     }
 }
 
+// The columns to repaint when `was` becomes `now`: every column when a sub-item that the colour
+// rules read changed, else the shown columns whose texts changed. Null when nothing shown changed.
+std::optional<std::pair<int, int>> ListItemModel::changedColumns(const ListRow& was,
+                                                                 const ListRow& now) const {
+    if (was == now) return std::nullopt;
+    const int lastColumn = columnCount() - 1;
+    for (const std::size_t i : colorInputs(name_))
+        if (cell(was, static_cast<int>(i) + 1) != cell(now, static_cast<int>(i) + 1))
+            return std::pair(0, lastColumn);
+    std::optional<std::pair<int, int>> span;
+    for (int c = 0; c <= lastColumn; ++c) {
+        if (columns_[c].width == 0 || cell(was, c) == cell(now, c)) continue;
+        span = span ? std::pair(span->first, c) : std::pair(c, c);
+    }
+    return span;
+}
+
 void ListItemModel::repaintChanged(const std::vector<ListRow>& rows, int first, int last,
                                    bool all) {
-    const int lastColumn = columnCount() - 1;
-    int r = first;
-    while (r < last) {
-        if (!all && rows[r] == shown_[r]) {
-            ++r;
+    const std::pair<int, int> everyColumn(0, columnCount() - 1);
+    // Runs of rows with shown changes, each told in one signal over the columns they changed.
+    std::optional<std::pair<int, int>> run;
+    int from = first;
+    for (int r = first; r <= last; ++r) {
+        std::optional<std::pair<int, int>> span;
+        if (r < last) {
+            span = all ? std::optional(everyColumn) : changedColumns(shown_[r], rows[r]);
+            if (all || span || !(rows[r] == shown_[r])) shown_[r] = rows[r];
+        }
+        if (span && run) {
+            run = std::pair(std::min(run->first, span->first), std::max(run->second, span->second));
             continue;
         }
-        const int from = r;
-        while (r < last && (all || !(rows[r] == shown_[r]))) {
-            shown_[r] = rows[r];
-            ++r;
-        }
-        emit dataChanged(index(from, 0), index(r - 1, lastColumn));
+        if (run) emit dataChanged(index(from, run->first), index(r - 1, run->second));
+        run = span;
+        from = r;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -25,9 +27,10 @@ class ListItemModel : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // Shows the list's rows as they are now: only rows whose texts changed are repainted, and
-    // rows come and go at the end, so the view keeps its scroll position. With `all`, every
-    // cell is repainted (the colour rules read settings that may have changed).
+    // Shows the list's rows as they are now: only cells whose texts or colours changed are
+    // repainted (hidden columns never), and rows come and go at the end, so the view keeps its
+    // scroll position. With `all`, every cell is repainted (the colour rules read settings that
+    // may have changed).
     void reload(bool all = false);
     const std::string& listName() const { return name_; }
     // The row as the view shows it; null outside the list.
@@ -35,7 +38,8 @@ class ListItemModel : public QAbstractTableModel {
 
   private:
     const ListRow* row(int r) const;
-    // Tells the view of the rows in [first, last) that differ from what it shows.
+    std::optional<std::pair<int, int>> changedColumns(const ListRow& was, const ListRow& now) const;
+    // Tells the view of the cells in rows [first, last) that differ from what it shows.
     void repaintChanged(const std::vector<ListRow>& rows, int first, int last, bool all);
 
     MonitorModel& model_;

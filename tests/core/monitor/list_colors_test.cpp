@@ -1,5 +1,6 @@
 #include "core/monitor/list_colors.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,45 @@ TEST(ColorRulesFollowSettings, LotLimitAndWatchedPlaceApplyAtOnce) {
     EXPECT_EQ(cellStyle(kOnline, online, 1, settings), CellStyle{});
     settings.set("ipyujing", "泰");
     EXPECT_EQ(cellStyle(kOnline, online, 1, settings).foreground, colors::red);
+}
+
+// The window repaints only the changed cells of a row unless a colour input changed: no other
+// sub-item may change a cell's colours. Each sub-item of each list is set, in turn, to the
+// values that the rules look for.
+TEST(ColorInputs, NoOtherSubItemChangesAColor) {
+    TempSettings tmp;
+    SettingsStore& settings = tmp.store();
+    settings.set("chicangyujing", "10");
+    settings.set("ipyujing", "泰安");
+    settings.set("mobileip", "10.0.0.172");
+    const char* lists[] = {"ListView_chicanghuizong",
+                           kMingxi,
+                           kOnline,
+                           "ListView_kehuzijinchaxun",
+                           "ListView_kehuchurujin",
+                           "ListView_kehuweihu"};
+    const std::vector<std::string> values = {"",    "多",   "空",         "11",
+                                             "red", "出金", "10.0.0.172", "山东泰安"};
+    for (const char* list : lists) {
+        const auto& inputs = colorInputs(list);
+        for (std::size_t i = 0; i < 13; ++i) {
+            if (std::find(inputs.begin(), inputs.end(), i) != inputs.end()) continue;
+            for (const auto& base : {kLong11, kShort3}) {
+                ListRow row{"1", base};
+                row.subItems.resize(13);
+                row.subItems[1] = "10.0.0.172";
+                row.subItems[4] = "red";
+                for (const auto& value : values) {
+                    ListRow changed = row;
+                    changed.subItems[i] = value;
+                    for (int column = 0; column < 14; ++column)
+                        EXPECT_EQ(cellStyle(list, row, column, settings),
+                                  cellStyle(list, changed, column, settings))
+                            << list << " sub-item " << i << " = " << value << ", column " << column;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // With --screenshot the monitoring page is saved as PNG after a few seconds of live data, with
 // scripted logins from one address, big positions and withdrawals so that the colours show.
 // With --tab-cpu each tab is shown in turn for that long with live data, and the CPU seconds a
-// minute of this process and of its browser processes are printed per tab.
+// minute of this process and of its browser processes are printed per tab. VANTRELL_SIM_ARGS
+// adds options of the simulator's command line (e.g. "--customers 200").
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,7 @@
 #include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
 #include "gui/window/session_controller.h"
+#include "sim_options.h"
 #include "support/recording_sound_player.h"
 #include "support/window_process.h"
 
@@ -75,6 +78,32 @@ const std::vector<std::string> kTaskPaths = {
     "/member/bankInterface/moneyInfo/list.jsp",
     "/member/report/customerFunds/customerFundsReportQuery.action",
 };
+
+// The options with those of VANTRELL_SIM_ARGS on top; the pace and the frozen time stay.
+sim::ServerOptions withSimArgs(const sim::ServerOptions& o) {
+    const char* extra = std::getenv("VANTRELL_SIM_ARGS");
+    if (!extra) return o;
+    std::vector<std::string> words = {"backoffice-sim",
+                                      "--seed",
+                                      std::to_string(o.seed),
+                                      "--customers",
+                                      std::to_string(o.customers),
+                                      "--hang-seconds",
+                                      std::to_string(o.hangSeconds)};
+    std::istringstream in(extra);
+    for (std::string w; in >> w;) words.push_back(w);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    // The simulator reads its shares as its own process does, in the C locale; this process
+    // runs under a decimal-comma one.
+    const std::string numeric = std::setlocale(LC_NUMERIC, nullptr);
+    std::setlocale(LC_NUMERIC, "C");
+    sim::ServerOptions r = sim::parseCommandLine(static_cast<int>(argv.size()), argv.data()).server;
+    std::setlocale(LC_NUMERIC, numeric.c_str());
+    r.churn = o.churn;
+    r.frozenAt = o.frozenAt;
+    return r;
+}
 
 std::string cookieValue(const std::string& header, const std::string& name) {
     const std::string key = name + "=";
@@ -155,7 +184,7 @@ class SessionE2E : public QObject, protected e2e::WindowE2eFixture {
         o.hangSeconds = 2;
         // A still world, so that a second monitor sees the very figures the window shows.
         if (!live) o.frozenAt = Clock::instance().now();
-        QVERIFY(startSim(o, "", "/calendar/"));
+        QVERIFY(startSim(withSimArgs(o), "", "/calendar/"));
         // A stale address where nothing listens: the back office is reached only once "设置"
         // has taken the one typed into the edit.
         settings_->set("loginurl", kStaleLoginUrl);

@@ -22,6 +22,13 @@ class ModelViewTest : public QObject {
     Q_OBJECT
 
     static constexpr const char* kList = "ListView_kehuzijinchaxun";
+    static constexpr const char* kDetails = "ListView_chicangmingxi";
+    static constexpr const char* kOnline = "ListView_zaixianjiankong";
+    static constexpr const char* kTransfers = "ListView_kehuchurujin";
+
+    static const ListRow& shownRowOf(const QTreeView& view, int row) {
+        return *static_cast<const ListItemModel*>(view.model())->shownRow(row);
+    }
 
     std::unique_ptr<testing::TempDir> dir_;
     std::unique_ptr<SettingsStore> settings_;
@@ -30,8 +37,9 @@ class ModelViewTest : public QObject {
     QTreeView* view_ = nullptr;
     ModelView* shown_ = nullptr;
 
+    // Funds in the shown column 现盈亏.
     static ListRow customer(int n, const std::string& funds) {
-        return {"C" + std::to_string(1000 + n), {"name" + std::to_string(n), funds}};
+        return {"C" + std::to_string(1000 + n), {"name" + std::to_string(n), "0", "0", funds}};
     }
     void setRows(std::vector<ListRow> rows) {
         model_->list(kList).rows = std::move(rows);
@@ -70,7 +78,7 @@ class ModelViewTest : public QObject {
 
     void oneChangedCellRepaintsOnlyItsRow() {
         auto rows = model_->list(kList).rows;
-        rows[42].subItems[1] = "250";
+        rows[42].subItems[3] = "250";
         QSignalSpy changed(view_->model(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(view_->model(), &QAbstractItemModel::modelReset);
         setRows(rows);
@@ -78,10 +86,69 @@ class ModelViewTest : public QObject {
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 42);
         QCOMPARE(changed.at(0).at(1).value<QModelIndex>().row(), 42);
-        QCOMPARE(view_->model()->index(42, 2).data().toString(), QString("250"));
+        QCOMPARE(view_->model()->index(42, 4).data().toString(), QString("250"));
         changed.clear();
         setRows(rows);  // nothing new
         QCOMPARE(changed.count(), 0);
+    }
+
+    // Only the cells whose texts or colours change are repainted: a changed sub-item that the
+    // colour rules read repaints its whole row; one in a hidden column or beyond the columns
+    // repaints nothing, though the model holds it.
+    void aChangeRepaintsTheCellsItShows_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("subItem");
+        QTest::addColumn<int>("firstColumn");  // -1: nothing repainted
+        QTest::addColumn<int>("lastColumn");
+        QTest::newRow("a customer's P/L: its cell") << kList << 3 << 4 << 4;
+        QTest::newRow("a customer's opening funds: hidden") << kList << 1 << -1 << -1;
+        QTest::newRow("a customer's key: beyond the columns") << kList << 12 << -1 << -1;
+        QTest::newRow("a position's floating P/L: its cell") << kDetails << 7 << 8 << 8;
+        QTest::newRow("a position's lots: the row's colours") << kDetails << 2 << 0 << 9;
+        QTest::newRow("a position's side: the row's colours") << kDetails << 3 << 0 << 9;
+        QTest::newRow("an online customer's name: its cell") << kOnline << 0 << 1 << 1;
+        QTest::newRow("an online customer's red mark: the row") << kOnline << 4 << 0 << 3;
+        QTest::newRow("an online customer's address: the row") << kOnline << 1 << 0 << 3;
+        QTest::newRow("a transfer's amount: its cell") << kTransfers << 3 << 4 << 4;
+        QTest::newRow("a transfer's type: the row's colours") << kTransfers << 2 << 0 << 5;
+    }
+    void aChangeRepaintsTheCellsItShows() {
+        QFETCH(QString, list);
+        QFETCH(int, subItem);
+        QFETCH(int, firstColumn);
+        QFETCH(int, lastColumn);
+        const std::string name = list.toStdString();
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* view = new QTreeView(&form);
+        view->setObjectName(list);
+        layout->addWidget(view);
+        auto& rows = model_->list(name).rows;
+        rows.clear();
+        for (int i = 0; i < 20; ++i) {
+            std::vector<std::string> sub(13);
+            for (std::size_t k = 0; k < sub.size(); ++k) sub[k] = std::to_string(i * 100 + k);
+            rows.push_back({std::to_string(i + 1), sub});
+        }
+        auto* shown = new ModelView(*model_, *settings_, &form);
+        QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+        rows[7].subItems[static_cast<std::size_t>(subItem)] = "changed";
+        model_->touchList(name);
+        shown->refresh();
+        QCOMPARE(view->model()->index(7, subItem + 1).data().toString(),
+                 subItem + 1 < view->model()->columnCount() ? QString("changed") : QString());
+        QCOMPARE(shownRowOf(*view, 7).subItems.at(static_cast<std::size_t>(subItem)), "changed");
+        if (firstColumn < 0) {
+            QCOMPARE(changed.count(), 0);
+            return;
+        }
+        QCOMPARE(changed.count(), 1);
+        const auto from = changed.at(0).at(0).value<QModelIndex>();
+        const auto to = changed.at(0).at(1).value<QModelIndex>();
+        QCOMPARE(from.row(), 7);
+        QCOMPARE(to.row(), 7);
+        QCOMPARE(from.column(), firstColumn);
+        QCOMPARE(to.column(), lastColumn);
     }
 
     void theRowBeingReadStaysUnderTheCursorAndInPlace() {
