@@ -1,6 +1,9 @@
 #include "sim_options.h"
 
+#include <optional>
 #include <stdexcept>
+
+#include "core/base/text_ops.h"
 
 namespace vantrell::sim {
 namespace {
@@ -18,17 +21,12 @@ int toInt(const std::string& name, const std::string& value) {
     return v;
 }
 
+// Read as the C locale does, whatever locale the process has.
 double toShare(const std::string& name, const std::string& value) {
-    std::size_t used = 0;
-    double v = -1;
-    try {
-        v = std::stod(value, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != value.size() || value.empty() || !(v >= 0 && v <= 1))
+    const std::optional<double> v = tryNumber(value);
+    if (!v || !(*v >= 0 && *v <= 1))
         throw std::invalid_argument(name + " needs a share between 0 and 1");
-    return v;
+    return *v;
 }
 
 }  // namespace

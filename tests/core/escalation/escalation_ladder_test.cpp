@@ -165,9 +165,9 @@ TEST_P(Escalation, TwoMonitorsThatReadAtOnceTakeEachStepOnce) {
     at(12, 17, 0);
     bothPass();
 
-    EXPECT_EQ(
-        allChat({a.get(), &b}),
-        (std::vector<std::string>{"未确认 5 分钟:" + kDeposit, "已确认:" + kDeposit + " by 王五"}));
+    EXPECT_EQ(allChat({a.get(), &b}),
+              (std::vector<std::string>{"未确认 5 分钟:" + kDeposit,
+                                        "已确认:" + kDeposit + " by 王五 (正常)"}));
     EXPECT_EQ(allSms({a.get(), &b}),
               std::vector<std::string>{kPhone + " 未确认 15 分钟:" + kDeposit});
 }
