@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <future>
 
@@ -71,8 +72,9 @@ struct FaultCase {
     std::string name;
     std::string mode;  // the sim's fault mode; "stop" stops the whole simulator
     Target target;
-    std::string line;    // the one log line the fault gives (part of it); empty: not checked
-    bool blinds = true;  // the desk is told of one interruption and its recovery
+    std::string line;           // the one log line the fault gives (part of it); empty: not checked
+    bool blinds = true;         // the desk is told of one interruption and its recovery
+    std::size_t lineCount = 1;  // how many times line shows after the fault begins
 };
 
 // The texts of the interruptions and recoveries that reached the json robot and the SMS gateway.
@@ -138,14 +140,22 @@ std::vector<std::string> runCase(const FaultCase& c) {
     Monitor monitor(sim, cookie, o);
     const auto& t = c.target;
     if (!monitor.waitForLog("aid=", 5s)) bad.push_back("no start: " + monitor.out());
-    waitUntil([&] { return sim.count(taskPaths().at(10)) >= 2; }, 4s);
-
     auto counts = [&] {
         std::map<std::string, std::size_t> n;
         for (const int task : {0, 1, 5, 6, 10, 22, 23})
             n[taskPaths().at(task)] = sim.count(taskPaths().at(task));
         return n;
     };
+    // The fault comes once every watched task has been answered: a start slowed by a busy
+    // machine is not taken for the fault's doing.
+    waitUntil(
+        [&] {
+            for (const auto& [path, n] : counts())
+                if (n < 2) return false;
+            return true;
+        },
+        6s);
+    const std::size_t linesBefore = monitor.logLines().size();
     if (c.mode == "stop")
         sim.stop();
     else
@@ -178,10 +188,13 @@ std::vector<std::string> runCase(const FaultCase& c) {
         if (during.at(path) <= n) bad.push_back("stopped polling " + path);
     }
     checkHealthAlarms(c, sim, journal, bad);
-    const auto lines = withoutHealthLines(monitor.logLines());
+    auto all = monitor.logLines();
+    all.erase(all.begin(),
+              all.begin() + static_cast<std::ptrdiff_t>(std::min(linesBefore, all.size())));
+    const auto lines = withoutHealthLines(std::move(all));
     const bool readAnyway = c.mode == "wrongenc";
     const std::size_t n = countLines(lines, c.line);
-    if (!c.line.empty() && n != 1)
+    if (!c.line.empty() && n != c.lineCount)
         bad.push_back(std::to_string(n) + " lines with \"" + c.line + "\"");
     if (!t.task.empty()) {
         const std::size_t failed = countLines(lines, "采集失败");
@@ -212,7 +225,8 @@ TEST(E2eFaults, EveryFaultIsSurvivedToldOnceAndRecoveredFrom) {
         // Read with U+FFFD for the bad bytes: no failure, the figures go on.
         {"back office answers in the wrong encoding", "wrongenc", online(), "", false},
         {"back office answers with its login page", "login", details(), "会话已过期，请重新登录"},
-        {"back office stops answering altogether", "stop", quote(), "aid="},
+        // The monitor keeps its session: no second start.
+        {"back office stops answering altogether", "stop", quote(), "aid=", true, 0},
         {"IP service down", "close", ipService(), "", false},
         {"IP service hangs", "hang", ipService(), "", false},
         {"IP service sends garbage", "garbage", ipService(), "", false},
@@ -220,10 +234,17 @@ TEST(E2eFaults, EveryFaultIsSurvivedToldOnceAndRecoveredFrom) {
         {"SMS gateway hangs", "hang", smsGateway(), "短信发送失败: ", false},
         {"SMS gateway error answer", "500", smsGateway(), "短信发送失败: ", false},
     };
-    std::vector<std::future<std::vector<std::string>>> runs;
-    for (const auto& c : cases) runs.push_back(std::async(std::launch::async, runCase, c));
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        for (const auto& finding : runs[i].get()) ADD_FAILURE() << cases[i].name << ": " << finding;
+    // In waves, so that the cases' monitors do not starve one another past the time-out.
+    constexpr std::size_t kWave = 8;
+    for (std::size_t first = 0; first < cases.size(); first += kWave) {
+        std::vector<std::future<std::vector<std::string>>> runs;
+        const std::size_t end = std::min(first + kWave, cases.size());
+        for (std::size_t i = first; i < end; ++i)
+            runs.push_back(std::async(std::launch::async, runCase, cases[i]));
+        for (std::size_t i = first; i < end; ++i) {
+            for (const auto& finding : runs[i - first].get())
+                ADD_FAILURE() << cases[i].name << ": " << finding;
+        }
     }
 }
 
