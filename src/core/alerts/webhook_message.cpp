@@ -156,10 +156,23 @@ WebhookPost webhookPost(const WebhookConfig& c, const WebhookMessage& m, std::in
     return out;
 }
 
-bool fitsWebhookLimit(const WebhookConfig& c, const WebhookMessage& m) {
-    const WebhookSizeLimit limit = webhookSizeLimit(c.kind);
+std::size_t webhookCountedSize(const WebhookConfig& c, const WebhookMessage& m) {
     const std::string text = shownText(c.kind, m);
-    return counted(limit, post(c, m, text, kMeasuringEpochMs), text) <= limit.bytes;
+    return counted(webhookSizeLimit(c.kind), post(c, m, text, kMeasuringEpochMs), text);
+}
+
+std::size_t webhookJoinGrowthBound(const AlarmEvent& e) {
+    // A JSON string escapes a byte to at most six ("\u001f").
+    constexpr std::size_t kEscaped = 6;
+    // The line, with its line end and the space after the time.
+    std::size_t raw = e.at.size() + e.text.size() + 2;
+    // A new kind and customer in the json body's lists, each after a comma.
+    raw += e.kind.size() + e.customer.size() + 2;
+    // Each mention in the text (" @") and in a list of numbers (quotes and comma).
+    for (const auto& number : e.mention) raw += 2 * (number.size() + 3);
+    // The json body's "mention" field, opened by the first mention.
+    constexpr std::size_t kMentionField = 16;
+    return kEscaped * raw + kMentionField;
 }
 
 std::string webhookAnswerFault(WebhookKind kind, const std::string& answer) {

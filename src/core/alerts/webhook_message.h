@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,8 +35,13 @@ struct WebhookPost {
 WebhookPost webhookPost(const WebhookConfig& config, const WebhookMessage& message,
                         std::int64_t epochMs);
 
-// True when the message goes out whole, within the service's size limit.
-bool fitsWebhookLimit(const WebhookConfig& config, const WebhookMessage& message);
+// What the service's size limit counts of the message sent whole (the text, or the body).
+std::size_t webhookCountedSize(const WebhookConfig& config, const WebhookMessage& message);
+
+// At most how much webhookCountedSize grows when event joins a message that already tells two
+// alarms or more (or a merged line): its line, its kind, customer and mentions, each byte
+// escaped at worst.
+std::size_t webhookJoinGrowthBound(const AlarmEvent& event);
 
 // Base64 of HMAC-SHA256 of data keyed with key.
 std::string hmacSha256Base64(const std::string& key, const std::string& data);

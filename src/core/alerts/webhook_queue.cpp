@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "core/alerts/webhook_limit.h"
+
 namespace vantrell {
 
 namespace {
@@ -28,15 +30,34 @@ void WebhookQueue::push(const AlarmEvent& event, std::int64_t nowMs) {
     const auto waiting = static_cast<std::size_t>(
         std::count_if(queue_.begin(), queue_.end(), [](const Queued& q) { return !q.started; }));
     const bool pastRate = sends_.size() + waiting >= limits_.rateLimit;
-    if (pastRate && !queue_.empty() && queue_.back().pastRate && !queue_.back().started) {
-        // Joined in place, and taken out again when the message would grow past the limit.
-        auto& joined = queue_.back().message.events;
-        joined.push_back(event);
-        if (fitsWebhookLimit(config_, queue_.back().message)) return;
-        joined.pop_back();
-    }
+    if (pastRate && !queue_.empty() && queue_.back().pastRate && !queue_.back().started &&
+        join(queue_.back(), event))
+        return;
     queue_.push_back({WebhookMessage{{event}, station_}, pastRate});
     fold();
+}
+
+bool WebhookQueue::join(Queued& q, const AlarmEvent& event) {
+    const std::size_t limit = webhookSizeLimit(config_.kind).bytes;
+    auto& joined = q.message.events;
+    // A backlog joins thousands of alarms: while a bound of the size says it fits, the message
+    // is not rendered to measure it. A lone alarm's message changes its form when joined.
+    const bool boundable = q.sizeBound > 0 && (joined.size() >= 2 || q.message.folded > 0);
+    joined.push_back(event);
+    if (boundable) {
+        const std::size_t bound = q.sizeBound + webhookJoinGrowthBound(event);
+        if (bound <= limit) {
+            q.sizeBound = bound;
+            return true;
+        }
+    }
+    const std::size_t size = webhookCountedSize(config_, q.message);
+    if (size <= limit) {
+        q.sizeBound = size;
+        return true;
+    }
+    joined.pop_back();
+    return false;
 }
 
 void WebhookQueue::fold() {
@@ -53,6 +74,7 @@ void WebhookQueue::fold() {
                   std::back_inserter(merged.events));
     merged.folded = merged.events.size();
     first->pastRate = false;
+    first->sizeBound = 0;
     queue_.erase(first + 1, last);
 }
 

@@ -46,9 +46,13 @@ class WebhookQueue {
         WebhookMessage message;
         bool pastRate = false;  // queued past the rate: open to later alarms until tried
         bool started = false;
+        // At least the message's counted size (webhookCountedSize); 0 when not known.
+        std::size_t sizeBound = 0;
     };
 
     void forget(std::int64_t nowMs);  // drops the sends older than the rate period
+    // Adds event to q's message when the message stays within the service's size limit.
+    bool join(Queued& q, const AlarmEvent& event);
     void fold();
 
     const WebhookConfig config_;

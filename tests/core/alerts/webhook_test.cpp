@@ -14,6 +14,8 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "core/alerts/webhook_limit.h"
+#include "core/alerts/webhook_queue.h"
 #include "core/alerts/webhook_sink.h"
 #include "core/base/clock.h"
 #include "core/base/text_codec.h"
@@ -872,6 +874,48 @@ TEST_P(WebhookSize, AMessageStaysWithinTheServicesLimit) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WebhookSize, ::testing::ValuesIn(kSizeCases),
                          [](const auto& info) { return testing::caseName(info.param.what); });
+
+// Past the rate, a backlog of alarms with texts that JSON escapes at length (control bytes,
+// bad UTF-8, quotes), new customers, kinds and mentions shares messages: each within the
+// service's limit, and each as full as the limit allows.
+class WebhookJoin : public ::testing::TestWithParam<WebhookKind> {};
+
+TEST_P(WebhookJoin, ABacklogFillsEachMessageUpToTheLimit) {
+    const WebhookConfig conf = config(GetParam(), "https://robot.example/hook?key=k", kSecret);
+    const std::size_t limit = webhookSizeLimit(conf.kind).bytes;
+    WebhookQueue queue(conf, "desk-7", {1, 60'000, 100'000});
+    std::vector<AlarmEvent> pushed;
+    for (int n = 0; n < 4000; ++n) {
+        std::string text = "报警" + std::to_string(n);
+        if (n % 3 == 0) text += std::string(n % 40, '\x01') + "\"\\";
+        if (n % 5 == 0) text += "\xff\xfe" + std::string(n % 90, 'x');
+        AlarmEvent e = event(text, n % 7 == 0 ? "kind" + std::to_string(n) : "churujin");
+        e.customer = n % 2 ? "客户" + std::to_string(n) : "";
+        if (n % 11 == 0) e.mention = {"1380000" + std::to_string(1000 + n)};
+        queue.push(e, 0);
+        pushed.push_back(e);
+    }
+    const std::vector<WebhookMessage> messages = queue.takeAll();
+    ASSERT_GT(messages.size(), 3u);
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        for (const auto& e : messages[i].events) order.push_back(e.text);
+        EXPECT_LE(webhookCountedSize(conf, messages[i]), limit) << "message " << i;
+        if (i == 0 || i + 1 == messages.size()) continue;  // the first one left alone
+        WebhookMessage more = messages[i];
+        more.events.push_back(messages[i + 1].events.front());
+        EXPECT_GT(webhookCountedSize(conf, more), limit) << "message " << i << " had room";
+    }
+    ASSERT_EQ(order.size(), pushed.size());
+    for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], pushed[i].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WebhookJoin,
+                         ::testing::Values(WebhookKind::WeCom, WebhookKind::DingTalk,
+                                           WebhookKind::Feishu, WebhookKind::Json),
+                         [](const auto& info) {
+                             return std::to_string(static_cast<int>(info.param));
+                         });
 
 // ---- settings ----
 
