@@ -16,6 +16,7 @@ inline constexpr const char* kJournalSection = "journal";
 inline constexpr const char* kHealthSection = "health";
 inline constexpr const char* kWebhookSectionPrefix = "webhook";  // followed by the number
 inline constexpr const char* kEscalationSection = "escalation";
+inline constexpr const char* kConsoleSection = "console";
 
 // The eight threshold edits of the settings tab: alarm distances and levels.
 inline constexpr const char* kHighLowAlarmDistance = "dzbjingbao";
@@ -96,5 +97,13 @@ inline constexpr const char* kEscalationMention1 = "mention1";
 inline constexpr const char* kEscalationAfter2 = "after2";
 inline constexpr const char* kEscalationSms2 = "sms2";
 inline constexpr const char* kEscalationOn = "on";
+
+// [console]: the desk console's address ("host:port", empty: off); its certificate chain and
+// key (PEM files: HTTPS only); the address messages link to; plain HTTP off loopback ("1").
+inline constexpr const char* kConsoleListen = "listen";
+inline constexpr const char* kConsoleCert = "cert";
+inline constexpr const char* kConsoleKey = "key";
+inline constexpr const char* kConsolePublicUrl = "publicurl";
+inline constexpr const char* kConsoleInsecure = "insecure";
 
 }  // namespace vantrell::setting

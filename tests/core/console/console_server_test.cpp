@@ -10,6 +10,7 @@
 
 #include "core/base/clock.h"
 #include "core/console/password_hash.h"
+#include "support/case_name.h"
 #include "support/temp_dir.h"
 
 namespace vantrell {
@@ -143,12 +144,8 @@ TEST_P(ConsoleApi, AnswersWithTheStatusAndTheSafetyHeaders) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ConsoleApi, ::testing::ValuesIn(kApiCases), [](const auto& info) {
-    std::string name;
-    for (const char ch : info.param.what)
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cases, ConsoleApi, ::testing::ValuesIn(kApiCases),
+                         [](const auto& info) { return testing::caseName(info.param.what); });
 
 TEST_F(Console, ASignedOutOrIdleSessionIsOver) {
     start({"127.0.0.1", 0, "", "", 60'000});
