@@ -61,6 +61,10 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
              "setting TEXT NOT NULL, old_value TEXT NOT NULL DEFAULT '', "
              "new_value TEXT NOT NULL DEFAULT '')",
          "CREATE INDEX changes_at ON changes (at)"},
+        // 10: the people who may sign in to the desk console, with their Argon2id hashes.
+        {"CREATE TABLE users (name TEXT PRIMARY KEY, role TEXT NOT NULL, "
+         "password_hash TEXT NOT NULL, created_at TEXT NOT NULL, changed_at TEXT NOT NULL)" +
+         keyedTable},
     };
 }
 

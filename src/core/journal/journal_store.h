@@ -105,6 +105,6 @@ class JournalStore {
 };
 
 // The schema version this release writes.
-inline constexpr int kJournalSchemaVersion = 9;
+inline constexpr int kJournalSchemaVersion = 10;
 
 }  // namespace vantrell
