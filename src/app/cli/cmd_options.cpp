@@ -14,6 +14,9 @@ namespace {
 constexpr const char* kHeadlessOptions =
     "--cookie-file PATH [--config FILE] [--snapshot PATH] [--journal PATH|URL] "
     "[--run-for SECONDS]";
+constexpr const char* kUserAdminOptions =
+    "--user add NAME --role viewer|operator|admin | --user list | --user remove NAME | "
+    "--user passwd NAME [--config FILE] [--journal PATH|URL]";
 constexpr const char* kJournalExportOptions =
     "--journal-export FILE [--actions FILE] [--since yyyy-mm-dd] [--config FILE] "
     "[--journal PATH|URL]";
@@ -73,8 +76,32 @@ JournalExportOptions parseJournalExportCommandLine(const std::vector<std::string
     return o;
 }
 
+UserAdminOptions parseUserAdminCommandLine(const std::vector<std::string>& args) {
+    UserAdminOptions o;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--user") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw CommandLineError("--user needs add, list, remove or passwd");
+        o.verb = args[++i];
+        if (o.verb != "list" && i + 1 < args.size() && !args[i + 1].starts_with("--"))
+            o.name = args[++i];
+    }
+    parse(rest, {
+                    {"--headless", nullptr},
+                    {"--role", [&](const std::string& v) { o.role = v; }},
+                    {"--config", [&](const std::string& v) { o.config = v; }},
+                    {"--journal", [&](const std::string& v) { o.journal = v; }},
+                });
+    return o;
+}
+
 std::string headlessUsage() {
-    return std::string("usage: vantrell-headless ") + kHeadlessOptions + "\n";
+    return std::string("usage: vantrell-headless ") + kHeadlessOptions +
+           "\n       vantrell-headless " + kUserAdminOptions + "\n";
 }
 
 std::string journalExportUsage() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console/user_admin.h"
 #include "core/journal/journal_export.h"
 #include "core/runtime/headless.h"
 
@@ -36,8 +37,14 @@ HeadlessCommandLine parseHeadlessCommandLine(const std::vector<std::string>& arg
 //   [--journal PATH|URL]
 JournalExportOptions parseJournalExportCommandLine(const std::vector<std::string>& args);
 
+// The console users' command line (vantrell-headless; the password comes on standard input):
+//   --user add NAME --role viewer|operator|admin | --user list | --user remove NAME |
+//   --user passwd NAME, with [--config FILE] [--journal PATH|URL]
+// The verb and role are checked by runUserAdmin.
+UserAdminOptions parseUserAdminCommandLine(const std::vector<std::string>& args);
+
 // The usage texts, each ending in a line break.
-std::string headlessUsage();       // "usage: vantrell-headless …"
+std::string headlessUsage();       // "usage: vantrell-headless …", the user commands too
 std::string journalExportUsage();  // "usage: Vantrell --journal-export …"
 std::string windowUsage();         // Vantrell's: the window and the two modes without one
 

@@ -1,5 +1,6 @@
 // vantrell-headless: the monitor without a window, built from the core alone, for a server that
 // only raises alarms. The same options, exit codes, log and snapshot as `Vantrell --headless`.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     if (const auto status =
             answerHelpOrVersion(args, "vantrell-headless", headlessUsage(), std::cout))
         return *status;
+    if (std::find(args.begin(), args.end(), "--user") != args.end())
+        return runUserAdminCommand(args, executablePath(argv[0]).parent_path());
     maskFloatingPointExceptions();
     limitAllocatorArenas();
     return runHeadlessCommand(args, executablePath(argv[0]).parent_path());

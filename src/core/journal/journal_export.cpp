@@ -4,25 +4,16 @@
 #include <optional>
 
 #include "core/base/atomic_file.h"
+#include "core/journal/command_journal.h"
 #include "core/journal/journal_csv.h"
-#include "core/journal/journal_location.h"
-#include "core/settings/config_location.h"
-#include "core/settings/settings_store.h"
+#include "core/journal/journal_store.h"
 
 namespace vantrell {
 
 int runJournalExport(const JournalExportOptions& options, const std::filesystem::path& exeDir) {
-    const auto& config = options.config;
     try {
-        // The window's files: its config.ini and journal folder, unless --config names one.
-        const ConfigLocation files = config ? ConfigLocation{*config, config->parent_path(), true}
-                                            : chooseConfigLocation(exeDir);
-        SettingsStore settings(files.configFile);
-        const std::string journal =
-            options.journal.empty() ? readJournalSettings(settings).url : options.journal;
-        const auto location = parseJournalLocation(journal, files.dataDir);
-        auto store = openJournal(location, JournalAccess::Export,
-                                 [](const std::string& line) { std::cerr << line << "\n"; });
+        auto store =
+            openCommandJournal(options.config, options.journal, exeDir, JournalAccess::Export);
         JournalFilter filter;
         filter.since = options.since;
         const auto rows = store->rows(filter);

@@ -95,7 +95,10 @@ INSTANTIATE_TEST_SUITE_P(Options, BadCommandLine, ::testing::Values(
 TEST(Usage, NamesEveryOption) {
     EXPECT_EQ(headlessUsage(),
               "usage: vantrell-headless --cookie-file PATH [--config FILE] [--snapshot PATH] "
-              "[--journal PATH|URL] [--run-for SECONDS]\n");
+              "[--journal PATH|URL] [--run-for SECONDS]\n"
+              "       vantrell-headless --user add NAME --role viewer|operator|admin | --user "
+              "list | --user remove NAME | --user passwd NAME [--config FILE] "
+              "[--journal PATH|URL]\n");
     EXPECT_EQ(journalExportUsage(),
               "usage: Vantrell --journal-export FILE [--actions FILE] [--since yyyy-mm-dd] "
               "[--config FILE] [--journal PATH|URL]\n");

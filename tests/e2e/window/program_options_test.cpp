@@ -45,7 +45,9 @@ const OptionCase kCases[] = {
      "unknown option --bogus\nusage: Vantrell "},
     {"headless program help", "vantrell-headless", {"--help"}, 0,
      "usage: vantrell-headless --cookie-file PATH [--config FILE] [--snapshot PATH] "
-     "[--journal PATH|URL] [--run-for SECONDS]\n", ""},
+     "[--journal PATH|URL] [--run-for SECONDS]\n"
+     "       vantrell-headless --user add NAME --role viewer|operator|admin | --user list | "
+     "--user remove NAME | --user passwd NAME [--config FILE] [--journal PATH|URL]\n", ""},
     {"headless program version", "vantrell-headless", {"--version"}, 0,
      "vantrell-headless " + kVersion + "\n", ""},
     {"headless program bad option", "vantrell-headless", {"--bogus"}, 64, "",
