@@ -17,6 +17,7 @@
 #include "core/monitor/large_funds_captions.h"
 #include "core/net/ip_location.h"
 #include "core/runtime/alarm_outputs.h"
+#include "core/runtime/console_host.h"
 #include "core/runtime/cookie_file_watch.h"
 #include "core/runtime/health_feed.h"
 #include "core/runtime/ip_place_sharing.h"
@@ -140,7 +141,8 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
     // must not drop them, least of all the journal's last line.
     MainThreadQueue lines;
     ActivityRecord activity;
-    const bool keepActivity = opt.snapshot.has_value();
+    // The snapshot's sounds, SMS and log lines are kept for the snapshot file and the console.
+    const bool keepActivity = opt.snapshot.has_value() || consoleAsked(settings);
     QueueLogger logger(lines, [&](const std::string& line) {
         // Standard output may be gone (its reader ended): the line still reaches the snapshot.
         std::cout << line << std::endl;
@@ -173,13 +175,16 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
     // A signal ends the transfers that hold the main loop at once, not at their time-out.
     const auto abortOnStop = signals.whenStopped([&runtime] { runtime.abortTransfers(); });
 
+    ConsoleHost console(settings, {opt.journal, headlessJournalFolder(location)}, logger);
     std::optional<SnapshotFile> snapshotFile;
     if (opt.snapshot)
         snapshotFile.emplace(*opt.snapshot,
                              [](const std::string& line) { std::cerr << line << std::endl; });
     auto writeSnapshot = [&] {
-        if (snapshotFile)
-            snapshotFile->write(snapshotJson(model, activity, runtime.health().sessionExpired()));
+        if (!snapshotFile && !console.serving()) return;
+        std::string json = snapshotJson(model, activity, runtime.health().sessionExpired());
+        if (snapshotFile) snapshotFile->write(json);
+        if (console.serving()) console.publishSnapshot(std::move(json));
     };
     SnapshotWriter snapshot(writeSnapshot);
     runtime.setAfterResult([&] { snapshot.changed(); });
