@@ -1,13 +1,9 @@
 #include "core/console/console_server.h"
 
 #include <stdexcept>
-#include <thread>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
 
 #include "core/base/clock.h"
-#include "core/console/login_throttle.h"
+#include "core/console/console_server_impl.h"
 #include "core/console/password_hash.h"
 
 namespace vantrell {
@@ -16,7 +12,6 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kCookieName = "vantrell_session";
-constexpr const char* kJson = "application/json";
 
 // Checked against when the name is unknown, so that the answer takes as long as for a known
 // name with a wrong password.
@@ -25,9 +20,13 @@ const std::string& decoyHash() {
     return hash;
 }
 
+}  // namespace
+
+namespace console_http {
+
 void answer(httplib::Response& res, int status, const json& body) {
     res.status = status;
-    res.set_content(body.dump(), kJson);
+    res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJson);
 }
 
 void refuse(httplib::Response& res, int status, const char* why) {
@@ -36,7 +35,9 @@ void refuse(httplib::Response& res, int status, const char* why) {
 
 std::int64_t now() { return Clock::instance().steadyMs(); }
 
-}  // namespace
+}  // namespace console_http
+
+using namespace console_http;
 
 std::string consoleSessionToken(const std::string& cookieHeader) {
     const std::string name = std::string(kCookieName) + "=";
@@ -53,40 +54,23 @@ std::string consoleSessionToken(const std::string& cookieHeader) {
     return {};
 }
 
-struct ConsoleServer::Impl {
-    Impl(Sources sources, ConsoleServerOptions options)
-        : sources(std::move(sources)),
-          options(std::move(options)),
-          sessions(this->options.idleMs) {}
-
-    bool secure() const { return !options.certFile.empty(); }
-    int start();
-    void stop();
-    void routes();
-    void login(const httplib::Request& req, httplib::Response& res);
-    void logout(const httplib::Request& req, httplib::Response& res);
-    // The request's session; answers 401 (no session) or 403 (a change without its CSRF
-    // token) and returns empty otherwise.
-    std::optional<ConsoleSession> session(const httplib::Request& req, httplib::Response& res,
-                                          bool change);
-    std::string cookie(const std::string& token, bool end) const;
-
-    Sources sources;
-    const ConsoleServerOptions options;
-    std::unique_ptr<httplib::Server> server;
-    SessionTable sessions;
-    LoginThrottle throttle;
-    std::thread thread;
-};
-
 ConsoleServer::ConsoleServer(Sources sources, ConsoleServerOptions options)
-    : impl_(std::make_unique<Impl>(std::move(sources), std::move(options))) {}
+    : impl_(std::make_unique<Impl>(sources, std::move(options))) {}
 
 ConsoleServer::~ConsoleServer() { stop(); }
 
 int ConsoleServer::start() { return impl_->start(); }
 
 void ConsoleServer::stop() { impl_->stop(); }
+
+void ConsoleServer::publishSnapshot(std::string json) {
+    {
+        std::lock_guard lock(impl_->feedMutex);
+        impl_->snapshot = std::move(json);
+        ++impl_->version;
+    }
+    impl_->feedWake.notify_all();
+}
 
 int ConsoleServer::Impl::start() {
     if (secure()) {
@@ -98,6 +82,8 @@ int ConsoleServer::Impl::start() {
     } else {
         server = std::make_unique<httplib::Server>();
     }
+    // Each event stream holds a thread for as long as its page is open.
+    server->new_task_queue = [] { return new httplib::ThreadPool(kConsoleThreads); };
     routes();
     const int port = options.port == 0
                          ? server->bind_to_any_port(options.host)
@@ -110,6 +96,11 @@ int ConsoleServer::Impl::start() {
 }
 
 void ConsoleServer::Impl::stop() {
+    {
+        std::lock_guard lock(feedMutex);
+        stopping = true;
+    }
+    feedWake.notify_all();
     if (server) server->stop();
     if (thread.joinable()) thread.join();
 }
@@ -122,10 +113,7 @@ void ConsoleServer::Impl::routes() {
                                  {"Cache-Control", "no-store"}});
     server->Post("/api/login", [this](const auto& req, auto& res) { login(req, res); });
     server->Post("/api/logout", [this](const auto& req, auto& res) { logout(req, res); });
-    server->Get("/api/snapshot", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!session(req, res, false)) return;
-        res.set_content(sources.snapshotJson(), kJson);
-    });
+    apiRoutes();
     server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (res.body.empty()) refuse(res, res.status, "not found");
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,12 +22,17 @@ struct ConsoleServerOptions {
 
 // The desk console's HTTP server: signs users in and answers the JSON API. Every request but
 // the sign-in needs a session cookie (401 without one); every change also needs the session's
-// X-CSRF-Token (403). Runs on threads of its own.
+// X-CSRF-Token (403) and a role with the right (403). Runs on threads of its own.
+class JournalDesk;
+
+// How many requests the console serves at once; each open page's event stream holds one.
+inline constexpr std::size_t kConsoleThreads = 96;
+
 class ConsoleServer {
   public:
     struct Sources {
         ConsoleUserDirectory& users;
-        std::function<std::string()> snapshotJson;  // the snapshot object, as JSON text
+        JournalDesk* desk = nullptr;  // the alarms and samples; none without a journal
     };
 
     ConsoleServer(Sources sources, ConsoleServerOptions options);
@@ -38,6 +44,9 @@ class ConsoleServer {
     // be bound or the certificate and key cannot be read.
     int start();
     void stop();
+    // The snapshot object (JSON text) that /api/snapshot answers from now on; the event
+    // streams send it.
+    void publishSnapshot(std::string json);
 
   private:
     struct Impl;

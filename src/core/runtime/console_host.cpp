@@ -3,6 +3,7 @@
 #include "core/base/logger.h"
 #include "core/console/console_server.h"
 #include "core/console/console_settings.h"
+#include "core/console/journal_desk.h"
 #include "core/console/journal_users.h"
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_store.h"
@@ -13,7 +14,6 @@ bool consoleAsked(const SettingsStore& settings) { return readConsolePlan(settin
 
 ConsoleHost::ConsoleHost(const SettingsStore& settings, const JournalChoice& journal,
                          Logger& logger) {
-    snapshot_.set("{}");
     const ConsolePlan plan = readConsolePlan(settings);
     if (!plan.on) return;
     if (!plan.refusal.empty()) {
@@ -25,9 +25,11 @@ ConsoleHost::ConsoleHost(const SettingsStore& settings, const JournalChoice& jou
         return;
     }
     try {
-        users_ = std::make_unique<JournalUsers>(journalConnector(settings, journal, logger)());
-        auto server = std::make_unique<ConsoleServer>(
-            ConsoleServer::Sources{*users_, [this] { return snapshot_.get(); }}, plan.server);
+        const auto connect = journalConnector(settings, journal, logger);
+        users_ = std::make_unique<JournalUsers>(connect());
+        desk_ = std::make_unique<JournalDesk>(connect(), readJournalSettings(settings).station);
+        auto server = std::make_unique<ConsoleServer>(ConsoleServer::Sources{*users_, desk_.get()},
+                                                      plan.server);
         const int port = server->start();
         server_ = std::move(server);
         const bool tls = !plan.server.certFile.empty();
@@ -37,6 +39,7 @@ ConsoleHost::ConsoleHost(const SettingsStore& settings, const JournalChoice& jou
         // The users live in the journal: without one nobody could sign in.
         logger.log(std::string("网页控制台未启动: ") + e.what());
         server_.reset();
+        desk_.reset();
         users_.reset();
     }
 }
@@ -45,6 +48,8 @@ ConsoleHost::~ConsoleHost() {
     if (server_) server_->stop();
 }
 
-void ConsoleHost::publishSnapshot(std::string json) { snapshot_.set(std::move(json)); }
+void ConsoleHost::publishSnapshot(std::string json) {
+    if (server_) server_->publishSnapshot(std::move(json));
+}
 
 }  // namespace vantrell

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "core/base/guarded.h"
 #include "core/journal/journal_start.h"
 
 namespace vantrell {
 
 class ConsoleServer;
+class JournalDesk;
 class JournalUsers;
 class Logger;
 class SettingsStore;
@@ -27,8 +27,8 @@ class ConsoleHost {
     void publishSnapshot(std::string json);
 
   private:
-    Guarded<std::string> snapshot_;
     std::unique_ptr<JournalUsers> users_;
+    std::unique_ptr<JournalDesk> desk_;
     std::unique_ptr<ConsoleServer> server_;
 };
 

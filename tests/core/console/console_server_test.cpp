@@ -2,14 +2,18 @@
 
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "core/base/clock.h"
+#include "core/console/journal_desk.h"
 #include "core/console/password_hash.h"
+#include "core/journal/sqlite_store.h"
 #include "support/case_name.h"
 #include "support/temp_dir.h"
 
@@ -46,9 +50,9 @@ class Console : public ::testing::Test {
         Clock::setInstance(nullptr);
     }
     void start(ConsoleServerOptions o = {}) {
-        server = std::make_unique<ConsoleServer>(
-            ConsoleServer::Sources{users, [] { return std::string(kSnapshot); }}, o);
+        server = std::make_unique<ConsoleServer>(ConsoleServer::Sources{users}, o);
         port = server->start();
+        server->publishSnapshot(kSnapshot);
     }
     httplib::Client client() const { return httplib::Client("127.0.0.1", port); }
 
@@ -208,6 +212,129 @@ TEST_F(Console, ACertificateThatCannotBeReadStopsTheStart) {
     EXPECT_THROW(start({"127.0.0.1", 0, (dir.path() / "none.pem").string(),
                         (dir.path() / "none.key").string()}),
                  std::runtime_error);
+}
+
+// A console over a SQLite journal holding two alarms of 2026-03-02.
+class ConsoleAlarms : public Console {
+  protected:
+    void SetUp() override {
+        Console::SetUp();
+        auto store = std::make_unique<SqliteStore>(dir.path() / "journal.sqlite");
+        for (const char* text : {"客户甲出金60000元", "客户乙入金70000元"}) {
+            JournalRow row;
+            row.at = "2026-03-02 09:30:00";
+            row.kind = "churujin";
+            row.text = text;
+            ids.push_back(store->insert(row));
+        }
+        desk = std::make_unique<JournalDesk>(std::move(store), "desk-7");
+        server = std::make_unique<ConsoleServer>(ConsoleServer::Sources{users, desk.get()},
+                                                 ConsoleServerOptions{});
+        port = server->start();
+    }
+    // A POST of body to path as user (empty: no session), with the session's CSRF token.
+    int post(const std::string& user, const std::string& path, const json& body) {
+        httplib::Headers headers;
+        if (!user.empty()) {
+            const auto [cookie, csrf] = signIn(user);
+            headers = {{"Cookie", cookie}, {"X-CSRF-Token", csrf}};
+        }
+        auto res = client().Post(path, headers, body.dump(), "application/json");
+        return res ? res->status : -1;
+    }
+    json alarms(const std::string& query) {
+        const auto [cookie, csrf] = signIn("李强");
+        auto res = client().Get("/api/alarms?" + query, {{"Cookie", cookie}});
+        EXPECT_TRUE(res && res->status == 200) << query;
+        return res ? json::parse(res->body, nullptr, false) : json();
+    }
+
+    testing::TempDir dir{"console-alarms"};
+    std::vector<long long> ids;
+    std::unique_ptr<JournalDesk> desk;
+};
+
+TEST_F(ConsoleAlarms, AnOperatorHandlesAlarmsAViewerOnlyReadsThem) {
+    const json suspicious = {{"ids", {ids[0]}}, {"outcome", "可疑"}, {"note", "同一IP三个账户"}};
+    struct Case {
+        std::string what, user, path;
+        json body;
+        int status;
+    };
+    const Case cases[] = {
+        {"a viewer's acknowledgment", "李强", "/api/alarms/ack", suspicious, 403},
+        {"no session", "", "/api/alarms/ack", suspicious, 401},
+        {"suspicious without a note",
+         "王芳",
+         "/api/alarms/ack",
+         {{"ids", {ids[0]}}, {"outcome", "可疑"}},
+         400},
+        {"an outcome of its own",
+         "王芳",
+         "/api/alarms/ack",
+         {{"ids", {ids[0]}}, {"outcome", "还行"}},
+         400},
+        {"ids not numbers", "王芳", "/api/alarms/ack", {{"ids", {"x"}}, {"outcome", "正常"}}, 400},
+        {"an operator's acknowledgment", "王芳", "/api/alarms/ack", suspicious, 200},
+        {"a note", "王芳", "/api/alarms/note", {{"ids", {ids[1]}}, {"note", "已电话核实"}}, 200},
+    };
+    for (const Case& c : cases) EXPECT_EQ(post(c.user, c.path, c.body), c.status) << c.what;
+
+    const json day = alarms("day=2026-03-02");
+    ASSERT_TRUE(day.is_array() && day.size() == 2u) << day.dump();
+    for (const json& row : day) {
+        if (row["id"] != ids[0]) continue;
+        EXPECT_EQ(row["outcome"], "可疑");
+        EXPECT_EQ(row["acknowledgedBy"], "王芳") << "the signed-in name";
+        EXPECT_EQ(row["kindName"], "出入金");
+        ASSERT_EQ(row["actions"].size(), 1u);
+        EXPECT_EQ(row["actions"][0]["by"], "王芳");
+        EXPECT_EQ(row["actions"][0]["note"], "同一IP三个账户");
+    }
+    EXPECT_EQ(alarms("day=2026-03-02&state=suspicious").size(), 1u);
+    EXPECT_EQ(alarms("day=2026-03-02&state=unacknowledged").size(), 1u);
+    EXPECT_EQ(alarms("day=2026-03-03").size(), 0u);
+
+    const auto [cookie, csrf] = signIn("李强");
+    for (const char* bad : {"day=2026-3-2", "day=2026-03-02&state=all", "day=x"})
+        EXPECT_EQ(client().Get(std::string("/api/alarms?") + bad, {{"Cookie", cookie}})->status,
+                  400)
+            << bad;
+}
+
+// The event stream sends each snapshot published, and ends with the sign-out.
+TEST_F(Console, TheEventStreamSendsEachSnapshotPublished) {
+    start();
+    const auto [cookie, csrf] = signIn("李强");
+    std::mutex mutex;
+    std::string received;
+    std::thread reader([&, cookie = cookie] {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(10, 0);
+        c.Get("/api/events", {{"Cookie", cookie}}, [&](const char* data, std::size_t size) {
+            std::lock_guard lock(mutex);
+            received.append(data, size);
+            return received.find("第二") == std::string::npos;
+        });
+    });
+    auto has = [&](const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (received.find(text) != std::string::npos) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    EXPECT_TRUE(has(std::string("event: snapshot\ndata: ") + kSnapshot + "\n\n"))
+        << "the last snapshot at once";
+    server->publishSnapshot("{\"log\":[\"第一\"],\n\"x\":1}");
+    EXPECT_TRUE(has("data: {\"log\":[\"第一\"],\ndata: \"x\":1}\n\n")) << "a line each";
+    server->publishSnapshot("{\"log\":[\"第二\"]}");
+    reader.join();
+    std::lock_guard lock(mutex);
+    EXPECT_NE(received.find("第二"), std::string::npos);
 }
 
 TEST(ConsoleSessionToken, FindsTheCookieAmongOthers) {
