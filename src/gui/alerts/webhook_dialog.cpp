@@ -16,6 +16,7 @@
 #include "core/alerts/alarm_kinds.h"
 #include "core/alerts/webhook_sink.h"
 #include "core/base/clock.h"
+#include "core/journal/change_log.h"
 #include "core/settings/settings_store.h"
 #include "gui/base/ui_wait.h"
 
@@ -67,8 +68,9 @@ QString kindsTip() {
 
 }  // namespace
 
-WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget* parent)
-    : QDialog(parent), settings_(settings), timeouts_(timeouts) {
+WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget* parent,
+                             const ChangeLog* changes)
+    : QDialog(parent), settings_(settings), timeouts_(timeouts), changes_(changes) {
     setWindowTitle("群通知");
     list_ = new QListWidget(this);
     list_->setObjectName("webhookList");
@@ -186,7 +188,8 @@ void WebhookDialog::add() {
         answer_->setText("请填写地址");
         return;
     }
-    write([&] { writeWebhook(settings_, c); }, free);
+    write(
+        free, [&] { writeWebhook(settings_, c); }, free);
 }
 
 void WebhookDialog::save() {
@@ -196,7 +199,8 @@ void WebhookDialog::save() {
         answer_->setText("请填写地址");
         return;
     }
-    write([&] { writeWebhook(settings_, c); }, c.number);
+    write(
+        c.number, [&] { writeWebhook(settings_, c); }, c.number);
 }
 
 void WebhookDialog::test() {
@@ -220,10 +224,13 @@ void WebhookDialog::test() {
 void WebhookDialog::remove() {
     const int number = selectedNumber();
     if (number == 0) return;
-    write([&] { removeWebhook(settings_, number); }, 0);
+    write(
+        number, [&] { removeWebhook(settings_, number); }, 0);
 }
 
-void WebhookDialog::write(const std::function<void()>& change, int selectNumber) {
+void WebhookDialog::write(int number, const std::function<void()>& change, int selectNumber) {
+    const auto before = webhookValues(settings_, number);
+    QString failure;
     try {
         change();
     } catch (const std::invalid_argument& e) {
@@ -233,11 +240,12 @@ void WebhookDialog::write(const std::function<void()>& change, int selectNumber)
     } catch (const std::exception& e) {
         // config.ini could not be written; the store holds the change and writes it with its
         // next successful write, so the list shows it.
-        reload(selectNumber);
-        answer_->setText("保存失败:" + QString::fromUtf8(e.what()));
-        return;
+        failure = "保存失败:" + QString::fromUtf8(e.what());
     }
+    if (changes_)
+        changes_->recordChanges(webhookSection(number), before, webhookValues(settings_, number));
     reload(selectNumber);
+    if (!failure.isEmpty()) answer_->setText(failure);
 }
 
 }  // namespace vantrell
