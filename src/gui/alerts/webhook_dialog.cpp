@@ -66,6 +66,24 @@ QString kindsTip() {
     return lines.join('\n');
 }
 
+// The kinds typed in the kinds edit as a desk reads them: their names, each once; a code the
+// monitor does not raise is called unknown, an empty edit takes every kind.
+QString kindsNamed(const QString& text) {
+    QStringList names, unknown;
+    for (const auto& kind : split(text)) {
+        const std::string name = alarmKindName(kind);
+        if (name == kind)
+            unknown << QString::fromStdString(kind);
+        else if (!names.contains(QString::fromStdString(name)))
+            names << QString::fromStdString(name);
+    }
+    if (names.isEmpty() && unknown.isEmpty()) return QStringLiteral("全部报警");
+    QString shown = names.join(QStringLiteral("、"));
+    if (!unknown.isEmpty())
+        shown += (shown.isEmpty() ? "" : "  ") + QStringLiteral("未知:") + unknown.join(',');
+    return shown;
+}
+
 }  // namespace
 
 WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget* parent,
@@ -86,6 +104,10 @@ WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget
     kinds_->setObjectName("webhookKindsEdit");
     kinds_->setPlaceholderText("churujin,chicang,…(空:全部)");
     kinds_->setToolTip(kindsTip());
+    kindNames_ = new QLabel(this);
+    kindNames_->setObjectName("webhookKindNamesLabel");
+    kindNames_->setWordWrap(true);
+    kindNames_->setText(kindsNamed({}));
     mention_ = new QLineEdit(this);
     mention_->setObjectName("webhookMentionEdit");
     on_ = new QCheckBox("开启", this);
@@ -99,6 +121,7 @@ WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget
     form->addRow("类型:", kind_);
     form->addRow("密钥:", secret_);
     form->addRow("报警:", kinds_);
+    form->addRow("", kindNames_);
     form->addRow("@手机号:", mention_);
     form->addRow("", on_);
     auto* buttons = new QHBoxLayout;
@@ -120,6 +143,8 @@ WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget
     all->addLayout(top);
     all->addLayout(buttons);
 
+    connect(kinds_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { kindNames_->setText(kindsNamed(text)); });
     connect(list_, &QListWidget::currentRowChanged, this, [this] { showSelected(); });
     connect(add, &QPushButton::clicked, this, [this] { this->add(); });
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });

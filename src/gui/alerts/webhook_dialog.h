@@ -19,7 +19,8 @@ class ChangeLog;
 class SettingsStore;
 
 // "群通知": lists the webhooks of config.ini; adds, edits ("保存"), tests and removes them.
-// A test sends one message now and shows the robot's answer. The secret edit shows dots.
+// A test sends one message now and shows the robot's answer. The secret edit shows dots; the
+// kinds edit takes codes, whose names show beneath it.
 // The sink reads the sections at start: changes take effect from the next start. A change
 // config.ini does not take is shown in the answer line. Each change of a section goes to
 // changes (none: not recorded), secrets as "***".
@@ -50,6 +51,7 @@ class WebhookDialog : public QDialog {
     QLineEdit *url_, *secret_, *kinds_, *mention_;
     QComboBox* kind_;
     QCheckBox* on_;
+    QLabel* kindNames_;  // the names of the kinds typed
     QLabel* answer_;
 };
 
