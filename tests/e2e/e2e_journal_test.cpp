@@ -107,7 +107,7 @@ TEST(E2eJournal, TheEscalationSmsIsListedInTheSnapshot) {
     {
         SqliteStore store(file);
         JournalRow row;
-        row.at = row.lastAt = localAgo(30 * 60);
+        row.at = row.lastAt = localAgo(std::time_t{30} * 60);
         row.kind = "churujin";
         row.text = "客户10086入金100万";
         row.station = "desk-b";

@@ -41,6 +41,7 @@ AlarmHistoryDialog::AlarmHistoryDialog(const JournalRow& row, const std::vector<
     setObjectName("AlarmHistoryDialog");
     setWindowTitle(QStringLiteral("处理记录"));
     std::vector<QStringList> rows;
+    rows.reserve(actions.size());
     for (const AlarmAction& a : actions)
         rows.push_back({q(a.at), q(a.by), q(a.station), q(alarmActionName(a.action)), q(a.outcome),
                         q(a.note)});

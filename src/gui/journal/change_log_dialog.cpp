@@ -22,6 +22,7 @@ ChangeLogDialog::ChangeLogDialog(const std::vector<SettingChange>& changes, QWid
     setObjectName("ChangeLogDialog");
     setWindowTitle(QStringLiteral("修改记录"));
     std::vector<QStringList> rows;
+    rows.reserve(changes.size());
     for (const SettingChange& c : changes)
         rows.push_back({q(c.at), q(c.by), q(c.station), q(c.section), q(c.setting), q(c.oldValue),
                         q(c.newValue)});

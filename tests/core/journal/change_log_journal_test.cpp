@@ -28,6 +28,7 @@ SettingChange change(const char* at, const char* by, const char* station, const 
 
 std::vector<std::string> settingsOf(const std::vector<SettingChange>& rows) {
     std::vector<std::string> out;
+    out.reserve(rows.size());
     for (const auto& r : rows) out.push_back(r.setting);
     return out;
 }
