@@ -1,3 +1,4 @@
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -86,6 +87,54 @@ TEST(E2eJournal, EveryScriptedAlarmIsOneRowWithItsText) {
         file, std::filesystem::path(VANTRELL_SCREENSHOT_DIR) / "journal-e2e.sqlite",
         std::filesystem::copy_options::overwrite_existing);
 #endif
+}
+
+// The local time that many seconds ago, "yyyy-mm-dd hh:nn:ss".
+std::string localAgo(std::time_t seconds) {
+    const std::time_t t = std::time(nullptr) - seconds;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
+// An alarm nobody acknowledged for half an hour gets the escalation's SMS at the start; the
+// snapshot lists it with the alarms' SMS, as the gateway took it.
+TEST(E2eJournal, TheEscalationSmsIsListedInTheSnapshot) {
+    TempDir dir("e2e-escalation");
+    const auto file = dir.path() / "journal.sqlite";
+    {
+        SqliteStore store(file);
+        JournalRow row;
+        row.at = row.lastAt = localAgo(std::time_t{30} * 60);
+        row.kind = "churujin";
+        row.text = "客户10086入金100万";
+        row.station = "desk-b";
+        store.insert(row);
+    }
+    Sim sim;
+    MonitorOptions o;
+    o.runFor = 4;
+    o.journal = file.string();
+    o.sections = "[escalation]\non=1\nsms2=13900000000\n";
+    Monitor monitor(sim, sim.login(), o);
+    const std::string text = "未确认 30 分钟:客户10086入金100万";
+    const auto listed = [&] {
+        const json s = monitor.snapshot();
+        if (!s.contains("sms")) return false;
+        for (const auto& sms : s["sms"])
+            if (sms.get<std::string>() == text) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(listed, 5s)) << monitor.snapshot().dump();
+    const Exit exit = monitor.wait();
+    EXPECT_EQ(exit.status, 0) << monitor.err();
+    // Sent once, to sms2, though the snapshot was written many times.
+    const json received = sim.sms();
+    std::size_t sent = 0;
+    for (const auto& sms : received) sent += sms.dump().find(text) != std::string::npos;
+    EXPECT_EQ(sent, 1u) << received.dump();
 }
 
 }  // namespace

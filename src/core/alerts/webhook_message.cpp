@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "core/alerts/alarm_kinds.h"
 #include "core/alerts/url_encode.h"
 #include "core/alerts/webhook_limit.h"
 #include "core/updater/release_crypto.h"
@@ -51,9 +52,25 @@ std::string distinct(const WebhookMessage& m, std::string AlarmEvent::*field) {
     return out;
 }
 
+// The names of the message's kinds as a desk reads them, each once, in the order first seen
+// (the high and the low point share one).
+std::string kindNames(const std::string& kinds) {
+    std::vector<std::string> names;
+    for (const auto& kind : splitList(kinds)) {
+        std::string name = alarmKindName(kind);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    std::string out;
+    for (const auto& name : names) out += (out.empty() ? "" : ",") + name;
+    return out;
+}
+
 json jsonBody(const WebhookMessage& m, const std::string& text) {
+    const std::string kinds = distinct(m, &AlarmEvent::kind);
     return json{{"at", m.events.front().at},
-                {"kind", distinct(m, &AlarmEvent::kind)},
+                {"kind", kinds},
+                {"kind_name", kindNames(kinds)},
                 {"text", text},
                 {"customer", distinct(m, &AlarmEvent::customer)},
                 {"station", m.station}};

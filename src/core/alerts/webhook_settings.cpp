@@ -17,6 +17,11 @@ std::string trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
+// The keys of a [webhookN] section.
+constexpr const char* kWebhookKeys[] = {setting::kWebhookUrl,     setting::kWebhookKind,
+                                        setting::kWebhookSecret,  setting::kWebhookAlarmKinds,
+                                        setting::kWebhookMention, setting::kWebhookOn};
+
 std::string joinList(const std::vector<std::string>& items) {
     std::string out;
     for (const auto& item : items) out += (out.empty() ? "" : ",") + item;
@@ -128,11 +133,15 @@ void writeWebhook(SettingsStore& settings, const WebhookConfig& config) {
 
 void removeWebhook(SettingsStore& settings, int number) {
     std::vector<std::pair<const char*, std::string>> empty;
-    for (const char* key :
-         {setting::kWebhookUrl, setting::kWebhookKind, setting::kWebhookSecret,
-          setting::kWebhookAlarmKinds, setting::kWebhookMention, setting::kWebhookOn})
-        empty.emplace_back(key, "");
+    for (const char* key : kWebhookKeys) empty.emplace_back(key, "");
     setSection(settings, number, empty);
+}
+
+std::map<std::string, std::string> webhookValues(const SettingsStore& settings, int number) {
+    const std::string s = webhookSection(number);
+    std::map<std::string, std::string> values;
+    for (const char* key : kWebhookKeys) values[key] = settings.get(s, key);
+    return values;
 }
 
 }  // namespace vantrell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,7 @@ std::vector<WebhookConfig> readWebhooks(const SettingsStore& settings,
 // the next successful write) and the store's std::runtime_error is thrown.
 void writeWebhook(SettingsStore& settings, const WebhookConfig& config);
 void removeWebhook(SettingsStore& settings, int number);
+// The keys of webhook number's section with their values, as config.ini holds them now.
+std::map<std::string, std::string> webhookValues(const SettingsStore& settings, int number);
 
 }  // namespace vantrell

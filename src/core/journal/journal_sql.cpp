@@ -139,6 +139,19 @@ Query actions(long long alarmId, const std::string& since) {
     return q;
 }
 
+Query changes(const std::string& day) {
+    Query q{
+        "SELECT id, at, done_by, station, section, setting, old_value, new_value "
+        "FROM changes",
+        {}};
+    if (!day.empty()) {
+        q.sql += " WHERE at >= ?1 AND at < ?2";
+        q.params = {day, nextDay(day)};
+    }
+    q.sql += " ORDER BY id DESC";
+    return q;
+}
+
 std::string nextDay(const std::string& day) { return addDays(day, 1); }
 
 std::string addDays(const std::string& day, int days) {

@@ -117,6 +117,13 @@ inline constexpr const char* kActionColumns =
 // all), in the order taken.
 Query actions(long long alarmId, const std::string& since);
 
+// A change to the settings: ?1 at, ?2 by, ?3 station, ?4 section, ?5 setting, ?6 old, ?7 new.
+inline constexpr const char* kAddChange =
+    "INSERT INTO changes (at, done_by, station, section, setting, old_value, new_value) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+// The changes made on the day (empty: all), newest first.
+Query changes(const std::string& day);
+
 // The day after "yyyy-mm-dd", for half-open day ranges.
 std::string nextDay(const std::string& day);
 // The day that many days after (or before, when negative) "yyyy-mm-dd".

@@ -11,6 +11,7 @@
 #include "core/journal/ip_place_row.h"
 #include "core/journal/journal_row.h"
 #include "core/journal/sample_row.h"
+#include "core/journal/setting_change.h"
 #include "core/journal/station_beat.h"
 
 namespace vantrell {
@@ -52,6 +53,10 @@ class JournalStore {
     // The actions on the alarm `alarmId`, or on every alarm raised since the day
     // ("yyyy-mm-dd"; empty: all) when alarmId is 0; in the order taken.
     virtual std::vector<AlarmAction> actions(long long alarmId, const std::string& since) = 0;
+    // Adds a change to the settings (its id is ignored).
+    void addChange(const SettingChange& change);
+    // The changes made on the day ("yyyy-mm-dd"; empty: all), newest first.
+    std::vector<SettingChange> changes(const std::string& day);
     // Deletes the station's rows raised before the day ("yyyy-mm-dd"); without a station, the
     // rows of every station and the samples (which the stations share) taken before the day.
     // Returns how many alarm rows.

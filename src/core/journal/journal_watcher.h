@@ -48,6 +48,10 @@ class JournalWatcher : private WorkerThread {
         std::function<void(long long alarmId, std::vector<AlarmAction>, const std::string& error)>;
     // Reads the actions on the alarm.
     void history(long long alarmId, OnHistory onHistory);
+    // Called on the watcher's thread with the changes to the settings, or the database's error.
+    using OnChanges = std::function<void(std::vector<SettingChange>, const std::string& error)>;
+    // Reads the changes to the settings, newest first.
+    void changes(OnChanges onChanges);
 
   private:
     void run();
@@ -74,6 +78,7 @@ class JournalWatcher : private WorkerThread {
     bool filterChanged_ = true;
     std::vector<Request> requests_;
     std::vector<HistoryRequest> histories_;
+    std::vector<OnChanges> changeReads_;
 };
 
 }  // namespace vantrell

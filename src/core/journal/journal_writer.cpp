@@ -121,6 +121,18 @@ void JournalWriter::webhookResult(std::uint64_t eventId, std::string outcome) {
     wake_.notify_one();
 }
 
+void JournalWriter::settingChanges(std::vector<SettingChange> changes) {
+    if (changes.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& c : changes) {
+            c.station = options_.station;
+            push({nextSeq_, std::move(c)});
+        }
+    }
+    wake_.notify_one();
+}
+
 std::function<void(std::uint64_t, const std::string&)> webhookOutcomesTo(JournalWriter* journal) {
     if (!journal) return {};
     return [journal](std::uint64_t eventId, const std::string& outcome) {
@@ -278,6 +290,8 @@ std::vector<StationBeat> JournalWriter::writeBatch(std::deque<Pending>& batch,
                 store_->putSample(*sample);
             } else if (const auto* place = std::get_if<IpPlaceRow>(&p.entry)) {
                 store_->putIpPlace(*place);
+            } else if (const auto* change = std::get_if<SettingChange>(&p.entry)) {
+                store_->addChange(*change);
             } else if (const auto* result = std::get_if<WebhookOutcome>(&p.entry)) {
                 if (const long long id = rowOf(result->eventId))
                     store_->addWebhookResult(id, result->outcome);

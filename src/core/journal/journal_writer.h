@@ -18,6 +18,7 @@
 #include "core/base/worker_thread.h"
 #include "core/journal/ip_place_row.h"
 #include "core/journal/journal_store.h"
+#include "core/journal/setting_change.h"
 #include "core/journal/station_beat.h"
 
 namespace vantrell {
@@ -90,6 +91,10 @@ class JournalWriter : public AlarmSink, private WorkerThread {
     // An outcome whose alarm is not in the journal (dropped, or long ago) is let go.
     void webhookResult(std::uint64_t eventId, std::string outcome);
 
+    // Queues changes to the settings for the same thread and the same retries as the alarms;
+    // each row gets this station.
+    void settingChanges(std::vector<SettingChange> changes);
+
     // Waits until everything queued before the call is written; false on time-out.
     bool flush(std::chrono::milliseconds timeout);
     std::size_t queued() const;
@@ -114,7 +119,8 @@ class JournalWriter : public AlarmSink, private WorkerThread {
     };
     struct Pending {
         std::uint64_t seq = 0;  // this entry's number
-        std::variant<NewAlarm, EpisodeRepeat, SampleRow, WebhookOutcome, IpPlaceRow> entry;
+        std::variant<NewAlarm, EpisodeRepeat, SampleRow, WebhookOutcome, IpPlaceRow, SettingChange>
+            entry;
     };
 
     void run();

@@ -10,6 +10,12 @@
 #include "core/journal/journal_location.h"
 
 namespace vantrell {
+namespace {
+
+// The escalation's SMS kept for a listener set later; one SMS an alarm, a few an hour.
+constexpr std::size_t kUnheardSmsKept = 100;
+
+}  // namespace
 
 AlarmOutputs::AlarmOutputs(SettingsStore& settings, Logger& logger, const MonitorModel& model,
                            const JournalChoice& journal, Timeouts webhookTimeouts)
@@ -36,9 +42,15 @@ void AlarmOutputs::startEscalation(SettingsStore& settings, Logger& logger,
         escalationSms_ = std::make_unique<SmsGateway>(settings, logger, timeouts);
         EscalationLadder::Channels channels;
         channels.groupChat = webhooks_.get();
-        channels.sms = [sms = escalationSms_.get()](const std::string& phone,
-                                                    const std::string& text) {
-            return sms->sendTo(phone, text) ? std::string() : sms->lastFailure();
+        channels.sms = [this, sms = escalationSms_.get()](const std::string& phone,
+                                                          const std::string& text) {
+            if (!sms->sendTo(phone, text)) return sms->lastFailure();
+            std::lock_guard lock(escalationSmsMutex_);
+            if (escalationSmsListener_)
+                escalationSmsListener_(text);
+            else if (unheardEscalationSms_.size() < kUnheardSmsKept)
+                unheardEscalationSms_.push_back(text);
+            return std::string();
         };
         channels.log = [&logger](const std::string& line) { logger.log(line); };
         escalator_ = std::make_unique<Escalator>(
@@ -49,6 +61,13 @@ void AlarmOutputs::startEscalation(SettingsStore& settings, Logger& logger,
     } catch (const std::exception& e) {
         logger.log("报警升级失败:" + std::string(e.what()));
     }
+}
+
+void AlarmOutputs::onEscalationSms(std::function<void(const std::string& text)> listener) {
+    std::lock_guard lock(escalationSmsMutex_);
+    escalationSmsListener_ = std::move(listener);
+    if (!escalationSmsListener_) return;
+    for (const auto& text : std::exchange(unheardEscalationSms_, {})) escalationSmsListener_(text);
 }
 
 void AlarmOutputs::stopEscalation() {

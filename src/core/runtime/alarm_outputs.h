@@ -61,6 +61,13 @@ class AlarmOutputs {
     void onStations(std::function<void(std::vector<StationBeat>)> listener);
     void onJournalHealth(std::function<void(bool failing, std::string reason)> listener);
 
+    // Each SMS of the escalation that the gateway took goes to `listener` with its text, on the
+    // escalation's thread (the headless snapshot lists them with the alarms' SMS). The SMS sent
+    // before a listener was set (the escalation starts with the outputs) it hears at once, on
+    // the caller's thread. After the setter returns, the listener it replaced is not called
+    // again.
+    void onEscalationSms(std::function<void(const std::string& text)> listener);
+
     // The IP places the journal kept from the last 30 days, once its thread has read them:
     // waits up to bound (none without a journal, or when the bound passes first).
     std::vector<IpPlaceRow> storedIpPlaces(std::chrono::milliseconds bound);
@@ -103,6 +110,9 @@ class AlarmOutputs {
     std::unique_ptr<WebhookSink> webhooks_;
     std::unique_ptr<SmsGateway> escalationSms_;
     std::unique_ptr<Escalator> escalator_;  // uses webhooks_ and escalationSms_
+    std::mutex escalationSmsMutex_;         // the listener against the escalation's thread
+    std::function<void(const std::string&)> escalationSmsListener_;
+    std::vector<std::string> unheardEscalationSms_;  // sent while no listener was set
     std::unique_ptr<SampleWriter> sampler_;
     std::function<void(const SampleRow&)> sampleListener_;
 };

@@ -188,6 +188,14 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
     };
     SnapshotWriter snapshot(writeSnapshot);
     runtime.setAfterResult([&] { snapshot.changed(); });
+    // The escalation's SMS are listed with the alarms' SMS, taken in on the main thread.
+    if (keepActivity)
+        outputs.onEscalationSms([&lines, &activity, &snapshot](const std::string& text) {
+            lines.post([&activity, &snapshot, text] {
+                activity.addSms(text);
+                snapshot.changed();
+            });
+        });
     runtime.setLoginUrl(settings.get(setting::kLoginUrl));
 
     // A failed start (the back office or the network not reachable yet) is tried again.

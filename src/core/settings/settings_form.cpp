@@ -1,6 +1,7 @@
 #include "core/settings/settings_form.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "core/settings/phone_setting.h"
 #include "core/settings/setting_keys.h"
@@ -31,11 +32,16 @@ void SettingsForm::write(std::string_view key, const std::string& value) {
 }
 
 void SettingsForm::write(std::string_view section, std::string_view key, const std::string& value) {
+    const std::string before = written_ ? store_.get(section, key) : std::string();
     try {
         store_.set(section, key, value);
+    } catch (const std::invalid_argument& e) {
+        logger_.log(e.what());  // refused: nothing changed
+        return;
     } catch (const std::exception& e) {
         logger_.log(e.what());  // the old file stays; the value is kept in memory
     }
+    if (written_ && before != value) written_(section, key, before, value);
 }
 
 void SettingsForm::thresholdEdited(std::string_view key, const std::string& text) {

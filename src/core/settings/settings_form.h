@@ -40,16 +40,26 @@ class SettingsForm {
     // The sound switch of the monitor's interruptions ("监控中断"), written to [health] sound.
     void interruptionSoundSwitched(bool on);
 
+    // Called after each write that changed a key's value (also when config.ini could not be
+    // written: the value is in force), with the value before and after.
+    using Written = std::function<void(std::string_view section, std::string_view key,
+                                       const std::string& before, const std::string& after)>;
+    void onWritten(Written written) { written_ = std::move(written); }
+
     bool alarmOn(AlarmSwitch s) const { return alarms_[static_cast<std::size_t>(s)]; }
     bool smsOn(SmsSwitch s) const { return sms_[static_cast<std::size_t>(s)]; }
 
+    // Writes a key of the form's (a failed write goes to the log, a refused value changes
+    // nothing), and tells onWritten.
+    void write(std::string_view section, std::string_view key, const std::string& value);
+
   private:
     void write(std::string_view key, const std::string& value);
-    void write(std::string_view section, std::string_view key, const std::string& value);
 
     SettingsStore& store_;
     Logger& logger_;
     LevelHook largeFundsLevel_;
+    Written written_;
     std::map<std::string, std::string, std::less<>> thresholds_;
     std::array<bool, 6> alarms_{};
     std::array<bool, 4> sms_{};

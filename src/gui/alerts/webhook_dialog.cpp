@@ -16,6 +16,7 @@
 #include "core/alerts/alarm_kinds.h"
 #include "core/alerts/webhook_sink.h"
 #include "core/base/clock.h"
+#include "core/journal/change_log.h"
 #include "core/settings/settings_store.h"
 #include "gui/base/ui_wait.h"
 
@@ -65,10 +66,29 @@ QString kindsTip() {
     return lines.join('\n');
 }
 
+// The kinds typed in the kinds edit as a desk reads them: their names, each once; a code the
+// monitor does not raise is called unknown, an empty edit takes every kind.
+QString kindsNamed(const QString& text) {
+    QStringList names, unknown;
+    for (const auto& kind : split(text)) {
+        const std::string name = alarmKindName(kind);
+        if (name == kind)
+            unknown << QString::fromStdString(kind);
+        else if (!names.contains(QString::fromStdString(name)))
+            names << QString::fromStdString(name);
+    }
+    if (names.isEmpty() && unknown.isEmpty()) return QStringLiteral("全部报警");
+    QString shown = names.join(QStringLiteral("、"));
+    if (!unknown.isEmpty())
+        shown += (shown.isEmpty() ? "" : "  ") + QStringLiteral("未知:") + unknown.join(',');
+    return shown;
+}
+
 }  // namespace
 
-WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget* parent)
-    : QDialog(parent), settings_(settings), timeouts_(timeouts) {
+WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget* parent,
+                             const ChangeLog* changes)
+    : QDialog(parent), settings_(settings), timeouts_(timeouts), changes_(changes) {
     setWindowTitle("群通知");
     list_ = new QListWidget(this);
     list_->setObjectName("webhookList");
@@ -84,6 +104,10 @@ WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget
     kinds_->setObjectName("webhookKindsEdit");
     kinds_->setPlaceholderText("churujin,chicang,…(空:全部)");
     kinds_->setToolTip(kindsTip());
+    kindNames_ = new QLabel(this);
+    kindNames_->setObjectName("webhookKindNamesLabel");
+    kindNames_->setWordWrap(true);
+    kindNames_->setText(kindsNamed({}));
     mention_ = new QLineEdit(this);
     mention_->setObjectName("webhookMentionEdit");
     on_ = new QCheckBox("开启", this);
@@ -97,6 +121,7 @@ WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget
     form->addRow("类型:", kind_);
     form->addRow("密钥:", secret_);
     form->addRow("报警:", kinds_);
+    form->addRow("", kindNames_);
     form->addRow("@手机号:", mention_);
     form->addRow("", on_);
     auto* buttons = new QHBoxLayout;
@@ -118,6 +143,8 @@ WebhookDialog::WebhookDialog(SettingsStore& settings, Timeouts timeouts, QWidget
     all->addLayout(top);
     all->addLayout(buttons);
 
+    connect(kinds_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { kindNames_->setText(kindsNamed(text)); });
     connect(list_, &QListWidget::currentRowChanged, this, [this] { showSelected(); });
     connect(add, &QPushButton::clicked, this, [this] { this->add(); });
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
@@ -186,7 +213,8 @@ void WebhookDialog::add() {
         answer_->setText("请填写地址");
         return;
     }
-    write([&] { writeWebhook(settings_, c); }, free);
+    write(
+        free, [&] { writeWebhook(settings_, c); }, free);
 }
 
 void WebhookDialog::save() {
@@ -196,7 +224,8 @@ void WebhookDialog::save() {
         answer_->setText("请填写地址");
         return;
     }
-    write([&] { writeWebhook(settings_, c); }, c.number);
+    write(
+        c.number, [&] { writeWebhook(settings_, c); }, c.number);
 }
 
 void WebhookDialog::test() {
@@ -220,10 +249,13 @@ void WebhookDialog::test() {
 void WebhookDialog::remove() {
     const int number = selectedNumber();
     if (number == 0) return;
-    write([&] { removeWebhook(settings_, number); }, 0);
+    write(
+        number, [&] { removeWebhook(settings_, number); }, 0);
 }
 
-void WebhookDialog::write(const std::function<void()>& change, int selectNumber) {
+void WebhookDialog::write(int number, const std::function<void()>& change, int selectNumber) {
+    const auto before = webhookValues(settings_, number);
+    QString failure;
     try {
         change();
     } catch (const std::invalid_argument& e) {
@@ -233,11 +265,12 @@ void WebhookDialog::write(const std::function<void()>& change, int selectNumber)
     } catch (const std::exception& e) {
         // config.ini could not be written; the store holds the change and writes it with its
         // next successful write, so the list shows it.
-        reload(selectNumber);
-        answer_->setText("保存失败:" + QString::fromUtf8(e.what()));
-        return;
+        failure = "保存失败:" + QString::fromUtf8(e.what());
     }
+    if (changes_)
+        changes_->recordChanges(webhookSection(number), before, webhookValues(settings_, number));
     reload(selectNumber);
+    if (!failure.isEmpty()) answer_->setText(failure);
 }
 
 }  // namespace vantrell

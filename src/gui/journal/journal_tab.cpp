@@ -25,6 +25,7 @@
 #include "gui/base/clock_date.h"
 #include "gui/journal/acknowledge_dialog.h"
 #include "gui/journal/alarm_history_dialog.h"
+#include "gui/journal/change_log_dialog.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/widgets/window_pages.h"
 
@@ -100,6 +101,9 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     export_ = new QPushButton(QStringLiteral("导出"), this);
     export_->setObjectName("Button_journalExport");
     bar->addWidget(export_);
+    changes_ = new QPushButton(QStringLiteral("修改记录"), this);
+    changes_->setObjectName("Button_journalChanges");
+    bar->addWidget(changes_);
     status_ = new QLabel(this);
     status_->setObjectName("Label_journalStatus");
     bar->addWidget(status_, 1);
@@ -134,6 +138,7 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     connect(table_, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { showHistory(row); });
     connect(export_, &QPushButton::clicked, this, &JournalTab::exportShown);
+    connect(changes_, &QPushButton::clicked, this, &JournalTab::showChanges);
 
     watcher_ = std::make_unique<JournalWatcher>(
         options_.connect,
@@ -321,6 +326,23 @@ void JournalTab::showHistory(int index) {
                 },
                 Qt::QueuedConnection);
         });
+}
+
+void JournalTab::showChanges() {
+    watcher_->changes([this](std::vector<SettingChange> changes, const std::string& error) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, changes = std::move(changes), error] {
+                if (!error.empty()) {
+                    status_->setText(QStringLiteral("无法读取修改记录:") + q(error));
+                    return;
+                }
+                auto* dialog = new ChangeLogDialog(changes, this);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->open();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void JournalTab::exportShown() {

@@ -23,7 +23,8 @@ namespace vantrell {
 // "报警记录": the journal's alarms newest first, filtered by kind (its name), day and state,
 // unacknowledged rows in bold. "确认" asks the selected rows' outcome and note and
 // acknowledges them, "撤销确认" returns them to unacknowledged with a reason, "备注…" adds a
-// note; a double click shows a row's history. "导出" writes the shown rows as CSV. The window
+// note; a double click shows a row's history. "修改记录" shows the changes made to the
+// settings. "导出" writes the shown rows as CSV. The window
 // caption carries the number of today's unacknowledged alarms while there are any. All
 // reading and handling happens on the watcher's thread with a connection of its own.
 class JournalTab : public QWidget {
@@ -57,6 +58,7 @@ class JournalTab : public QWidget {
     void unacknowledgeSelected();
     void noteSelected();
     void showHistory(int row);
+    void showChanges();
     std::vector<JournalRow> selectedRows() const;
     // Hands the action on the rows to the watcher; the status line tells what it changed.
     void take(const std::vector<JournalRow>& rows, AlarmAction action);
@@ -72,6 +74,7 @@ class JournalTab : public QWidget {
     QPushButton* unacknowledge_ = nullptr;
     QPushButton* note_ = nullptr;
     QPushButton* export_ = nullptr;
+    QPushButton* changes_ = nullptr;
     QLabel* status_ = nullptr;
     QTableWidget* table_ = nullptr;
     std::vector<JournalRow> rows_;

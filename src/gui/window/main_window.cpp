@@ -103,6 +103,7 @@ void MainWindow::loadSettings() {
         MessageDialog::error(this, QString::fromUtf8(e.what()));
     }
     settingsTab_->syncSwitches();
+    settingsTab_->loaded();
     refreshModel();
 }
 

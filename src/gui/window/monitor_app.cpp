@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "core/collect/main_thread_queue.h"
+#include "core/journal/change_log.h"
+#include "core/journal/journal_location.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/alarm_outputs.h"
 #include "core/runtime/health_feed.h"
@@ -23,6 +25,7 @@
 #include "gui/updater/update_check_runner.h"
 #include "gui/window/main_window.h"
 #include "gui/window/session_controller.h"
+#include "gui/window/settings_tab.h"
 #include "gui/window/stale_indicator.h"
 
 namespace vantrell {
@@ -36,6 +39,13 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
     outputs_ = std::make_unique<AlarmOutputs>(
         settings, form, model, JournalChoice{std::nullopt, options_.dataDir}, options_.ui);
     shareIpPlaces(ip_->service(), *outputs_);
+    // By the person the acknowledgments name; the writer adds the station.
+    changeLog_ = std::make_unique<ChangeLog>(
+        readJournalSettings(settings).operatorName, [this](std::vector<SettingChange> changes) {
+            if (JournalWriter* journal = outputs_ ? outputs_->journal() : nullptr)
+                journal->settingChanges(std::move(changes));
+        });
+    form.settingsTab().setChangeLog(changeLog_.get());
     if (outputs_->journal()) {
         installJournalTab(form.pageControl(), journalTabOptions(settings, options_.dataDir, form));
         ChartsTab* charts = installChartsTab(form.pageControl(),

@@ -11,6 +11,7 @@
 namespace vantrell {
 
 class AlarmOutputs;
+class ChangeLog;
 class HealthFeed;
 class MainThreadQueue;
 class MainWindow;
@@ -56,6 +57,9 @@ class MonitorApp {
     MainWindow& form() { return *form_; }
     MonitorRuntime& runtime() { return *runtime_; }
     SessionController& session() { return *session_; }
+    // Where the window's changes to the settings are recorded: the journal's changes, written
+    // on the journal's thread (nothing without a journal).
+    const ChangeLog& changeLog() const { return *changeLog_; }
 
   private:
     // Stops the workers (bounded), then closes the alarm outputs; false when a worker did not
@@ -63,6 +67,7 @@ class MonitorApp {
     bool closeOutputs();
 
     Options options_;
+    std::unique_ptr<ChangeLog> changeLog_;  // outlives the window, whose tabs record to it
     std::unique_ptr<MainWindow> form_;
     std::unique_ptr<UiSmsSender> sms_;
     std::unique_ptr<UiIpLookup> ip_;

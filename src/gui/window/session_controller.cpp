@@ -20,6 +20,7 @@
 #include "gui/base/file_chooser.h"
 #include "gui/base/message_box.h"
 #include "gui/window/main_window.h"
+#include "gui/window/settings_tab.h"
 
 namespace vantrell {
 namespace {
@@ -105,11 +106,7 @@ void SessionController::cookieText(const std::function<void(std::string)>& done)
 void SessionController::applyLoginAddress() {
     const std::string url =
         form_.findChild<QLineEdit*>(control::kLoginUrlEdit)->text().toStdString();
-    try {
-        settings_.set(setting::kLoginUrl, url);
-    } catch (const std::exception& e) {
-        form_.log(e.what());
-    }
+    form_.settingsTab().writeSetting(setting::kConfigSection, setting::kLoginUrl, url);
     runtime_.setLoginUrl(url);
     form_.loginBrowser()->setUrl(QUrl(QString::fromStdString(url)));
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "core/journal/change_log.h"
 #include "core/monitor/control_names.h"
 #include "core/monitor/large_funds_captions.h"
 #include "core/settings/setting_keys.h"
@@ -65,6 +66,9 @@ SettingsTab::SettingsTab(QWidget* form, SettingsStore& settings, MonitorModel& m
                  if (hooks_.refreshModel) hooks_.refreshModel();
              }),
       hooks_(std::move(hooks)) {
+    rules_.onWritten(
+        [this](std::string_view section, std::string_view key, const std::string& before,
+               const std::string& after) { recordChange(section, key, before, after); });
     for (const auto& t : kThresholdEdits) {
         QLineEdit* e = edit(t.edit);
         connect(e, &QLineEdit::textChanged, this,
@@ -96,9 +100,16 @@ SettingsTab::SettingsTab(QWidget* form, SettingsStore& settings, MonitorModel& m
             &SettingsTab::applyPhoneSettings);
     connect(need<QPushButton>(form_, control::kWebhooksButton), &QPushButton::clicked, this,
             [this] {
-                WebhookDialog dialog(settings_, Timeouts::both(std::chrono::seconds(10)), form_);
+                WebhookDialog dialog(settings_, Timeouts::both(std::chrono::seconds(10)), form_,
+                                     loaded_ ? changeLog_ : nullptr);
                 dialog.exec();
             });
+}
+
+void SettingsTab::recordChange(std::string_view section, std::string_view key,
+                               const std::string& before, const std::string& after) const {
+    if (loaded_ && changeLog_)
+        changeLog_->recordChange(std::string(section), std::string(key), before, after);
 }
 
 QLineEdit* SettingsTab::edit(const char* name) const { return need<QLineEdit>(form_, name); }

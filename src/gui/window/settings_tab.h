@@ -18,6 +18,8 @@ class QWidget;
 
 namespace vantrell {
 
+class ChangeLog;
+
 // The controls of the settings tab "设置" and the login address edit. Their changes go to the
 // core's SettingsForm, which writes each to config.ini at once. As the settings sink of the
 // start-up load it puts each loaded value into its control, whose handler then writes it back
@@ -50,6 +52,16 @@ class SettingsTab : public QObject, public SettingsSink {
     // The store's switches as the boxes show them.
     void syncSwitches();
 
+    // From loaded() on, every change of a setting made here, in the "群通知" dialog, or with
+    // writeSetting goes to `log` (none: not recorded). The start-up load is no person's change.
+    void setChangeLog(const ChangeLog* log) { changeLog_ = log; }
+    void loaded() { loaded_ = true; }
+    // A setting changed elsewhere in the window (the login address), written and recorded as
+    // the tab's own are.
+    void writeSetting(std::string_view section, std::string_view key, const std::string& value) {
+        rules_.write(section, key, value);
+    }
+
     // Handlers.
     void thresholdEdited(std::string_view key, const QLineEdit* edit);
     // One of the six alarm boxes "开启" / the four SMS boxes "短信" changed.
@@ -62,6 +74,8 @@ class SettingsTab : public QObject, public SettingsSink {
     void applyPhoneSettings();
 
   private:
+    void recordChange(std::string_view section, std::string_view key, const std::string& before,
+                      const std::string& after) const;
     QLineEdit* edit(const char* name) const;
     QLineEdit* thresholdEdit(std::string_view key) const;
     void chooseQuoteProgram(int number, QLineEdit* edit);
@@ -73,6 +87,8 @@ class SettingsTab : public QObject, public SettingsSink {
     std::array<QCheckBox*, 6> alarmBoxes_{};
     std::array<QCheckBox*, 4> smsBoxes_{};
     QCheckBox* interruptionSound_ = nullptr;
+    const ChangeLog* changeLog_ = nullptr;
+    bool loaded_ = false;
 };
 
 }  // namespace vantrell

@@ -14,7 +14,9 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "core/alerts/alarm_kinds.h"
 #include "core/alerts/webhook_limit.h"
+#include "core/alerts/webhook_message.h"
 #include "core/alerts/webhook_queue.h"
 #include "core/alerts/webhook_sink.h"
 #include "core/base/clock.h"
@@ -208,6 +210,7 @@ const BodyCase kBodyCases[] = {
      {},
      {{"at", "2026-03-02 09:31:05"},
       {"kind", "churujin"},
+      {"kind_name", "出入金"},
       {"text", "客户10086入金100万"},
       {"customer", "10086"},
       {"station", "desk-7"}}},
@@ -257,6 +260,57 @@ TEST_P(WebhookBody, PostsTheServicesBodyToItsAddress) {
 INSTANTIATE_TEST_SUITE_P(Kinds, WebhookBody, ::testing::ValuesIn(kBodyCases),
                          [](const auto& info) { return testing::caseName(info.param.what); });
 
+// The json robot's body names the kinds of its alarms as a desk reads them, next to their codes.
+struct KindNameCase {
+    std::string what;
+    std::vector<std::string> kinds;  // of the message's alarms, in order
+    std::string kind;
+    std::string kindName;
+};
+
+const KindNameCase kKindNameCases[] = {
+    {"a deposit", {"churujin"}, "churujin", "出入金"},
+    {"the high and the low point share a name", {"gaodian", "didian"}, "gaodian,didian", "高低点"},
+    {"an interruption and a new login",
+     {"zhongduan", "loginnew", "zhongduan"},
+     "zhongduan,loginnew",
+     "监控中断,新客户登陆"},
+    {"a point value and a large funds alarm",
+     {"meidianjiazhi", "dazijin"},
+     "meidianjiazhi,dazijin",
+     "每点价值,大资金"},
+    {"a kind without a name keeps its code", {"test"}, "test", "test"},
+};
+
+void PrintTo(const KindNameCase& c, std::ostream* os) { *os << c.what; }
+
+class WebhookKindName : public ::testing::TestWithParam<KindNameCase> {};
+
+TEST_P(WebhookKindName, TheJsonBodyNamesTheKinds) {
+    const KindNameCase& c = GetParam();
+    WebhookMessage message{{}, "desk-7"};
+    for (const auto& kind : c.kinds) message.events.push_back(event("客户10086入金100万", kind));
+    const json body = json::parse(
+        webhookPost(config(WebhookKind::Json, "http://127.0.0.1:9/robot"), message, 0).body);
+    EXPECT_EQ(body["kind"], c.kind);
+    EXPECT_EQ(body["kind_name"], c.kindName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WebhookKindName, ::testing::ValuesIn(kKindNameCases),
+                         [](const auto& info) { return testing::caseName(info.param.what); });
+
+// Every kind the monitor raises is named in the body, never by its code alone.
+TEST(WebhookKindName, EveryKindHasItsName) {
+    for (const auto& k : alarmKindNames()) {
+        SCOPED_TRACE(k.kind);
+        const WebhookMessage message{{event("text", k.kind)}, "desk-7"};
+        const json body = json::parse(
+            webhookPost(config(WebhookKind::Json, "http://127.0.0.1:9/robot"), message, 0).body);
+        EXPECT_EQ(body["kind_name"], k.name);
+        EXPECT_NE(body["kind_name"], k.kind);
+    }
+}
+
 // An alarm that @-mentions numbers of its own (an escalation): each robot's field for mobile
 // numbers takes them after its own, once each; the text names them where the robot shows a
 // mention only in the text (dingtalk) or has no field for a number (feishu).
@@ -286,6 +340,7 @@ const MentionCase kMentionCases[] = {
      WebhookKind::Json,
      {{"at", "2026-03-02 09:31:05"},
       {"kind", "churujin"},
+      {"kind_name", "出入金"},
       {"text", "未确认 5 分钟:客户10086入金100万"},
       {"customer", "10086"},
       {"station", "desk-7"},

@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "core/base/clock.h"
+#include "core/journal/change_log.h"
 #include "core/journal/damaged_journal.h"
 #include "core/journal/journal_csv.h"
 #include "core/journal/sqlite_store.h"
@@ -57,6 +58,30 @@ class SqliteJournal : public ::testing::Test {
     RecordingLogger logger;
     std::atomic<bool> unreachable{false};
 };
+
+// The window's changes to the settings reach the journal through the writer's queue, stamped
+// with the time, the person and the station, secrets masked.
+TEST_F(SqliteJournal, ChangesToTheSettingsAreWrittenWithTimePersonAndStation) {
+    auto w = writer();
+    const ChangeLog log("王五",
+                        [&w](std::vector<SettingChange> c) { w->settingChanges(std::move(c)); });
+    log.recordChanges("webhook2", {{"url", "https://robot.example/send?key=a1"}, {"on", "0"}},
+                      {{"url", "https://robot.example/send?key=b2"}, {"on", "1"}});
+    log.recordChange("config", "dzbjingbao", "5", "5");  // unchanged: no row
+    clock.set({2024, 3, 1, 12, 0, 30});
+    log.recordChange("config", "dzbjingbao", "5", "8");
+    ASSERT_TRUE(w->flush(10s));
+
+    std::vector<std::vector<std::string>> got;
+    for (const auto& c : SqliteStore(file()).changes({}))
+        got.push_back({c.at, c.by, c.station, c.section, c.setting, c.oldValue, c.newValue});
+    const std::vector<std::vector<std::string>> expected = {
+        {"2024-03-01 12:00:30", "王五", "desk1", "config", "dzbjingbao", "5", "8"},
+        {"2024-03-01 12:00:00", "王五", "desk1", "webhook2", "url", "***", "***"},
+        {"2024-03-01 12:00:00", "王五", "desk1", "webhook2", "on", "0", "1"},
+    };
+    EXPECT_EQ(got, expected);
+}
 
 TEST_F(SqliteJournal, EveryEventIsOneRowNewestFirst) {
     auto w = writer();

@@ -181,9 +181,14 @@ TEST_F(AlarmOutputsTest, EscalationTellsTheGroupChatAndSendsTheSms) {
     AlarmOutputs outputs(s, logger_, model_, choice(), {});
     EXPECT_TRUE(chat.waitFor("未确认 30 分钟:客户10086入金100万"));
     EXPECT_TRUE(sms.waitFor("13900000000 未确认 30 分钟:客户10086入金100万"));
+    // Set after the SMS went out: the listener hears it at once.
+    Recorded heard(nullptr, "");
+    outputs.onEscalationSms([&heard](const std::string& text) { heard.add(text); });
+    EXPECT_TRUE(heard.waitFor("未确认 30 分钟:客户10086入金100万"));
     outputs.close();
     EXPECT_EQ(chat.all().size(), 1u);
     EXPECT_EQ(sms.all().size(), 1u);
+    EXPECT_EQ(heard.all().size(), 1u);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "core/settings/settings_form.h"
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/recording_logger.h"
 #include "support/temp_dir.h"
 
@@ -75,6 +78,65 @@ TEST_F(SettingsFormTest, AFailedWriteIsLoggedAndTheSwitchStaysInForce) {
     EXPECT_TRUE(store_.alarmOn(AlarmSwitch::HighLow));
     EXPECT_EQ(logger_.lines().size(), 1u);
 }
+
+// What onWritten is told: each change of a key's value made through the form, none for a
+// value that stays or is refused.
+struct WrittenCase {
+    const char* what;
+    std::function<void(SettingsForm&)> act;
+    std::vector<std::string> told;  // "section/key: before -> after"
+};
+void PrintTo(const WrittenCase& c, std::ostream* os) { *os << c.what; }
+
+const WrittenCase kWritten[] = {
+    {"a threshold typed",
+     [](SettingsForm& f) { f.thresholdEdited("chicangyujing", "12"); },
+     {"config/chicangyujing: 10 -> 12"}},
+    {"a threshold typed twice",
+     [](SettingsForm& f) {
+         f.thresholdEdited("chicangyujing", "12");
+         f.thresholdEdited("chicangyujing", "15");
+     },
+     {"config/chicangyujing: 10 -> 12", "config/chicangyujing: 12 -> 15"}},
+    {"the text the file holds already",
+     [](SettingsForm& f) {
+         f.thresholdEdited("chicangyujing", "12");
+         f.thresholdEdited("chicangyujing", "12");
+     },
+     {"config/chicangyujing: 10 -> 12"}},
+    {"a value with a line break is refused",
+     [](SettingsForm& f) { f.thresholdEdited("ipyujing", "北京\n上海"); },
+     {}},
+    {"a box ticked rewrites its flag string",
+     [](SettingsForm& f) { f.smsSwitched(SmsSwitch::Transfers, true); },
+     {"config/setsms: 1111 -> 0010"}},
+    {"the phone applied",
+     [](SettingsForm& f) { f.phoneApplied("13800000001", "", "【Brellmont】"); },
+     {"config/phoneno: 110 -> 13800000001", "config/smssign:  -> 【Brellmont】"}},
+    {"the interruption sound switched off",
+     [](SettingsForm& f) { f.interruptionSoundSwitched(false); },
+     {"health/sound: 1 -> 0"}},
+    {"a key of another section",
+     [](SettingsForm& f) { f.write("config", "loginurl", "http://bo.example/login"); },
+     {"config/loginurl:  -> http://bo.example/login"}},
+};
+
+class SettingsFormWritten : public SettingsFormTest,
+                            public ::testing::WithParamInterface<WrittenCase> {};
+
+TEST_P(SettingsFormWritten, TellsEachChangedValue) {
+    std::vector<std::string> told;
+    form_.onWritten([&](std::string_view section, std::string_view key, const std::string& before,
+                        const std::string& after) {
+        told.push_back(std::string(section) + "/" + std::string(key) + ": " + before + " -> " +
+                       after);
+    });
+    GetParam().act(form_);
+    EXPECT_EQ(told, GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, SettingsFormWritten, ::testing::ValuesIn(kWritten),
+                         testing::NameByWhat{});
 
 }  // namespace
 }  // namespace vantrell

@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include "core/alerts/webhook_settings.h"
+#include "core/base/clock.h"
+#include "core/journal/change_log.h"
 #include "support/doubles.h"
 #include "support/loopback_server.h"
 #include "support/temp_dir.h"
@@ -33,6 +35,9 @@ class WebhookDialogTest : public QObject {
     void aFailedWriteIsShownAndTheDialogStays();
     void aSecretWithALineBreakIsRefusedAndTheEditsStay();
     void theKindsEditNamesEachKind();
+    void theKindsTypedShowByTheirNames_data();
+    void theKindsTypedShowByTheirNames();
+    void eachChangeIsRecordedWithTheSecretsMasked();
 
   private:
     template <class T>
@@ -194,6 +199,75 @@ void WebhookDialogTest::aSecretWithALineBreakIsRefusedAndTheEditsStay() {
     QCOMPARE(find<QLineEdit>("webhookUrlEdit")->text(), url);
     QVERIFY(readWebhooks(SettingsStore(settings_->file())).empty());
     QVERIFY(readWebhooks(settings_->store()).empty());
+}
+
+void WebhookDialogTest::theKindsTypedShowByTheirNames_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("nothing: every kind") << ""
+                                         << "全部报警";
+    QTest::newRow("two kinds") << "churujin,chicang"
+                               << "出入金、持仓明细";
+    QTest::newRow("the high and the low point are one name") << "gaodian,didian"
+                                                             << "高低点";
+    QTest::newRow("spaces around the codes") << " zhongduan , loginnew "
+                                             << "监控中断、新客户登陆";
+    QTest::newRow("a code the monitor does not raise") << "churujin,dazijing"
+                                                       << "出入金  未知:dazijing";
+}
+
+void WebhookDialogTest::theKindsTypedShowByTheirNames() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    auto* names = find<QLabel>("webhookKindNamesLabel");
+    find<QLineEdit>("webhookKindsEdit")->setText("meidianjiazhi");
+    QCOMPARE(names->text(), QStringLiteral("每点价值"));
+    find<QLineEdit>("webhookKindsEdit")->setText(typed);
+    QCOMPARE(names->text(), shown);
+}
+
+// Adding, saving and removing a webhook each record the section's changed keys, the address
+// and the secret as "***", at the time of the change.
+void WebhookDialogTest::eachChangeIsRecordedWithTheSecretsMasked() {
+    FixedClock clock({2031, 5, 20, 15, 30, 0, 0});
+    Clock::setInstance(&clock);
+    std::vector<SettingChange> kept;
+    const ChangeLog log("王五", [&kept](std::vector<SettingChange> rows) {
+        kept.insert(kept.end(), rows.begin(), rows.end());
+    });
+    dialog_ = std::make_unique<WebhookDialog>(
+        settings_->store(), Timeouts::both(std::chrono::seconds(5)), nullptr, &log);
+    find<QLineEdit>("webhookUrlEdit")->setText("https://robot.example/send?access_token=tk1");
+    find<QLineEdit>("webhookSecretEdit")->setText("SEC1");
+    click("webhookAddButton");
+    find<QLineEdit>("webhookKindsEdit")->setText("churujin");
+    click("webhookSaveButton");
+    click("webhookRemoveButton");
+    Clock::setInstance(nullptr);
+
+    QStringList got;
+    for (const auto& c : kept) {
+        QCOMPARE(c.at, std::string("2031-05-20 15:30:00"));
+        QCOMPARE(c.by, std::string("王五"));
+        got << QString::fromStdString(c.section + " " + c.setting + ": " + c.oldValue + " -> " +
+                                      c.newValue);
+    }
+    const QStringList expected = {
+        // added
+        "webhook1 kind:  -> json",
+        "webhook1 on:  -> 0",
+        "webhook1 secret:  -> ***",
+        "webhook1 url:  -> ***",
+        // saved
+        "webhook1 kinds:  -> churujin",
+        // removed
+        "webhook1 kind: json -> ",
+        "webhook1 kinds: churujin -> ",
+        "webhook1 on: 0 -> ",
+        "webhook1 secret: *** -> ",
+        "webhook1 url: *** -> ",
+    };
+    QCOMPARE(got.join("\n"), expected.join("\n"));
 }
 
 QTEST_MAIN(WebhookDialogTest)

@@ -24,6 +24,7 @@
 #include "core/settings/settings_store.h"
 #include "gui/journal/acknowledge_dialog.h"
 #include "gui/journal/alarm_history_dialog.h"
+#include "gui/journal/change_log_dialog.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/widgets/window_pages.h"
 #include "support/files.h"
@@ -71,6 +72,7 @@ class JournalTabTest : public QObject {
     void aRowAcknowledgedMeanwhileElsewhereIsNotOverwritten();
     void undoAndNoteNeedTheirTextAndShowInTheHistory();
     void historyOfAnEarlierAcknowledgment();
+    void changesShowNewestFirstWithTheirColumns();
     void filterByState_data();
     void filterByState();
     void kindsAreShownByTheirNames();
@@ -363,6 +365,52 @@ void JournalTabTest::historyOfAnEarlierAcknowledgment() {
     row.acknowledgedAt.clear();
     AlarmHistoryDialog unacknowledged(row, {note});
     QCOMPARE(unacknowledged.findChild<QTableWidget*>("ListView_alarmHistory")->rowCount(), 1);
+}
+
+// "修改记录" reads the changes another desk made too, newest first, a secret as the journal
+// keeps it.
+void JournalTabTest::changesShowNewestFirstWithTheirColumns() {
+    click("Button_journalChanges");
+    ChangeLogDialog* dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (dialog = tab_->findChild<ChangeLogDialog*>()); }, 3000));
+    QCOMPARE(dialog->findChild<QTableWidget*>("ListView_changes")->rowCount(), 0);
+    delete dialog;
+
+    SettingChange c;
+    c.at = day(-1) + " 17:00:00";
+    c.by = "王五";
+    c.station = "desk-B";
+    c.section = "config";
+    c.setting = "dazijinedu";
+    c.oldValue = "30";
+    c.newValue = "50";
+    other_->addChange(c);
+    c.at = day(0) + " 08:00:00";
+    c.section = "webhook2";
+    c.setting = "secret";
+    c.oldValue = "";
+    c.newValue = "***";
+    other_->addChange(c);
+
+    click("Button_journalChanges");
+    QVERIFY(QTest::qWaitFor([&] { return (dialog = tab_->findChild<ChangeLogDialog*>()); }, 3000));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("修改记录"));
+    auto* table = dialog->findChild<QTableWidget*>("ListView_changes");
+    QStringList headers, rows;
+    for (int col = 0; col < table->columnCount(); ++col)
+        headers << table->horizontalHeaderItem(col)->text();
+    QCOMPARE(headers, (QStringList{"时间", "操作人", "站点", "分组", "设置项", "原值", "新值"}));
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int col = 0; col < table->columnCount(); ++col) cells << table->item(r, col)->text();
+        rows << cells.join('|');
+    }
+    QCOMPARE(
+        rows,
+        (QStringList{
+            QString::fromStdString(day(0)) + " 08:00:00|王五|desk-B|webhook2|secret||***",
+            QString::fromStdString(day(-1)) + " 17:00:00|王五|desk-B|config|dazijinedu|30|50"}));
+    delete dialog;
 }
 
 void JournalTabTest::filterByState_data() {

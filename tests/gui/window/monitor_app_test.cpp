@@ -12,14 +12,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/config_location.h"
+#include "gui/alerts/webhook_dialog.h"
 #include "gui/base/message_box.h"
+#include "gui/journal/change_log_dialog.h"
+#include "gui/journal/journal_tab.h"
 #include "gui/window/main_window.h"
 #include "support/files.h"
 #include "support/recording_sound_player.h"
@@ -41,6 +49,7 @@ class MonitorAppTest : public QObject {
     void windowUsesTheFilesOfItsLocation();
     void closeCountsTheAlarmsTheJournalCouldNotWrite_data();
     void closeCountsTheAlarmsTheJournalCouldNotWrite();
+    void settingsChangedInTheWindowShowInTheChangeLog();
 
   private:
     fs::path root() const { return root_.path(); }
@@ -198,6 +207,79 @@ void MonitorAppTest::closeCountsTheAlarmsTheJournalCouldNotWrite() {
     QVERIFY2(log.contains(line), qPrintable(log));
     const std::string err = testing::readFile(errFile);
     QVERIFY2(QString::fromStdString(err).contains(line), err.c_str());
+}
+
+// Changes made on the settings page, to the login address and in the "群通知" dialog are rows
+// of the journal's changes, by the operator and the station, and "修改记录" on the journal's
+// page shows them newest first, the robot's address and secret as "***". The start-up load is
+// no change.
+void MonitorAppTest::settingsChangedInTheWindowShowInTheChangeLog() {
+    const testing::TempDir dir("vantrell-monitor-app-changes");
+    {
+        std::ofstream ini(dir.path() / "config.ini");
+        ini << "[config]\ndazijinedu=30\n[journal]\noperator=王五\nstation=desk-A\n";
+    }
+    SettingsStore settings(dir.path() / "config.ini");
+    MonitorModel model;
+    testing::RecordingSoundPlayer sound;
+    MonitorApp::Options options;
+    options.dataDir = dir.path();
+    MonitorApp app(settings, model, sound, options);
+    app.show();
+    MainWindow& form = app.form();
+
+    form.findChild<QLineEdit*>(control::kLargeFundsLevelEdit)->setText("50");
+    form.findChild<QLineEdit*>(control::kLoginUrlEdit)->setText("http://bo.example/login");
+    QTest::mouseClick(form.button(control::kApplyLoginUrlButton), Qt::LeftButton);
+    bool filled = false;
+    QTimer::singleShot(0, &form, [&] {
+        auto* dialog = qobject_cast<WebhookDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->findChild<QLineEdit*>("webhookUrlEdit")
+            ->setText("https://robot.example/send?access_token=tk1");
+        dialog->findChild<QLineEdit*>("webhookSecretEdit")->setText("SEC1");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("webhookAddButton"), Qt::LeftButton);
+        filled = true;
+        dialog->accept();
+    });
+    QTest::mouseClick(form.button(control::kWebhooksButton), Qt::LeftButton);
+    QVERIFY(filled);
+
+    auto* journal = form.findChild<JournalTab*>();
+    QVERIFY(journal);
+    // 操作人, 站点, 分组, 设置项, 原值, 新值.
+    const std::vector<QStringList> expected = {
+        {"王五", "desk-A", "webhook1", "url", "", "***"},
+        {"王五", "desk-A", "webhook1", "secret", "", "***"},
+        {"王五", "desk-A", "webhook1", "kind", "", "json"},
+        {"王五", "desk-A", "config", "loginurl", "", "http://bo.example/login"},
+        {"王五", "desk-A", "config", "dazijinedu", "30", "50"},
+    };
+    std::vector<QStringList> shown;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            // The writer's queue may still hold some: read again until all are there.
+            if (auto* open = journal->findChild<ChangeLogDialog*>()) {
+                auto* table = open->findChild<QTableWidget*>("ListView_changes");
+                shown.clear();
+                for (int r = 0; r < table->rowCount(); ++r) {
+                    QStringList row;
+                    for (int c = 1; c < table->columnCount(); ++c) row << table->item(r, c)->text();
+                    shown.push_back(row);
+                }
+                delete open;
+                std::erase_if(shown, [](const QStringList& row) {
+                    return row[3] == "kinds" || row[3] == "mention" || row[3] == "on";
+                });
+                if (shown == expected) return true;
+            }
+            QTest::mouseClick(journal->findChild<QPushButton*>("Button_journalChanges"),
+                              Qt::LeftButton);
+            QTest::qWait(100);
+            return false;
+        },
+        5000));
+    QVERIFY(app.shutdown());
 }
 
 QTEST_MAIN(MonitorAppTest)
