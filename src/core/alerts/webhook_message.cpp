@@ -183,8 +183,8 @@ std::size_t webhookJoinGrowthBound(const AlarmEvent& e) {
     constexpr std::size_t kEscaped = 6;
     // The line, with its line end and the space after the time.
     std::size_t raw = e.at.size() + e.text.size() + 2;
-    // A new kind and customer in the json body's lists, each after a comma.
-    raw += e.kind.size() + e.customer.size() + 2;
+    // A new kind, its name and customer in the json body's lists, each after a comma.
+    raw += e.kind.size() + alarmKindName(e.kind).size() + e.customer.size() + 3;
     // Each mention in the text (" @") and in a list of numbers (quotes and comma).
     for (const auto& number : e.mention) raw += 2 * (number.size() + 3);
     // The json body's "mention" field, opened by the first mention.
