@@ -33,6 +33,7 @@ namespace {
 // them would cost more than the polls themselves.
 class SnapshotText {
   public:
+    explicit SnapshotText(std::size_t expected) { out_.reserve(expected); }
     std::string take() { return std::move(out_); }
 
     void openObject(bool empty) { open('{', empty); }
@@ -75,9 +76,13 @@ class SnapshotText {
 
   private:
     static bool plain(std::string_view s) {
-        for (const char c : s)
-            if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\') return false;
-        return isValidUtf8(s);
+        bool ascii = true;
+        for (const char c : s) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || c == '"' || c == '\\') return false;
+            ascii = ascii && u < 0x80;
+        }
+        return ascii || isValidUtf8(s);
     }
     void open(char bracket, bool empty) {
         out_ += bracket;
@@ -105,6 +110,23 @@ class SnapshotText {
     std::size_t depth_ = 0;
     bool first_ = false;
 };
+
+// About the length of the snapshot: each text with its quotes, separator and indent; one
+// allocation instead of a doubling string's copies of megabytes.
+std::size_t expectedLength(const MonitorModel& model, const ActivityRecord& activity) {
+    constexpr std::size_t kPerText = 12;
+    constexpr std::size_t kLabels = 8 * 1024;
+    std::size_t n = kLabels;
+    for (const auto* record : {&activity.log, &activity.sms, &activity.sounds})
+        for (const auto& s : *record) n += s.size() + kPerText;
+    for (const auto& [name, list] : model.lists()) {
+        for (const auto& row : list.rows) {
+            n += row.caption.size() + 2 * kPerText;
+            for (const auto& s : row.subItems) n += s.size() + kPerText;
+        }
+    }
+    return n;
+}
 
 void writeLists(SnapshotText& out, const MonitorModel& model) {
     const auto& lists = model.lists();
@@ -135,7 +157,7 @@ std::string snapshotJson(const MonitorModel& model, const ActivityRecord& activi
     std::map<std::string_view, const std::string*> labels;
     for (const auto& f : figureTable()) labels[f.name] = &model.text(f.id);
 
-    SnapshotText out;
+    SnapshotText out(expectedLength(model, activity));
     out.openObject(false);
     out.key("labels");
     out.openObject(labels.empty());
