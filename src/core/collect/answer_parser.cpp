@@ -148,6 +148,18 @@ std::optional<TaskResult> parseAnswer(int index, std::string_view page, const Pa
     return TaskResult{};
 }
 
+bool parsesGb18030(int index, std::string_view bytes) {
+    const TaskInfo* task = findTask(index);
+    return task && task->task == Task::CustomerFunds && markup::hasTableBody(bytes);
+}
+
+std::optional<TaskResult> parseGb18030Answer(int index, std::string_view bytes,
+                                             const ParseContext& ctx) {
+    if (!parsesGb18030(index, bytes))
+        throw std::logic_error("task " + std::to_string(index) + " is parsed from its text");
+    return parseCustomerFundsGb18030(bytes, ctx);
+}
+
 bool holdsTaskData(int index, std::string_view page) {
     const TaskInfo* task = findTask(index);
     if (!task) return false;
