@@ -3,6 +3,7 @@
 // anywhere: at row ends, before markers, inside cells.
 
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <unordered_set>
@@ -78,6 +79,8 @@ struct PageCase {
     const char* what;
     std::string bytes;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.what; }
 
 class FundsFromBytes : public ::testing::TestWithParam<PageCase> {};
 

@@ -1,6 +1,7 @@
 // The snapshot's JSON text is written straight from the model; it stays byte for byte what a
 // nlohmann document of the same content dumps, whatever bytes the back office's texts hold.
 
+#include <ostream>
 #include <random>
 #include <string>
 
@@ -41,6 +42,8 @@ struct TextCase {
     const char* what;
     std::string text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.what; }
 
 class SnapshotJsonText : public ::testing::TestWithParam<TextCase> {};
 
