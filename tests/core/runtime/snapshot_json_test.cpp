@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, SnapshotJsonText,
     ::testing::Values(TextCase{"empty", ""}, TextCase{"plain ASCII", "新客户登陆:张三[1.2.3.4]"},
                       TextCase{"quote and backslash", "a\"b\\c"},
-                      TextCase{"control bytes", std::string("t\tn\nr\rb\bf\fz\x01\x1f", 16)},
+                      TextCase{"control bytes", std::string("t\tn\nr\rb\bf\fz\x01\x1f")},
                       TextCase{"NUL byte", std::string("a\0b", 3)}, TextCase{"DEL byte", "a\x7f"},
                       TextCase{"invalid lead byte",
                                "a\xff"
