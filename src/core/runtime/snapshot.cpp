@@ -115,7 +115,7 @@ class SnapshotText {
 // allocation instead of a doubling string's copies of megabytes.
 std::size_t expectedLength(const MonitorModel& model, const ActivityRecord& activity) {
     constexpr std::size_t kPerText = 12;
-    constexpr std::size_t kLabels = 8 * 1024;
+    constexpr std::size_t kLabels = std::size_t{8} * 1024;
     std::size_t n = kLabels;
     for (const auto* record : {&activity.log, &activity.sms, &activity.sounds})
         for (const auto& s : *record) n += s.size() + kPerText;
