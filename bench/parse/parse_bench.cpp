@@ -205,7 +205,30 @@ void BM_Task6(benchmark::State& s) {
     runParse(s, 6, scaleJson(loadPage(6, false), 200), "}", false);
 }
 
+// Task 10 at a large member unit's 20,000 rows: the page decoded whole then parsed, against the
+// worker's way, the rows parsed from the bytes and decoded one at a time.
+void BM_Task10LargeDecoded(benchmark::State& s) {
+    const ParseContext ctx = benchContext();
+    const std::string received = utf8ToGb18030(scaleTable(loadPage(10, true), 20000));
+    for (auto _ : s) {
+        auto a = parseAnswer(10, decodeAnswer(received, AnswerEncoding::Gb18030), ctx);
+        benchmark::DoNotOptimize(a);
+    }
+    s.counters["page_KB"] = static_cast<double>(received.size()) / 1024.0;
+}
+void BM_Task10LargeFromBytes(benchmark::State& s) {
+    const ParseContext ctx = benchContext();
+    const std::string received = utf8ToGb18030(scaleTable(loadPage(10, true), 20000));
+    for (auto _ : s) {
+        auto a = parseGb18030Answer(10, received, ctx);
+        benchmark::DoNotOptimize(a);
+    }
+    s.counters["page_KB"] = static_cast<double>(received.size()) / 1024.0;
+}
+
 BENCHMARK(BM_Task10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Task10LargeDecoded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Task10LargeFromBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Task20)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Task30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Task23)->Unit(benchmark::kMicrosecond);

@@ -58,19 +58,23 @@ std::string memberText(const json& obj, const char* name) {
 // whole answer.
 constexpr int kMaxNesting = 64;
 
-json parseJson(std::string_view page) {
-    std::string text(page);
+// Scans the answer for its nesting (throws when too deep) and for control bytes inside its
+// texts: with `blanked` each becomes a blank there and the scan goes on, without it the scan
+// stops at the first and returns true.
+bool scanAnswer(std::string_view page, std::string* blanked) {
     int depth = 0;
     bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const char c = page[i];
         if (inString) {
-            if (static_cast<unsigned char>(c) < 0x20)
-                text[i] = ' ';
-            else if (c == '\\')
+            if (static_cast<unsigned char>(c) < 0x20) {
+                if (!blanked) return true;
+                (*blanked)[i] = ' ';
+            } else if (c == '\\') {
                 ++i;
-            else if (c == '"')
+            } else if (c == '"') {
                 inString = false;
+            }
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -79,6 +83,14 @@ json parseJson(std::string_view page) {
             --depth;
         }
     }
+    return false;
+}
+
+// The answer is parsed where it lies unless a text holds a control byte.
+json parseJson(std::string_view page) {
+    if (!scanAnswer(page, nullptr)) return json::parse(page.begin(), page.end());
+    std::string text(page);
+    scanAnswer(page, &text);
     return json::parse(text);
 }
 
@@ -146,6 +158,18 @@ std::optional<TaskResult> parseAnswer(int index, std::string_view page, const Pa
             return parseMonthlyFunds(page);
     }
     return TaskResult{};
+}
+
+bool parsesGb18030(int index, std::string_view bytes) {
+    const TaskInfo* task = findTask(index);
+    return task && task->task == Task::CustomerFunds && markup::hasTableBody(bytes);
+}
+
+std::optional<TaskResult> parseGb18030Answer(int index, std::string_view bytes,
+                                             const ParseContext& ctx) {
+    if (!parsesGb18030(index, bytes))
+        throw std::logic_error("task " + std::to_string(index) + " is parsed from its text");
+    return parseCustomerFundsGb18030(bytes, ctx);
 }
 
 bool holdsTaskData(int index, std::string_view page) {

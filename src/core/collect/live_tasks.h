@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "core/collect/answer_parser.h"
 #include "core/collect/session.h"
 #include "core/collect/task_table.h"
 #include "core/settings/settings_store.h"
@@ -26,8 +27,11 @@ class LiveTasks : public TaskTable {
 
     TaskRequest buildTaskRequest(int index, const std::string& aid) override;
     std::optional<TaskResult> parseAnswer(int index, std::string_view page) override;
+    bool parsesGb18030(int index, std::string_view bytes) override;
+    std::optional<TaskResult> parseGb18030Answer(int index, std::string_view bytes) override;
 
   private:
+    ParseContext parseContext() const;
     const SettingsStore& settings_;
     mutable std::mutex mutex_;
     BackOffice backOffice_;

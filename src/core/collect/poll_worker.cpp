@@ -66,16 +66,29 @@ bool PollWorker::pollOnce() {
         req.followRedirects = true;
         req.abort = &engine_.abort_;
         HttpResponse resp = httpRequest(req);
-        const std::string page = decodeAnswer(resp.body, answerEncoding);
+        // A large GB18030 page its task reads as bytes is not decoded whole: its text would be
+        // held beside its bytes.
+        const bool asBytes = answerEncoding == AnswerEncoding::Gb18030 &&
+                             engine_.tasks_.parsesGb18030(index, resp.body);
+        std::string page;
+        if (!asBytes) page = decodeAnswer(resp.body, answerEncoding);
         // A login page is not data: parsing it would show empty lists and zero figures.
-        if (isLoginAnswer(index, page, resp.url, request.loginPath))
+        if (isLoginAnswer(index, asBytes ? std::string_view(resp.body) : page, resp.url,
+                          request.loginPath))
             throw std::runtime_error(std::string(kLoginPageError));
         // A binary answer would show garbled figures as if they were live.
         if (const std::string why = answerFault(resp.body, resp.contentType); !why.empty())
             throw std::runtime_error(why);
-        // The answer's bytes are done with: a large page is not held twice while it is parsed.
+        std::optional<TaskResult> result;
+        if (asBytes) {
+            result = engine_.tasks_.parseGb18030Answer(index, resp.body);
+        } else {
+            // The answer's bytes are done with: a large page is not held twice while it is
+            // parsed.
+            std::string().swap(resp.body);
+            result = engine_.tasks_.parseAnswer(index, page);
+        }
         std::string().swap(resp.body);
-        std::optional<TaskResult> result = engine_.tasks_.parseAnswer(index, page);
         if (result && engine_.preparer_) {
             requestLock.unlock();
             const RelockOnExit relock{requestLock};

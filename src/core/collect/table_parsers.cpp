@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/base/marker_find.h"
+#include "core/base/text_codec.h"
 #include "core/base/text_ops.h"
 #include "core/collect/markup_scan.h"
 
@@ -61,11 +62,11 @@ std::vector<std::string> rowPiecesWithRemainder(const TableRows& t) {
     return pieces;
 }
 
-}  // namespace
-
-CustomerFundsResult parseCustomerFunds(std::string_view page, const ParseContext& ctx) {
+// The customer funds of the table's rows; rowText gives a row's text from its piece of the page.
+template <class RowText>
+CustomerFundsResult fundsOfRows(const std::optional<TableRows>& table, const ParseContext& ctx,
+                                RowText rowText) {
     CustomerFundsResult r;
-    const std::optional<TableRows> table = tableRows(page);
     if (!table) return r;
     const TableRows& t = *table;
     if (t.empty) throw std::runtime_error("the customer funds table body is empty");
@@ -76,7 +77,8 @@ CustomerFundsResult parseCustomerFunds(std::string_view page, const ParseContext
     const double threshold = toNumber(ctx.largeFundsLevel) * 10000;
     const auto* online = ctx.online.get();
 
-    for (std::string_view s : t.rows) {
+    for (const std::string_view piece : t.rows) {
+        std::string_view s = rowText(piece);
         std::vector<std::string> row(kFundsColumns);
         row[11] = nextTitle(s, kL4);
         row[12] = nextTitle(s, kL6);
@@ -117,6 +119,24 @@ CustomerFundsResult parseCustomerFunds(std::string_view page, const ParseContext
         r.rows.push_back(std::move(row));
     }
     return r;
+}
+
+}  // namespace
+
+CustomerFundsResult parseCustomerFunds(std::string_view page, const ParseContext& ctx) {
+    return fundsOfRows(tableRows(page), ctx, [](std::string_view piece) { return piece; });
+}
+
+// The markers that cut the page into rows ("<tbody", "</tr>", "</tbody>") are ASCII and start
+// with "<", which no GB18030 sequence holds and which ends any sequence begun before it: they
+// stand at the same places in the bytes as in the decoded text, and each row's bytes decode to
+// the row's text.
+CustomerFundsResult parseCustomerFundsGb18030(std::string_view bytes, const ParseContext& ctx) {
+    std::string text;
+    return fundsOfRows(tableRows(bytes), ctx, [&text](std::string_view piece) {
+        text = gb18030ToUtf8(piece);
+        return std::string_view(text);
+    });
 }
 
 AccountsResult parseCustomerAccounts(std::string_view page) {

@@ -26,6 +26,10 @@ std::string memberText(const nlohmann::json& obj, std::string_view key) {
     if (it == obj.end() || it->is_null()) return {};
     if (it->is_string()) return it->get<std::string>();
     if (it->is_number_float()) return formatGeneral(it->get<double>());
+    // Whole numbers as their dump writes them, without a serializer for each: a large member
+    // unit's positions hold thousands of them a second.
+    if (it->is_number_unsigned()) return std::to_string(it->get<unsigned long long>());
+    if (it->is_number_integer()) return std::to_string(it->get<long long>());
     return it->dump();
 }
 

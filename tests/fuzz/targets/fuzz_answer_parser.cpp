@@ -1,3 +1,4 @@
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,27 @@ ParseContext context() {
     return ctx;
 }
 
+// The funds page parsed from its GB18030 bytes gives what its decoded text gives: the same
+// rows and the same totals, bit for bit, or a failure as well.
+void checkBytesParse(int task, std::string_view raw, const std::optional<TaskResult>& answer,
+                     const ParseContext& ctx) {
+    if (!parsesGb18030(task, raw)) return;
+    std::optional<TaskResult> fromBytes;
+    try {
+        fromBytes = parseGb18030Answer(task, raw, ctx);
+    } catch (const std::exception&) {
+        FUZZ_CHECK(!answer);
+        return;
+    }
+    FUZZ_CHECK(answer && fromBytes);
+    const auto& a = std::get<CustomerFundsResult>(*answer);
+    const auto& b = std::get<CustomerFundsResult>(*fromBytes);
+    FUZZ_CHECK(a.rows == b.rows);
+    FUZZ_CHECK(a.totals.size() == b.totals.size());
+    FUZZ_CHECK(a.totals.empty() || std::memcmp(a.totals.data(), b.totals.data(),
+                                               a.totals.size() * sizeof(double)) == 0);
+}
+
 }  // namespace
 
 int runAnswerParser(const std::uint8_t* data, std::size_t size) {
@@ -88,8 +110,9 @@ int runAnswerParser(const std::uint8_t* data, std::size_t size) {
     try {
         answer = parseAnswer(task, page, ctx);
     } catch (const std::exception&) {
-        return 0;  // a failed poll
+        answer.reset();  // a failed poll
     }
+    if (data[0] & 0x80) checkBytesParse(task, raw, answer, ctx);
     if (!answer) return 0;
     // Every catalogue task delivers its own type.
     FUZZ_CHECK(!std::holds_alternative<std::monostate>(*answer));
