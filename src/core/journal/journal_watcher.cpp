@@ -42,6 +42,15 @@ void JournalWatcher::history(long long alarmId, OnHistory onHistory) {
     wake_.notify_all();
 }
 
+void JournalWatcher::submit(Job job) {
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+        filterChanged_ = true;
+    }
+    wake_.notify_all();
+}
+
 void JournalWatcher::handleAll(JournalStore& store, std::vector<Request>& requests,
                                const std::string& now) {
     while (!requests.empty()) {
@@ -72,6 +81,8 @@ void JournalWatcher::run() {
         requests_.clear();
         auto histories = std::move(histories_);
         histories_.clear();
+        auto jobs = std::move(jobs_);
+        jobs_.clear();
         lock.unlock();
         try {
             if (!store) store = connect_();
@@ -81,6 +92,10 @@ void JournalWatcher::run() {
                 auto& h = histories.front();
                 h.onHistory(h.alarmId, store->actions(h.alarmId, {}), {});
                 histories.erase(histories.begin());
+            }
+            while (!jobs.empty()) {
+                jobs.front()(store.get(), {});
+                jobs.erase(jobs.begin());
             }
             const std::string stamp = store->changeStamp();
             const std::string today = now.substr(0, 10);
@@ -96,13 +111,15 @@ void JournalWatcher::run() {
             failed = true;
             onSnapshot_(JournalSnapshot{{}, {}, 0, e.what()});
             for (auto& h : histories) h.onHistory(h.alarmId, {}, e.what());
+            for (auto& job : jobs) job(nullptr, e.what());
         }
         lock.lock();
         // Actions not yet taken wait for the next attempt.
         requests_.insert(requests_.begin(), std::make_move_iterator(requests.begin()),
                          std::make_move_iterator(requests.end()));
         wake_.wait_for(lock, poll_, [this] {
-            return stop_ || filterChanged_ || !requests_.empty() || !histories_.empty();
+            return stop_ || filterChanged_ || !requests_.empty() || !histories_.empty() ||
+                   !jobs_.empty();
         });
     }
 }

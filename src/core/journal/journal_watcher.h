@@ -48,6 +48,10 @@ class JournalWatcher : private WorkerThread {
         std::function<void(long long alarmId, std::vector<AlarmAction>, const std::string& error)>;
     // Reads the actions on the alarm.
     void history(long long alarmId, OnHistory onHistory);
+    // Runs the job on the watcher's thread with its connection (the silences), then reads
+    // again; with the database's error instead (no store) when it fails. Not retried.
+    using Job = std::function<void(JournalStore* store, const std::string& error)>;
+    void submit(Job job);
 
   private:
     void run();
@@ -74,6 +78,7 @@ class JournalWatcher : private WorkerThread {
     bool filterChanged_ = true;
     std::vector<Request> requests_;
     std::vector<HistoryRequest> histories_;
+    std::vector<Job> jobs_;
 };
 
 }  // namespace vantrell
