@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include <QColor>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -19,12 +20,15 @@
 
 #include "core/alerts/alarm_kinds.h"
 #include "core/base/atomic_file.h"
+#include "core/base/clock.h"
 #include "core/journal/journal_csv.h"
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
 #include "gui/base/clock_date.h"
 #include "gui/journal/acknowledge_dialog.h"
 #include "gui/journal/alarm_history_dialog.h"
+#include "gui/journal/silence_dialog.h"
+#include "gui/journal/silence_list_dialog.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/widgets/window_pages.h"
 
@@ -97,6 +101,12 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     note_ = new QPushButton(QStringLiteral("备注…"), this);
     note_->setObjectName("Button_journalNote");
     bar->addWidget(note_);
+    silence_ = new QPushButton(QStringLiteral("静音…"), this);
+    silence_->setObjectName("Button_journalSilence");
+    bar->addWidget(silence_);
+    silences_ = new QPushButton(QStringLiteral("静音列表"), this);
+    silences_->setObjectName("Button_journalSilences");
+    bar->addWidget(silences_);
     export_ = new QPushButton(QStringLiteral("导出"), this);
     export_->setObjectName("Button_journalExport");
     bar->addWidget(export_);
@@ -134,6 +144,8 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     connect(table_, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { showHistory(row); });
     connect(export_, &QPushButton::clicked, this, &JournalTab::exportShown);
+    connect(silence_, &QPushButton::clicked, this, &JournalTab::silenceSelected);
+    connect(silences_, &QPushButton::clicked, this, &JournalTab::listSilences);
 
     watcher_ = std::make_unique<JournalWatcher>(
         options_.connect,
@@ -193,6 +205,7 @@ void JournalTab::show(const JournalSnapshot& snapshot) {
         for (int c = 0; c < int(std::size(cells)); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setFont(font);
+            if (row.silencedBy != 0) item->setForeground(QColor(Qt::gray));
             if (c == 0) item->setData(Qt::UserRole, row.id);
             table_->setItem(r, c, item);
         }
@@ -321,6 +334,104 @@ void JournalTab::showHistory(int index) {
                 },
                 Qt::QueuedConnection);
         });
+}
+
+void JournalTab::silenceSelected() {
+    const std::vector<JournalRow> rows = selectedRows();
+    if (rows.empty()) {
+        status_->setText(QStringLiteral("请选择报警"));
+        return;
+    }
+    auto* dialog = new SilenceDialog(rows.front(), Clock::instance().now(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        SilenceRow silence = dialog->silence();
+        silence.createdBy = options_.operatorName;
+        silence.station = options_.station;
+        watcher_->submit([this, silence](JournalStore* store, const std::string& error) mutable {
+            std::string failure = error;
+            if (store) {
+                try {
+                    silence.createdAt = formatDateTime(Clock::instance().now());
+                    silence.id = store->addSilence(silence);
+                } catch (const std::exception& e) {
+                    failure = e.what();
+                }
+            }
+            QMetaObject::invokeMethod(
+                this,
+                [this, silence, failure] {
+                    if (!failure.empty()) {
+                        status_->setText(QStringLiteral("静音未完成:") + q(failure));
+                        return;
+                    }
+                    status_->setText(QStringLiteral("已静音:") + q(silence.reason));
+                    if (options_.silenceChanged) options_.silenceChanged(silence, false);
+                },
+                Qt::QueuedConnection);
+        });
+    });
+    dialog->open();
+}
+
+void JournalTab::listSilences() {
+    watcher_->submit([this](JournalStore* store, const std::string& error) {
+        std::vector<SilenceRow> active;
+        std::string failure = error;
+        if (store) {
+            try {
+                active = store->activeSilences(formatDateTime(Clock::instance().now()));
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, active, failure] {
+                if (!failure.empty()) {
+                    status_->setText(QStringLiteral("无法读取静音:") + q(failure));
+                    return;
+                }
+                auto* dialog = new SilenceListDialog(
+                    active,
+                    [this, active](long long id) {
+                        for (const auto& s : active)
+                            if (s.id == id) endSilence(s);
+                    },
+                    this);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->open();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void JournalTab::endSilence(const SilenceRow& silence) {
+    watcher_->submit([this, silence = SilenceRow(silence)](JournalStore* store,
+                                                           const std::string& error) mutable {
+        std::string failure = error;
+        bool ended = false;
+        if (store) {
+            try {
+                silence.endedAt = formatDateTime(Clock::instance().now());
+                ended = store->endSilence(silence.id, silence.endedAt);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, silence, failure, ended] {
+                if (!failure.empty()) {
+                    status_->setText(QStringLiteral("结束静音未完成:") + q(failure));
+                    return;
+                }
+                status_->setText(ended ? QStringLiteral("静音已结束:") + q(silence.reason)
+                                       : QStringLiteral("静音已经结束"));
+                if (ended && options_.silenceChanged) options_.silenceChanged(silence, true);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void JournalTab::exportShown() {

@@ -37,7 +37,13 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         settings, form, model, JournalChoice{std::nullopt, options_.dataDir}, options_.ui);
     shareIpPlaces(ip_->service(), *outputs_);
     if (outputs_->journal()) {
-        installJournalTab(form.pageControl(), journalTabOptions(settings, options_.dataDir, form));
+        JournalTab::Options journal = journalTabOptions(settings, options_.dataDir, form);
+        // A silence made or ended here holds for this monitor at once; the others read it
+        // from the journal at their next heartbeat. (The change log takes its row here too.)
+        journal.silenceChanged = [this](const SilenceRow& silence, bool ended) {
+            outputs_->silenceBook().change(silence, ended);
+        };
+        installJournalTab(form.pageControl(), std::move(journal));
         ChartsTab* charts = installChartsTab(form.pageControl(),
                                              chartsTabOptions(settings, options_.dataDir, form));
         outputs_->onSample([charts](const SampleRow& row) { charts->appendSample(row); });
@@ -47,9 +53,10 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         QMetaObject::invokeMethod(
             form_.get(), [this] { queue_->runPending(); }, Qt::QueuedConnection);
     });
-    runtime_ = std::make_unique<MonitorRuntime>(
-        MonitorEnv{model, settings, sound, *sms_, form, *ip_, outputs_->alarms()}, *queue_,
-        options_.polls);
+    runtime_ =
+        std::make_unique<MonitorRuntime>(MonitorEnv{model, settings, sound, *sms_, form, *ip_,
+                                                    outputs_->alarms(), outputs_->silences()},
+                                         *queue_, options_.polls);
     healthFeed_ = std::make_unique<HealthFeed>(*outputs_, runtime_->healthWatch());
     runtime_->setAfterResult([this] { form_->refreshModel(); });
     session_ = std::make_unique<SessionController>(form, settings, *runtime_);
