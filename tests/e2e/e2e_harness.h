@@ -97,6 +97,9 @@ class Sim {
     std::string hostPort_;
 };
 
+// The texts the simulator's robots heard, all but the stop's message ("监控已停止:").
+std::vector<std::string> robotTexts(const Sim& sim);
+
 // The nine task paths of the monitor, by task number.
 const std::map<int, std::string>& taskPaths();
 

@@ -1,6 +1,7 @@
 #include "gui/journal/journal_tab.h"
 
 #include <exception>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -336,6 +337,23 @@ void JournalTab::showHistory(int index) {
         });
 }
 
+void JournalTab::inJournal(std::function<void(JournalStore&)> work,
+                           std::function<void(const std::string& failure)> done) {
+    watcher_->submit([this, work = std::move(work), done = std::move(done)](
+                         JournalStore* store, const std::string& error) {
+        std::string failure = error;
+        if (store) {
+            try {
+                work(*store);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [done, failure] { done(failure); }, Qt::QueuedConnection);
+    });
+}
+
 void JournalTab::silenceSelected() {
     const std::vector<JournalRow> rows = selectedRows();
     if (rows.empty()) {
@@ -345,93 +363,66 @@ void JournalTab::silenceSelected() {
     auto* dialog = new SilenceDialog(rows.front(), Clock::instance().now(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
-        SilenceRow silence = dialog->silence();
-        silence.createdBy = options_.operatorName;
-        silence.station = options_.station;
-        watcher_->submit([this, silence](JournalStore* store, const std::string& error) mutable {
-            std::string failure = error;
-            if (store) {
-                try {
-                    silence.createdAt = formatDateTime(Clock::instance().now());
-                    silence.id = store->addSilence(silence);
-                } catch (const std::exception& e) {
-                    failure = e.what();
+        auto silence = std::make_shared<SilenceRow>(dialog->silence());
+        silence->createdBy = options_.operatorName;
+        silence->station = options_.station;
+        inJournal(
+            [silence](JournalStore& store) {
+                silence->createdAt = formatDateTime(Clock::instance().now());
+                silence->id = store.addSilence(*silence);
+            },
+            [this, silence](const std::string& failure) {
+                if (!failure.empty()) {
+                    status_->setText(QStringLiteral("静音未完成:") + q(failure));
+                    return;
                 }
-            }
-            QMetaObject::invokeMethod(
-                this,
-                [this, silence, failure] {
-                    if (!failure.empty()) {
-                        status_->setText(QStringLiteral("静音未完成:") + q(failure));
-                        return;
-                    }
-                    status_->setText(QStringLiteral("已静音:") + q(silence.reason));
-                    if (options_.silenceChanged) options_.silenceChanged(silence, false);
-                },
-                Qt::QueuedConnection);
-        });
+                status_->setText(QStringLiteral("已静音:") + q(silence->reason));
+                if (options_.silenceChanged) options_.silenceChanged(*silence, false);
+            });
     });
     dialog->open();
 }
 
 void JournalTab::listSilences() {
-    watcher_->submit([this](JournalStore* store, const std::string& error) {
-        std::vector<SilenceRow> active;
-        std::string failure = error;
-        if (store) {
-            try {
-                active = store->activeSilences(formatDateTime(Clock::instance().now()));
-            } catch (const std::exception& e) {
-                failure = e.what();
+    auto active = std::make_shared<std::vector<SilenceRow>>();
+    inJournal(
+        [active](JournalStore& store) {
+            *active = store.activeSilences(formatDateTime(Clock::instance().now()));
+        },
+        [this, active](const std::string& failure) {
+            if (!failure.empty()) {
+                status_->setText(QStringLiteral("无法读取静音:") + q(failure));
+                return;
             }
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, active, failure] {
-                if (!failure.empty()) {
-                    status_->setText(QStringLiteral("无法读取静音:") + q(failure));
-                    return;
-                }
-                auto* dialog = new SilenceListDialog(
-                    active,
-                    [this, active](long long id) {
-                        for (const auto& s : active)
-                            if (s.id == id) endSilence(s);
-                    },
-                    this);
-                dialog->setAttribute(Qt::WA_DeleteOnClose);
-                dialog->open();
-            },
-            Qt::QueuedConnection);
-    });
+            auto* dialog = new SilenceListDialog(
+                *active,
+                [this, active](long long id) {
+                    for (const auto& s : *active)
+                        if (s.id == id) endSilence(s);
+                },
+                this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        });
 }
 
 void JournalTab::endSilence(const SilenceRow& silence) {
-    watcher_->submit([this, silence = SilenceRow(silence)](JournalStore* store,
-                                                           const std::string& error) mutable {
-        std::string failure = error;
-        bool ended = false;
-        if (store) {
-            try {
-                silence.endedAt = formatDateTime(Clock::instance().now());
-                ended = store->endSilence(silence.id, silence.endedAt);
-            } catch (const std::exception& e) {
-                failure = e.what();
+    auto ended = std::make_shared<SilenceRow>(silence);
+    auto done = std::make_shared<bool>(false);
+    inJournal(
+        [ended, done](JournalStore& store) {
+            ended->endedAt = formatDateTime(Clock::instance().now());
+            *done = store.endSilence(ended->id, ended->endedAt);
+        },
+        [this, ended, done](const std::string& failure) {
+            if (!failure.empty()) {
+                status_->setText(QStringLiteral("结束静音未完成:") + q(failure));
+                return;
             }
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, silence, failure, ended] {
-                if (!failure.empty()) {
-                    status_->setText(QStringLiteral("结束静音未完成:") + q(failure));
-                    return;
-                }
-                status_->setText(ended ? QStringLiteral("静音已结束:") + q(silence.reason)
-                                       : QStringLiteral("静音已经结束"));
-                if (ended && options_.silenceChanged) options_.silenceChanged(silence, true);
-            },
-            Qt::QueuedConnection);
-    });
+            status_->setText(*done ? QStringLiteral("静音已结束:") + q(ended->reason)
+                                   : QStringLiteral("静音已经结束"));
+            if (*done && options_.silenceChanged) options_.silenceChanged(*ended, true);
+        });
 }
 
 void JournalTab::exportShown() {

@@ -64,6 +64,10 @@ class JournalTab : public QWidget {
     void unacknowledgeSelected();
     void noteSelected();
     void showHistory(int row);
+    // Runs work on the watcher's thread with its connection, then done on this thread with
+    // the failure (empty for none).
+    void inJournal(std::function<void(JournalStore&)> work,
+                   std::function<void(const std::string& failure)> done);
     void silenceSelected();
     void listSilences();
     void endSilence(const SilenceRow& silence);

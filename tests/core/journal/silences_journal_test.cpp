@@ -6,6 +6,7 @@
 
 #include "core/journal/silence_row.h"
 #include "support/journal_backends.h"
+#include "support/silence_rows.h"
 
 namespace vantrell::testing {
 namespace {
@@ -14,28 +15,17 @@ namespace {
 class SilencesJournal : public BothJournals {};
 
 SilenceRow oneOff(const char* starts, const char* ends, const char* reason = "大客户入金") {
-    SilenceRow s;
+    SilenceRow s = oneOffSilence(starts, ends, reason);
     s.kind = "churujin";
     s.customer = "张三";
-    s.startsAt = starts;
-    s.endsAt = ends;
-    s.reason = reason;
-    s.createdBy = "王五";
     s.station = "desk1";
-    s.createdAt = starts;
     return s;
 }
 
 SilenceRow weekly() {
-    SilenceRow s;
+    SilenceRow s = weeklySilence("12345", "22:00", "02:00", "夜盘结算");
     s.kind = "gaodian";
-    s.weekdays = "12345";
-    s.dailyFrom = "22:00";
-    s.dailyTo = "02:00";
-    s.reason = "夜盘结算";
-    s.createdBy = "李四";
     s.station = "desk2";
-    s.createdAt = "2026-12-01 08:00:00";
     return s;
 }
 

@@ -7,26 +7,20 @@
 #include <gtest/gtest.h>
 
 #include "support/case_name.h"
+#include "support/silence_rows.h"
 
 namespace vantrell::testing {
 namespace {
 
 SilenceRow weekly(std::string days, std::string from, std::string to) {
-    SilenceRow s;
+    SilenceRow s = weeklySilence(std::move(days), std::move(from), std::move(to));
     s.id = 7;
-    s.weekdays = std::move(days);
-    s.dailyFrom = std::move(from);
-    s.dailyTo = std::move(to);
-    s.reason = "结算";
     return s;
 }
 
 SilenceRow oneOff(std::string starts, std::string ends) {
-    SilenceRow s;
+    SilenceRow s = oneOffSilence(std::move(starts), std::move(ends));
     s.id = 8;
-    s.startsAt = std::move(starts);
-    s.endsAt = std::move(ends);
-    s.reason = "大客户入金";
     return s;
 }
 

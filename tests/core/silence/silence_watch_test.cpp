@@ -9,6 +9,7 @@
 #include "core/base/clock.h"
 #include "support/journal_backends.h"
 #include "support/journal_test_util.h"
+#include "support/silence_rows.h"
 
 namespace vantrell::testing {
 namespace {
@@ -40,24 +41,13 @@ class SilenceWatchTest : public BothJournals {
         return told;
     }
     static SilenceRow fridayNights() {
-        SilenceRow s;
+        SilenceRow s = weeklySilence("5", "22:00", "02:00", "夜盘结算");
         s.kind = "gaodian";
-        s.weekdays = "5";
-        s.dailyFrom = "22:00";
-        s.dailyTo = "02:00";
-        s.reason = "夜盘结算";
-        s.createdBy = "王五";
-        s.createdAt = "2026-12-01 08:00:00";
         return s;
     }
     static SilenceRow morning() {
-        SilenceRow s;
+        SilenceRow s = oneOffSilence("2026-12-14 09:00:00", "2026-12-14 09:30:00");
         s.customer = "张三";
-        s.startsAt = "2026-12-14 09:00:00";
-        s.endsAt = "2026-12-14 09:30:00";
-        s.reason = "大客户入金";
-        s.createdBy = "李四";
-        s.createdAt = s.startsAt;
         return s;
     }
     static AlarmEvent highAlarm() {
