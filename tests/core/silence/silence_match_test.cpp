@@ -1,6 +1,7 @@
 #include "core/silence/silence_match.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct WindowCase {
     const char* at;
     std::optional<SilenceWindow> window;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.what; }
 
 class SilenceWindows : public ::testing::TestWithParam<WindowCase> {};
 
@@ -110,6 +113,8 @@ struct MatchCase {
     bool matches;
 };
 
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.what; }
+
 class SilenceMatchers : public ::testing::TestWithParam<MatchCase> {};
 
 // The alarm: a transfer of customer 张三 (number 80012) from 10.1.2.3.
@@ -150,6 +155,8 @@ struct EndedCase {
     const char* at;
     std::optional<SilenceWindow> window;
 };
+
+void PrintTo(const EndedCase& c, std::ostream* os) { *os << c.what; }
 
 class EndedWindows : public ::testing::TestWithParam<EndedCase> {};
 
