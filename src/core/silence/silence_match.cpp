@@ -5,7 +5,7 @@
 namespace vantrell {
 namespace {
 
-constexpr std::int64_t kDay = 24 * 60 * 60;
+constexpr std::int64_t kDay = std::int64_t{24} * 60 * 60;
 
 std::int64_t secondsOf(const std::string& text) {
     const auto t = parseDateTime(text);
@@ -36,7 +36,7 @@ std::optional<Span> weeklyOn(const SilenceRow& s, std::int64_t day) {
     if (s.weekdays.find(weekdayOf(day)) == std::string::npos) return std::nullopt;
     const std::int64_t from = minutesOf(s.dailyFrom);
     std::int64_t length = minutesOf(s.dailyTo) - from;
-    if (length <= 0) length += 24 * 60;
+    if (length <= 0) length += std::int64_t{24} * 60;
     const std::int64_t start = day * kDay + from * 60;
     return Span{start, start + length * 60};
 }

@@ -8,10 +8,10 @@
 namespace vantrell {
 namespace {
 
-constexpr std::int64_t kReminderSeconds = 10 * 60;
+constexpr std::int64_t kReminderSeconds = std::int64_t{10} * 60;
 // How far back a pass looks for windows that ended: a monitor that was down longer than this
 // tells no end it missed.
-constexpr std::int64_t kLookBackSeconds = 24 * 60 * 60;
+constexpr std::int64_t kLookBackSeconds = std::int64_t{24} * 60 * 60;
 // A high/low episode whose last repeat came this close to the end still held then: the
 // monitor repeats it at every quote poll.
 constexpr std::int64_t kHoldingSeconds = 60;

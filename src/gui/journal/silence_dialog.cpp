@@ -105,11 +105,11 @@ SilenceRow SilenceDialog::silence() const {
     switch (Span(span_->currentIndex())) {
         case HalfHour:
             s.startsAt = text(now);
-            s.endsAt = text(now.addSecs(30 * 60));
+            s.endsAt = text(now.addSecs(qint64{30} * 60));
             break;
         case TwoHours:
             s.startsAt = text(now);
-            s.endsAt = text(now.addSecs(2 * 3600));
+            s.endsAt = text(now.addSecs(qint64{2} * 3600));
             break;
         case Today:
             s.startsAt = text(now);
