@@ -142,6 +142,11 @@ class Monitor {
     std::unique_ptr<Child> child_;
 };
 
+// Waits until the monitor's first fill of the online and funds lists is done (their rows are
+// in the snapshot): an event after it enters lists already filled. False at the time-out.
+bool waitForFirstFill(const Monitor& monitor,
+                      std::chrono::milliseconds bound = std::chrono::seconds(5));
+
 // Runs vantrell-headless with any arguments (for the refused start); bound is scaled.
 Exit runMonitor(const std::vector<std::string>& args, const std::filesystem::path& dir,
                 std::chrono::milliseconds bound);

@@ -49,13 +49,7 @@ TEST(E2eSilence, AWeeklySilenceKeepsTheAlarmQuietAndItsMessagesComeOnce) {
     Monitor monitor(sim, sim.login(), mo);
     ASSERT_TRUE(waitUntil([&] { return told(sim, "静音开始:全部报警,"); }, 10s)) << monitor.out();
     // The first fill of the lists is done: the deposit then enters a list already filled.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const json s = monitor.snapshot();
-            return s.contains("lists") && !s["lists"]["ListView_zaixianjiankong"].empty() &&
-                   !s["lists"]["ListView_kehuzijinchaxun"].empty();
-        },
-        5s));
+    ASSERT_TRUE(waitForFirstFill(monitor));
     const std::size_t firstSounds = monitor.snapshot().value("sounds", json::array()).size();
     json deposit = depositNow();
     deposit["time"] = kNow;
