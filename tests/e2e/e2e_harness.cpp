@@ -69,6 +69,25 @@ void writePrivateFile(const fs::path& file, const std::string& text) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+bool waitForFirstFill(const Monitor& monitor, std::chrono::milliseconds bound) {
+    return waitUntil(
+        [&] {
+            const nlohmann::json s = monitor.snapshot();
+            return s.contains("lists") && !s["lists"]["ListView_zaixianjiankong"].empty() &&
+                   !s["lists"]["ListView_kehuzijinchaxun"].empty();
+        },
+        bound);
+}
+
+std::vector<std::string> robotTexts(const Sim& sim) {
+    std::vector<std::string> out;
+    for (const nlohmann::json& m : sim.get("/sim/webhooks")) {
+        const std::string text = m.value("text", "");
+        if (!text.starts_with("监控已停止:")) out.push_back(text);
+    }
+    return out;
+}
+
 std::string localNow() {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};

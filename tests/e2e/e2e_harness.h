@@ -97,6 +97,9 @@ class Sim {
     std::string hostPort_;
 };
 
+// The texts the simulator's robots heard, all but the stop's message ("监控已停止:").
+std::vector<std::string> robotTexts(const Sim& sim);
+
 // The nine task paths of the monitor, by task number.
 const std::map<int, std::string>& taskPaths();
 
@@ -138,6 +141,11 @@ class Monitor {
     MonitorOptions options_;
     std::unique_ptr<Child> child_;
 };
+
+// Waits until the monitor's first fill of the online and funds lists is done (their rows are
+// in the snapshot): an event after it enters lists already filled. False at the time-out.
+bool waitForFirstFill(const Monitor& monitor,
+                      std::chrono::milliseconds bound = std::chrono::seconds(5));
 
 // Runs vantrell-headless with any arguments (for the refused start); bound is scaled.
 Exit runMonitor(const std::vector<std::string>& args, const std::filesystem::path& dir,

@@ -15,16 +15,6 @@ std::string healthRobot(const Sim& sim, const std::string& health) {
            "/robot/json\nkind=json\nkinds=zhongduan\non=1\n";
 }
 
-// The interruptions the robot heard (not the stop's message).
-std::vector<std::string> robotTexts(const Sim& sim) {
-    std::vector<std::string> out;
-    for (const json& m : sim.get("/sim/webhooks")) {
-        const std::string text = m.value("text", "");
-        if (!text.starts_with("监控已停止:")) out.push_back(text);
-    }
-    return out;
-}
-
 // The simulator's world stands still at the monitor's own time: its quote never moves. Inside
 // the trading hours that is one interruption; on a Saturday the market is closed.
 TEST(E2eHealth, AFrozenQuoteIsStaleOnlyInTradingHours) {

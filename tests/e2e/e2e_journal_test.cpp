@@ -23,13 +23,7 @@ TEST(E2eJournal, EveryScriptedAlarmIsOneRowWithItsText) {
     o.runFor = 7;
     o.journal = file.string();
     Monitor monitor(sim, sim.login(), o);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const json s = monitor.snapshot();
-            return s.contains("lists") && !s["lists"]["ListView_zaixianjiankong"].empty() &&
-                   !s["lists"]["ListView_kehuzijinchaxun"].empty();
-        },
-        5s));
+    ASSERT_TRUE(waitForFirstFill(monitor));
     for (const json& e : kWatchedCustomerEvents) sim.event(e);
     sim.event(depositNow());
     const Exit exit = monitor.wait();

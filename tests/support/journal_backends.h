@@ -51,8 +51,9 @@ class BothJournals : public PgJournal, public ::testing::WithParamInterface<Back
              "ALTER TABLE alarms DROP COLUMN escalation_level",
              "ALTER TABLE alarms DROP COLUMN note", "ALTER TABLE alarms DROP COLUMN outcome"},
             {"DROP TABLE users"},
+            {"ALTER TABLE alarms DROP COLUMN silenced_by", "DROP TABLE silences"},
         };
-        static_assert(kJournalSchemaVersion == 10, "say here what the new version added");
+        static_assert(kJournalSchemaVersion == 11, "say here what the new version added");
         for (int v = kJournalSchemaVersion; v > version; --v)
             for (const auto& sql : undo[static_cast<std::size_t>(v - 1)]) exec(store, sql);
         exec(store, "UPDATE schema_version SET version = " + std::to_string(version));

@@ -12,19 +12,24 @@ inline constexpr const char* kInterruptionKind = "zhongduan";
 
 // One alarm raised by the monitor, as the sinks (journal, webhooks) receive it.
 struct AlarmEvent {
-    std::uint64_t id = 0;   // unique within the run, set by the fanout; 0 until then
-    std::string at;         // local time "yyyy-mm-dd hh:nn:ss" when it was raised
-    std::string kind;       // the alarm's sound file name without folder and ".wav"
-    std::string text;       // the log line's text without the time prefix, or one in its style
-    std::string customer;   // the customer it is about, empty when none
-    std::string sms;        // the SMS text sent, empty when none
-    std::string smsResult;  // "sent", "off", or "failed: " + reason
+    std::uint64_t id = 0;        // unique within the run, set by the fanout; 0 until then
+    std::string at;              // local time "yyyy-mm-dd hh:nn:ss" when it was raised
+    std::string kind;            // the alarm's sound file name without folder and ".wav"
+    std::string text;            // the log line's text without the time prefix, or one in its style
+    std::string customer;        // the customer it is about, empty when none
+    std::string customerNumber;  // that customer's number, where the alarm knows it
+    std::string ip;              // the address the alarm is about, where it has one
+    std::string sms;             // the SMS text sent, empty when none
+    std::string smsResult;       // "sent", "off", or "failed: " + reason
     // True for an alarm that repeats at every poll while its condition holds (high/low): the
     // repeats of one episode belong together until the sink hears conditionEnded(kind).
     bool repeating = false;
     // Set for an alarm that opens an episode of its own, which ends with episodeEnded() of an
     // event with the same key (the monitor's interruptions: one per cause).
     std::string episode;
+    // The silence that keeps the alarm from sound, SMS and group chat (0: none): the journal
+    // still keeps it, marked.
+    long long silencedBy = 0;
     // Mobile numbers the group-chat message @-mentions besides the robot's own (an escalation).
     std::vector<std::string> mention;
 };

@@ -24,7 +24,25 @@ AlarmEvent makeAlarm(const std::string& kind, std::string text, std::string cust
     return e;
 }
 
+const AlarmSilences& AlarmSilences::none() {
+    struct NoSilences : AlarmSilences {
+        long long silencing(const AlarmEvent&) const override { return 0; }
+    };
+    static const NoSilences silences;
+    return silences;
+}
+
+AlarmEvent makeAlarm(const AlarmSilences& silences, const std::string& kind, std::string text,
+                     AlarmSubject subject) {
+    AlarmEvent e = makeAlarm(kind, std::move(text), std::move(subject.customer));
+    e.customerNumber = std::move(subject.customerNumber);
+    e.ip = std::move(subject.ip);
+    e.silencedBy = silences.silencing(e);
+    return e;
+}
+
 bool sendAlarmSms(SmsSender& sms, AlarmEvent& event, const std::string& text) {
+    if (event.silencedBy != 0) return false;
     event.sms = text;
     try {
         const bool ok = sms.send(text);
@@ -40,6 +58,10 @@ bool sendAlarmSms(SmsSender& sms, AlarmEvent& event, const std::string& text) {
         event.smsResult = "failed: 发送出错";
         throw;
     }
+}
+
+void playAlarmSound(SoundPlayer& sound, const AlarmEvent& event, const std::string& name) {
+    if (event.silencedBy == 0) sound.play(name);
 }
 
 }  // namespace vantrell

@@ -109,6 +109,8 @@ void WebhookSink::raise(const AlarmEvent& event) {
         std::lock_guard lock(mutex_);
         if (stop_) return;
         if (event.repeating && !openEpisodes_.insert(event.kind).second) return;
+        // A silenced alarm goes to no group chat; its episode stays quiet to its end.
+        if (event.silencedBy != 0) return;
         const std::int64_t now = steadyNowMs();
         for (auto& channel : channels_)
             if (channel.config.sends(event.kind)) channel.queue.push(event, now);

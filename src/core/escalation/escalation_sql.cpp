@@ -5,7 +5,8 @@ namespace vantrell::escalation_sql {
 std::string rowsOfKinds(std::size_t kinds) {
     std::string sql =
         "SELECT id, at, kind, text, customer, station, acknowledged_at, acknowledged_by, "
-        "outcome, escalation_level FROM alarms WHERE at >= ?1 AND at <= ?2 AND kind IN (";
+        "outcome, escalation_level FROM alarms WHERE at >= ?1 AND at <= ?2 AND silenced_by = 0 "
+        "AND kind IN (";
     for (std::size_t i = 0; i < kinds; ++i) sql += (i == 0 ? "?" : ", ?") + std::to_string(i + 3);
     return sql + ") ORDER BY at, id";
 }

@@ -7,8 +7,8 @@ namespace vantrell::escalation_sql {
 
 // The statements of the escalation, in the journal's shared SQL ("?N" placeholders).
 
-// The alarm rows of the kinds raised from ?1 to ?2 ("yyyy-mm-dd hh:nn:ss"), oldest first; the
-// kinds are the parameters from ?3 on.
+// The alarm rows of the kinds raised from ?1 to ?2 ("yyyy-mm-dd hh:nn:ss") that no silence
+// kept quiet, oldest first; the kinds are the parameters from ?3 on.
 std::string rowsOfKinds(std::size_t kinds);
 
 // Claims step ?1 of the alarm row ?2: only one monitor's claim changes the row, and none

@@ -25,10 +25,10 @@ void HealthAlarms::tick() {
 void HealthAlarms::tell(const HealthNotice& notice) {
     const std::string text = notice.text();
     env_.logger.log(text);
-    AlarmEvent event = makeAlarm(kInterruptionKind, text);
+    AlarmEvent event = makeAlarm(env_.silences, kInterruptionKind, text);
     event.episode = notice.key;
     if (!notice.recovered && healthSwitch(env_.settings, setting::kHealthSound))
-        env_.sound.play(std::string("sound\\") + kInterruptionKind + ".wav");
+        playAlarmSound(env_.sound, event, std::string("sound\\") + kInterruptionKind + ".wav");
     if (healthSwitch(env_.settings, setting::kHealthSms)) {
         try {
             sendAlarmSms(env_.sms, event, text);

@@ -30,6 +30,8 @@ struct JournalRow {
     // written on the row; alarm_actions keeps every one.
     std::string outcome;
     std::string note;
+    // The silence (silences.id) that kept the alarm from sound, SMS and group chat; 0 for none.
+    long long silencedBy = 0;
 };
 
 // The rows a reader wants by how they were handled.

@@ -65,6 +65,19 @@ std::vector<std::vector<std::string>> migrations(const std::string& idColumn,
         {"CREATE TABLE users (name TEXT PRIMARY KEY, role TEXT NOT NULL, "
          "password_hash TEXT NOT NULL, created_at TEXT NOT NULL, changed_at TEXT NOT NULL)" +
          keyedTable},
+        // 11: silences, which a desk shares, and the silence that kept an alarm quiet (0 for
+        // none).
+        {"CREATE TABLE silences (id " + idColumn +
+             ", kind TEXT NOT NULL DEFAULT '', customer TEXT NOT NULL DEFAULT '', "
+             "ip TEXT NOT NULL DEFAULT '', starts_at TEXT NOT NULL DEFAULT '', "
+             "ends_at TEXT NOT NULL DEFAULT '', weekdays TEXT NOT NULL DEFAULT '', "
+             "daily_from TEXT NOT NULL DEFAULT '', daily_to TEXT NOT NULL DEFAULT '', "
+             "reason TEXT NOT NULL CHECK (reason <> ''), created_by TEXT NOT NULL DEFAULT '', "
+             "station TEXT NOT NULL DEFAULT '', created_at TEXT NOT NULL, "
+             "ended_at TEXT NOT NULL DEFAULT '', told_start TEXT NOT NULL DEFAULT '', "
+             "told_end TEXT NOT NULL DEFAULT '', told_reminder TEXT NOT NULL DEFAULT '', "
+             "told_holding TEXT NOT NULL DEFAULT '')",
+         "ALTER TABLE alarms ADD COLUMN silenced_by BIGINT NOT NULL DEFAULT 0"},
     };
 }
 

@@ -26,12 +26,12 @@ void migrate(const std::function<void(const std::string&)>& exec, int from,
 
 inline constexpr const char* kColumns =
     "id, at, kind, text, customer, sms, sms_result, acknowledged_at, acknowledged_by, "
-    "last_at, count, station, webhook_result, outcome, note";
+    "last_at, count, station, webhook_result, outcome, note, silenced_by";
 
 // A row whose event key (?10, empty for none) is in the table already is not added again.
 inline constexpr const char* kInsert =
     "INSERT INTO alarms (at, kind, text, customer, sms, sms_result, last_at, count, station, "
-    "event_key) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, NULLIF(?10, '')) "
+    "event_key, silenced_by) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, NULLIF(?10, ''), ?11) "
     "ON CONFLICT (event_key) DO NOTHING";
 inline constexpr const char* kAlarmOfEvent = "SELECT id FROM alarms WHERE event_key = ?1";
 inline constexpr const char* kRepeat = "UPDATE alarms SET last_at = ?1, count = ?2 WHERE id = ?3";

@@ -12,6 +12,7 @@
 #include "core/journal/journal_row.h"
 #include "core/journal/sample_row.h"
 #include "core/journal/setting_change.h"
+#include "core/journal/silence_row.h"
 #include "core/journal/station_beat.h"
 
 namespace vantrell {
@@ -103,6 +104,18 @@ class JournalStore {
     virtual std::vector<std::vector<std::string>> select(
         const std::string& sql, const std::vector<std::string>& params) = 0;
 
+    // Adds a silence (checkSilence: std::invalid_argument before anything is written) and
+    // returns its id.
+    long long addSilence(const SilenceRow& row);
+    // The silences not ended early whose window may still come: every weekly one, and the
+    // one-off ones that end after `now` ("yyyy-mm-dd hh:nn:ss"); oldest first.
+    std::vector<SilenceRow> activeSilences(const std::string& now);
+    // The silences ended, early or by their one-off window, from `since` up to `now`, oldest
+    // first: what the group chat may still have to hear of.
+    std::vector<SilenceRow> endedSilences(const std::string& since, const std::string& now);
+    // Ends the silence early at `at`; false when it had ended already.
+    bool endSilence(long long id, const std::string& at);
+
     // Safe from any thread: ends the statement in flight (it fails with JournalError) and makes
     // every later call fail; returns once no statement runs. Only destruction is left after it.
     // A store whose statements cannot wait long on others need not do anything.
@@ -110,6 +123,6 @@ class JournalStore {
 };
 
 // The schema version this release writes.
-inline constexpr int kJournalSchemaVersion = 10;
+inline constexpr int kJournalSchemaVersion = 11;
 
 }  // namespace vantrell

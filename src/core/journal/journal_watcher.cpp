@@ -42,12 +42,27 @@ void JournalWatcher::history(long long alarmId, OnHistory onHistory) {
     wake_.notify_all();
 }
 
-void JournalWatcher::changes(OnChanges onChanges) {
+void JournalWatcher::submit(Job job) {
     {
         std::lock_guard lock(mutex_);
-        changeReads_.push_back(std::move(onChanges));
+        jobs_.push_back(std::move(job));
+        filterChanged_ = true;
     }
     wake_.notify_all();
+}
+
+void JournalWatcher::changes(OnChanges onChanges) {
+    submit([onChanges = std::move(onChanges)](JournalStore* store, const std::string& error) {
+        if (!store) return onChanges({}, error);
+        std::vector<SettingChange> changes;
+        std::string failure;
+        try {
+            changes = store->changes({});
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        onChanges(std::move(changes), failure);
+    });
 }
 
 void JournalWatcher::handleAll(JournalStore& store, std::vector<Request>& requests,
@@ -80,8 +95,8 @@ void JournalWatcher::run() {
         requests_.clear();
         auto histories = std::move(histories_);
         histories_.clear();
-        auto changeReads = std::move(changeReads_);
-        changeReads_.clear();
+        auto jobs = std::move(jobs_);
+        jobs_.clear();
         lock.unlock();
         try {
             if (!store) store = connect_();
@@ -92,9 +107,9 @@ void JournalWatcher::run() {
                 h.onHistory(h.alarmId, store->actions(h.alarmId, {}), {});
                 histories.erase(histories.begin());
             }
-            while (!changeReads.empty()) {
-                changeReads.front()(store->changes({}), {});
-                changeReads.erase(changeReads.begin());
+            while (!jobs.empty()) {
+                jobs.front()(store.get(), {});
+                jobs.erase(jobs.begin());
             }
             const std::string stamp = store->changeStamp();
             const std::string today = now.substr(0, 10);
@@ -110,7 +125,7 @@ void JournalWatcher::run() {
             failed = true;
             onSnapshot_(JournalSnapshot{{}, {}, 0, e.what()});
             for (auto& h : histories) h.onHistory(h.alarmId, {}, e.what());
-            for (auto& read : changeReads) read({}, e.what());
+            for (auto& job : jobs) job(nullptr, e.what());
         }
         lock.lock();
         // Actions not yet taken wait for the next attempt.
@@ -118,7 +133,7 @@ void JournalWatcher::run() {
                          std::make_move_iterator(requests.end()));
         wake_.wait_for(lock, poll_, [this] {
             return stop_ || filterChanged_ || !requests_.empty() || !histories_.empty() ||
-                   !changeReads_.empty();
+                   !jobs_.empty();
         });
     }
 }

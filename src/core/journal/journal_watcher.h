@@ -48,6 +48,10 @@ class JournalWatcher : private WorkerThread {
         std::function<void(long long alarmId, std::vector<AlarmAction>, const std::string& error)>;
     // Reads the actions on the alarm.
     void history(long long alarmId, OnHistory onHistory);
+    // Runs the job on the watcher's thread with its connection (the silences), then reads
+    // again; with the database's error instead (no store) when it fails. Not retried.
+    using Job = std::function<void(JournalStore* store, const std::string& error)>;
+    void submit(Job job);
     // Called on the watcher's thread with the changes to the settings, or the database's error.
     using OnChanges = std::function<void(std::vector<SettingChange>, const std::string& error)>;
     // Reads the changes to the settings, newest first.
@@ -78,7 +82,7 @@ class JournalWatcher : private WorkerThread {
     bool filterChanged_ = true;
     std::vector<Request> requests_;
     std::vector<HistoryRequest> histories_;
-    std::vector<OnChanges> changeReads_;
+    std::vector<Job> jobs_;
 };
 
 }  // namespace vantrell

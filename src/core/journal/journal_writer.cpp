@@ -80,6 +80,7 @@ void JournalWriter::raise(const AlarmEvent& event) {
         a.row.customer = event.customer;
         a.row.sms = event.sms;
         a.row.smsResult = event.smsResult;
+        a.row.silencedBy = event.silencedBy;
         a.row.station = options_.station;
         a.row.eventKey = runKey_ + "-" + std::to_string(seq);
         a.eventId = event.id;
@@ -234,6 +235,7 @@ void JournalWriter::run() {
         }
         if (ok && beat == kStationRunning && options_.onStations)
             options_.onStations(std::move(others));
+        if (ok && beat == kStationRunning && options_.onBeat) beatPass();
         lock.lock();
         inFlightEnd_ = 0;
         if (ok) {
@@ -326,6 +328,14 @@ std::vector<StationBeat> JournalWriter::writeBatch(std::deque<Pending>& batch,
     for (const auto& [event, id] : inserted) eventRows_[event] = id;
     while (eventRows_.size() > kEventMemory) eventRows_.erase(eventRows_.begin());
     return others;
+}
+
+void JournalWriter::beatPass() {
+    try {
+        if (store_) options_.onBeat(*store_);
+    } catch (const std::exception&) {
+        // The connection's fault shows in the next write, which reconnects and logs it.
+    }
 }
 
 void JournalWriter::loadIpPlaces() {

@@ -66,6 +66,11 @@ class JournalWriter : public AlarmSink, private WorkerThread {
         // the last ipPlaceDays days (none when the database cannot be read). Must not throw.
         std::function<void(std::vector<IpPlaceRow>)> onIpPlaces;
         int ipPlaceDays = 30;
+        // Called on the writer's thread after each heartbeat written (after onStations), with
+        // the writer's connection, for the periodic reads and claims of other subsystems (the
+        // silences). It may throw JournalError: the writer's next write tells of a lasting
+        // failure.
+        std::function<void(JournalStore& store)> onBeat;
     };
     // connect opens a connection to the database; it is called on the writer thread, again
     // after each failure.
@@ -137,6 +142,8 @@ class JournalWriter : public AlarmSink, private WorkerThread {
     void pruneDaily();
     // Hands the places of the last days to options_.onIpPlaces (none when reading fails).
     void loadIpPlaces();
+    // Runs options_.onBeat; its failure is left for the next write to find.
+    void beatPass();
     void failed(const std::exception& e);
     void noteFailure(const std::string& reason);
     void noteSuccess();

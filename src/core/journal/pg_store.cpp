@@ -209,7 +209,7 @@ long long PgStore::insert(const JournalRow& row) {
     const auto r = run(std::string(journal_sql::kInsert) + " RETURNING id",
                        {row.at, row.kind, row.text, row.customer, row.sms, row.smsResult,
                         row.lastAt.empty() ? row.at : row.lastAt, std::to_string(row.count),
-                        row.station, row.eventKey});
+                        row.station, row.eventKey, std::to_string(row.silencedBy)});
     if (r.rows() > 0) return r.number(0, 0);
     return run(journal_sql::kAlarmOfEvent, {row.eventKey}).number(0, 0);
 }
@@ -333,6 +333,7 @@ std::vector<JournalRow> PgStore::rows(const JournalFilter& filter) {
         row.webhookResult = r.text(i, 12);
         row.outcome = r.text(i, 13);
         row.note = r.text(i, 14);
+        row.silencedBy = r.number(i, 15);
         out.push_back(std::move(row));
     }
     return out;

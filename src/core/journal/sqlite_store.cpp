@@ -245,6 +245,7 @@ long long SqliteStore::insert(const JournalRow& row) {
         .bind(8, row.count)
         .bind(9, row.station)
         .bind(10, row.eventKey)
+        .bind(11, row.silencedBy)
         .run();
     if (sqlite3_changes(db_) > 0) return sqlite3_last_insert_rowid(db_);
     auto& known = prepared(journal_sql::kAlarmOfEvent).bind(1, row.eventKey);
@@ -424,6 +425,7 @@ std::vector<JournalRow> SqliteStore::rows(const JournalFilter& filter) {
         r.webhookResult = column(st, 12);
         r.outcome = column(st, 13);
         r.note = column(st, 14);
+        r.silencedBy = sqlite3_column_int64(st, 15);
         out.push_back(std::move(r));
     }
     return out;

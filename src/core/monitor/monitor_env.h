@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/alerts/alarm_event.h"
+#include "core/alerts/alarm_silences.h"
 #include "core/alerts/alert_channels.h"
 #include "core/base/logger.h"
 #include "core/monitor/monitor_model.h"
@@ -21,6 +22,8 @@ struct MonitorEnv {
     IpLookup& ip;
     // Every alarm raised, as one event each (journal, webhooks).
     AlarmSink& alarms = AlarmSink::none();
+    // The silences every alarm is checked against as it is made (makeAlarm with silences).
+    const AlarmSilences& silences = AlarmSilences::none();
 };
 
 }  // namespace vantrell

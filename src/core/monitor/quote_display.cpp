@@ -33,14 +33,15 @@ Side side(double gap, double distance, double back) {
     return {gap < distance, gap >= distance + back};
 }
 
-// One poll's verdict on a repeating alarm: an event of its episode, nothing while the price
-// wobbles between the level and the hysteresis, or the episode's end.
+// One poll's verdict on a repeating alarm: an event of its episode and its sound, nothing
+// while the price wobbles between the level and the hysteresis, or the episode's end.
 void holdAlarm(MonitorEnv& env, bool& open, Side where, const char* kind, const std::string& text) {
     if (where.near) {
         open = true;
-        AlarmEvent alarm = makeAlarm(kind, text);
+        AlarmEvent alarm = makeAlarm(env.silences, kind, text);
         alarm.repeating = true;
         env.alarms.raise(alarm);
+        playAlarmSound(env.sound, alarm, std::string("sound\\") + kind + ".wav");
         return;
     }
     if (open && !where.clear) return;
@@ -71,14 +72,12 @@ void highLowAlarm(MonitorEnv& env, HighLowEpisodes& episodes, const std::string&
         holdAlarm(env, episodes.high, nearHigh, "gaodian",
                   nearText(sellText, "最高价", highText, distance));
         highChecked = true;
-        if (nearHigh.near) env.sound.play("sound\\gaodian.wav");
         sell = toNumber(sellText);
         const double low = toNumber(lowText);
         distance = toInteger(env.settings.get(setting::kHighLowAlarmDistance));
         const Side nearLow = side(sell - low, static_cast<double>(distance), back);
         holdAlarm(env, episodes.low, nearLow, "didian",
                   nearText(sellText, "最低价", lowText, distance));
-        if (nearLow.near) env.sound.play("sound\\didian.wav");
     } catch (const std::exception&) {
         // A price or distance that is not a number ends the alarm only; the display goes on.
         // An alarm left unchecked by it does not hold this poll.

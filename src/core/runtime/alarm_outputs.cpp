@@ -31,6 +31,7 @@ AlarmOutputs::AlarmOutputs(SettingsStore& settings, Logger& logger, const Monito
         startWebhooks(settings, logger, webhookTimeouts, readJournalSettings(settings).station,
                       webhookOutcomesTo(journal_.get()));
     if (webhooks_) fanout_.add(*webhooks_);
+    silenceWatch_.setGroupChat(webhooks_.get());
     if (journal_) startEscalation(settings, logger, journal, webhookTimeouts);
 }
 
@@ -94,6 +95,7 @@ JournalWriter::Options AlarmOutputs::listenedOptions() {
         listeners_.places = std::move(places);
         listeners_.placesRead.notify_all();
     };
+    o.onBeat = [this](JournalStore& store) { silenceWatch_.pass(store); };
     o.onWriteHealth = [this](bool failing, const std::string& reason) {
         std::lock_guard lock(listeners_.mutex);
         listeners_.failure = failing ? std::optional(reason) : std::nullopt;
@@ -142,6 +144,7 @@ void AlarmOutputs::announceStop(const std::string& reason, std::chrono::millisec
 
 void AlarmOutputs::close() {
     stopEscalation();
+    silenceWatch_.setGroupChat(nullptr);
     if (webhooks_) webhooks_->close();
     if (!journal_) return;
     fanout_.remove(*journal_);

@@ -18,6 +18,8 @@
 #include "core/journal/station_beat.h"
 #include "core/net/http_client.h"
 #include "core/samples/sample_writer.h"
+#include "core/silence/silence_book.h"
+#include "core/silence/silence_watch.h"
 
 namespace vantrell {
 
@@ -43,6 +45,10 @@ class AlarmOutputs {
 
     // The sink the monitoring raises its alarms in.
     AlarmSink& alarms() { return fanout_; }
+    // The silences the alarms are checked against as they are made: read from the journal
+    // after each heartbeat (none without a journal). Any thread.
+    const AlarmSilences& silences() const { return silences_; }
+    SilenceBook& silenceBook() { return silences_; }
     // The journal's writer; null when there is no journal or after close().
     JournalWriter* journal() const { return journal_.get(); }
 
@@ -104,7 +110,9 @@ class AlarmOutputs {
     void stopEscalation();
 
     AlarmFanout fanout_;
-    JournalListeners listeners_;  // outlives the journal's thread
+    SilenceBook silences_;
+    SilenceWatch silenceWatch_{silences_};  // on the journal's thread
+    JournalListeners listeners_;            // outlives the journal's thread
     std::unique_ptr<JournalWriter> journal_;
     std::mutex journalMutex_;  // keepIpPlace() against close()
     std::unique_ptr<WebhookSink> webhooks_;

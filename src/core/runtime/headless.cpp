@@ -169,8 +169,9 @@ int runHeadless(const HeadlessOptions& opt, const std::filesystem::path& exeDir)
     RecordedSms sms(gateway, activity, keepActivity);
     IpLocationService ip(settings, IpLocationService::Options{timeouts});
     shareIpPlaces(ip, outputs);
-    MonitorRuntime runtime(MonitorEnv{model, settings, sound, sms, logger, ip, outputs.alarms()},
-                           queue, timeouts);
+    MonitorRuntime runtime(
+        MonitorEnv{model, settings, sound, sms, logger, ip, outputs.alarms(), outputs.silences()},
+        queue, timeouts);
     const HealthFeed healthFeed(outputs, runtime.healthWatch());
     // A signal ends the transfers that hold the main loop at once, not at their time-out.
     const auto abortOnStop = signals.whenStopped([&runtime] { runtime.abortTransfers(); });

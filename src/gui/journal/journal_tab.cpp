@@ -1,9 +1,11 @@
 #include "gui/journal/journal_tab.h"
 
 #include <exception>
+#include <memory>
 #include <set>
 #include <utility>
 
+#include <QColor>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -19,6 +21,7 @@
 
 #include "core/alerts/alarm_kinds.h"
 #include "core/base/atomic_file.h"
+#include "core/base/clock.h"
 #include "core/journal/journal_csv.h"
 #include "core/journal/journal_location.h"
 #include "core/journal/journal_start.h"
@@ -26,6 +29,8 @@
 #include "gui/journal/acknowledge_dialog.h"
 #include "gui/journal/alarm_history_dialog.h"
 #include "gui/journal/change_log_dialog.h"
+#include "gui/journal/silence_dialog.h"
+#include "gui/journal/silence_list_dialog.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/widgets/window_pages.h"
 
@@ -98,6 +103,12 @@ JournalTab::JournalTab(Options options, QWidget* parent)
     note_ = new QPushButton(QStringLiteral("备注…"), this);
     note_->setObjectName("Button_journalNote");
     bar->addWidget(note_);
+    silence_ = new QPushButton(QStringLiteral("静音…"), this);
+    silence_->setObjectName("Button_journalSilence");
+    bar->addWidget(silence_);
+    silences_ = new QPushButton(QStringLiteral("静音列表"), this);
+    silences_->setObjectName("Button_journalSilences");
+    bar->addWidget(silences_);
     export_ = new QPushButton(QStringLiteral("导出"), this);
     export_->setObjectName("Button_journalExport");
     bar->addWidget(export_);
@@ -139,6 +150,8 @@ JournalTab::JournalTab(Options options, QWidget* parent)
             [this](int row, int) { showHistory(row); });
     connect(export_, &QPushButton::clicked, this, &JournalTab::exportShown);
     connect(changes_, &QPushButton::clicked, this, &JournalTab::showChanges);
+    connect(silence_, &QPushButton::clicked, this, &JournalTab::silenceSelected);
+    connect(silences_, &QPushButton::clicked, this, &JournalTab::listSilences);
 
     watcher_ = std::make_unique<JournalWatcher>(
         options_.connect,
@@ -198,6 +211,7 @@ void JournalTab::show(const JournalSnapshot& snapshot) {
         for (int c = 0; c < int(std::size(cells)); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setFont(font);
+            if (row.silencedBy != 0) item->setForeground(QColor(Qt::gray));
             if (c == 0) item->setData(Qt::UserRole, row.id);
             table_->setItem(r, c, item);
         }
@@ -343,6 +357,94 @@ void JournalTab::showChanges() {
             },
             Qt::QueuedConnection);
     });
+}
+
+void JournalTab::inJournal(std::function<void(JournalStore&)> work,
+                           std::function<void(const std::string& failure)> done) {
+    watcher_->submit([this, work = std::move(work), done = std::move(done)](
+                         JournalStore* store, const std::string& error) {
+        std::string failure = error;
+        if (store) {
+            try {
+                work(*store);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        }
+        QMetaObject::invokeMethod(
+            this, [done, failure] { done(failure); }, Qt::QueuedConnection);
+    });
+}
+
+void JournalTab::silenceSelected() {
+    const std::vector<JournalRow> rows = selectedRows();
+    if (rows.empty()) {
+        status_->setText(QStringLiteral("请选择报警"));
+        return;
+    }
+    auto* dialog = new SilenceDialog(rows.front(), Clock::instance().now(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        auto silence = std::make_shared<SilenceRow>(dialog->silence());
+        silence->createdBy = options_.operatorName;
+        silence->station = options_.station;
+        inJournal(
+            [silence](JournalStore& store) {
+                silence->createdAt = formatDateTime(Clock::instance().now());
+                silence->id = store.addSilence(*silence);
+            },
+            [this, silence](const std::string& failure) {
+                if (!failure.empty()) {
+                    status_->setText(QStringLiteral("静音未完成:") + q(failure));
+                    return;
+                }
+                status_->setText(QStringLiteral("已静音:") + q(silence->reason));
+                if (options_.silenceChanged) options_.silenceChanged(*silence, false);
+            });
+    });
+    dialog->open();
+}
+
+void JournalTab::listSilences() {
+    auto active = std::make_shared<std::vector<SilenceRow>>();
+    inJournal(
+        [active](JournalStore& store) {
+            *active = store.activeSilences(formatDateTime(Clock::instance().now()));
+        },
+        [this, active](const std::string& failure) {
+            if (!failure.empty()) {
+                status_->setText(QStringLiteral("无法读取静音:") + q(failure));
+                return;
+            }
+            auto* dialog = new SilenceListDialog(
+                *active,
+                [this, active](long long id) {
+                    for (const auto& s : *active)
+                        if (s.id == id) endSilence(s);
+                },
+                this);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+        });
+}
+
+void JournalTab::endSilence(const SilenceRow& silence) {
+    auto ended = std::make_shared<SilenceRow>(silence);
+    auto done = std::make_shared<bool>(false);
+    inJournal(
+        [ended, done](JournalStore& store) {
+            ended->endedAt = formatDateTime(Clock::instance().now());
+            *done = store.endSilence(ended->id, ended->endedAt);
+        },
+        [this, ended, done](const std::string& failure) {
+            if (!failure.empty()) {
+                status_->setText(QStringLiteral("结束静音未完成:") + q(failure));
+                return;
+            }
+            status_->setText(*done ? QStringLiteral("静音已结束:") + q(ended->reason)
+                                   : QStringLiteral("静音已经结束"));
+            if (*done && options_.silenceChanged) options_.silenceChanged(*ended, true);
+        });
 }
 
 void JournalTab::exportShown() {

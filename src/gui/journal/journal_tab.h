@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +24,11 @@ namespace vantrell {
 // "报警记录": the journal's alarms newest first, filtered by kind (its name), day and state,
 // unacknowledged rows in bold. "确认" asks the selected rows' outcome and note and
 // acknowledges them, "撤销确认" returns them to unacknowledged with a reason, "备注…" adds a
-// note; a double click shows a row's history. "修改记录" shows the changes made to the
-// settings. "导出" writes the shown rows as CSV. The window
-// caption carries the number of today's unacknowledged alarms while there are any. All
+// note; a double click shows a row's history. "静音…" silences what the selected row matches
+// (its kind and customer as proposed) for a while, with a reason; "静音列表" lists the silences
+// in force and ends one early. Silenced rows are grey. "修改记录" shows the changes made to
+// the settings. "导出" writes the shown rows as CSV. The
+// window caption carries the number of today's unacknowledged alarms while there are any. All
 // reading and handling happens on the watcher's thread with a connection of its own.
 class JournalTab : public QWidget {
     Q_OBJECT
@@ -35,6 +38,10 @@ class JournalTab : public QWidget {
         std::string operatorName;  // who acknowledges
         std::string station;       // where from
         std::chrono::milliseconds poll{1000};
+        // Called on the GUI thread once a silence was created (ended false) or ended early
+        // (ended true) in the journal: where the change log takes its row, and the window
+        // has its monitor read the silences again.
+        std::function<void(const SilenceRow& silence, bool ended)> silenceChanged = {};
     };
     explicit JournalTab(Options options, QWidget* parent = nullptr);
     ~JournalTab() override;
@@ -59,6 +66,13 @@ class JournalTab : public QWidget {
     void noteSelected();
     void showHistory(int row);
     void showChanges();
+    // Runs work on the watcher's thread with its connection, then done on this thread with
+    // the failure (empty for none).
+    void inJournal(std::function<void(JournalStore&)> work,
+                   std::function<void(const std::string& failure)> done);
+    void silenceSelected();
+    void listSilences();
+    void endSilence(const SilenceRow& silence);
     std::vector<JournalRow> selectedRows() const;
     // Hands the action on the rows to the watcher; the status line tells what it changed.
     void take(const std::vector<JournalRow>& rows, AlarmAction action);
@@ -75,6 +89,8 @@ class JournalTab : public QWidget {
     QPushButton* note_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* changes_ = nullptr;
+    QPushButton* silence_ = nullptr;
+    QPushButton* silences_ = nullptr;
     QLabel* status_ = nullptr;
     QTableWidget* table_ = nullptr;
     std::vector<JournalRow> rows_;

@@ -15,6 +15,8 @@
 #include "core/runtime/health_feed.h"
 #include "core/runtime/ip_place_sharing.h"
 #include "core/runtime/monitor_runtime.h"
+#include "core/silence/silence_match.h"
+#include "core/silence/silence_watch.h"
 #include "core/updater/interrupted_update.h"
 #include "gui/alerts/ui_channels.h"
 #include "gui/base/message_box.h"
@@ -47,7 +49,17 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         });
     form.settingsTab().setChangeLog(changeLog_.get());
     if (outputs_->journal()) {
-        installJournalTab(form.pageControl(), journalTabOptions(settings, options_.dataDir, form));
+        JournalTab::Options journal = journalTabOptions(settings, options_.dataDir, form);
+        // A silence made or ended here holds for this monitor at once; the others read it
+        // from the journal at their next heartbeat. The change log keeps who did it.
+        journal.silenceChanged = [this](const SilenceRow& silence, bool ended) {
+            outputs_->silenceBook().change(silence, ended);
+            const std::string text =
+                SilenceWatch::describe(silence) + "," + silenceWindowText(silence);
+            changeLog().recordChange("silences", "silence" + std::to_string(silence.id),
+                                     ended ? text : "", ended ? "已结束" : text);
+        };
+        installJournalTab(form.pageControl(), std::move(journal));
         ChartsTab* charts = installChartsTab(form.pageControl(),
                                              chartsTabOptions(settings, options_.dataDir, form));
         outputs_->onSample([charts](const SampleRow& row) { charts->appendSample(row); });
@@ -57,9 +69,10 @@ MonitorApp::MonitorApp(SettingsStore& settings, MonitorModel& model, SoundPlayer
         QMetaObject::invokeMethod(
             form_.get(), [this] { queue_->runPending(); }, Qt::QueuedConnection);
     });
-    runtime_ = std::make_unique<MonitorRuntime>(
-        MonitorEnv{model, settings, sound, *sms_, form, *ip_, outputs_->alarms()}, *queue_,
-        options_.polls);
+    runtime_ =
+        std::make_unique<MonitorRuntime>(MonitorEnv{model, settings, sound, *sms_, form, *ip_,
+                                                    outputs_->alarms(), outputs_->silences()},
+                                         *queue_, options_.polls);
     healthFeed_ = std::make_unique<HealthFeed>(*outputs_, runtime_->healthWatch());
     runtime_->setAfterResult([this] { form_->refreshModel(); });
     session_ = std::make_unique<SessionController>(form, settings, *runtime_);

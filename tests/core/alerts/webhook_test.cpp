@@ -579,6 +579,26 @@ TEST(WebhookSink, RefusedConnectionIsRetriedAndLoggedOnce) {
     EXPECT_EQ(lines[0].find(kToken), std::string::npos);
 }
 
+// A silenced alarm, and the repeats of its episode, reach no group chat; a loud one does.
+TEST(WebhookSink, SendsNoSilencedAlarm) {
+    Robot robot;
+    testing::RecordingLogger log;
+    WebhookSink sink({config(WebhookKind::DingTalk, robot.url("dingtalk"))}, log, fastOptions());
+    AlarmEvent quiet = event("静音的报警");
+    quiet.silencedBy = 5;
+    AlarmEvent episode = event("接近最高价");
+    episode.kind = "gaodian";
+    episode.repeating = true;
+    AlarmEvent silencedEpisode = episode;
+    silencedEpisode.silencedBy = 5;
+    sink.raise(quiet);
+    sink.raise(silencedEpisode);
+    sink.raise(episode);  // a repeat of the silenced episode
+    sink.raise(event("响的报警"));
+    ASSERT_TRUE(sink.waitIdle(10s));
+    EXPECT_EQ(robot.texts(), std::vector<std::string>{"2026-03-02 09:31:05 响的报警"});
+}
+
 TEST(WebhookSink, KeepsTheOrderPerWebhookThroughRetries) {
     Robot robot;
     testing::RecordingLogger log;

@@ -203,6 +203,23 @@ TEST_P(Escalation, AStepThatCameDueWhileNoMonitorRanIsTakenAtTheStart) {
     EXPECT_EQ(a->sms, std::vector<std::string>{kPhone + " 未确认 40 分钟:" + kDeposit});
 }
 
+// An alarm a silence kept quiet is not escalated either, while a loud one beside it is.
+TEST_P(Escalation, ASilencedAlarmIsNeverEscalated) {
+    auto a = monitor("desk-a");
+    JournalRow quiet;
+    quiet.at = "2024-03-01 12:00:00";
+    quiet.kind = "chicang";
+    quiet.text = "有数量超过10的客户甲";
+    quiet.station = "desk-a";
+    quiet.silencedBy = 3;
+    a->store->insert(quiet);
+    raise(*a->store, "2024-03-01 12:00:00", "desk-a");
+    at(12, 40, 0);
+    a->pass();
+    EXPECT_EQ(a->chatTexts(), std::vector<std::string>{"未确认 40 分钟:" + kDeposit});
+    EXPECT_EQ(a->sms, std::vector<std::string>{kPhone + " 未确认 40 分钟:" + kDeposit});
+}
+
 TEST_P(Escalation, AnAcknowledgmentStopsTheLadderAndIsEchoedOnce) {
     auto a = monitor("desk-a");
     auto b = monitor("desk-b");

@@ -110,7 +110,8 @@ TEST_F(PgJournal, TheFirstSchemaIsMigratedKeepingRows) {
         PgStore fresh(location.target);
         fresh.exec("DROP TABLE alarms");
         fresh.exec("DROP TABLE samples");
-        for (const char* table : {"stations", "ip_places", "alarm_actions", "changes", "users"})
+        for (const char* table :
+             {"stations", "ip_places", "alarm_actions", "changes", "users", "silences"})
             fresh.exec(std::string("DROP TABLE ") + table);
         fresh.exec("DELETE FROM schema_version");
         fresh.exec("INSERT INTO schema_version VALUES (1)");

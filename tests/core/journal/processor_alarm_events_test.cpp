@@ -10,6 +10,7 @@
 #include "core/monitor/processors/position_details.h"
 #include "core/monitor/processors/position_summary.h"
 #include "core/monitor/processors/transfers.h"
+#include "core/silence/silence_book.h"
 #include "support/case_name.h"
 #include "support/journal_test_util.h"
 #include "support/processor_rig.h"
@@ -27,7 +28,7 @@ void PrintTo(const Expected& e, std::ostream* os) {
 
 // The processors on one rig whose alarms go to a recording sink.
 struct Rig {
-    Rig() {
+    explicit Rig(const AlarmSilences& silences = AlarmSilences::none()) : silences(silences) {
         p.model.setText(Figure::Price, "3790");
         p.model.setText(Figure::TotalProfit, "-30000");
         p.model.setText(Figure::TodayPerformance, "1200");
@@ -36,7 +37,8 @@ struct Rig {
     }
     ProcessorRig p;
     RecordingAlarmSink sink;
-    MonitorEnv env{p.model, p.settings, p.sound, p.sms, p.logger, p.ip, sink};
+    const AlarmSilences& silences;
+    MonitorEnv env{p.model, p.settings, p.sound, p.sms, p.logger, p.ip, sink, silences};
 };
 
 OnlineResult online(const std::vector<std::vector<std::string>>& cs) {
@@ -173,6 +175,61 @@ const Case kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Processors, ProcessorAlarmEvents, ::testing::ValuesIn(kCases),
                          testing::NameByWhat());
+
+}  // namespace
+}  // namespace vantrell::testing
+
+namespace vantrell::testing {
+namespace {
+
+// A silence from 2000 to 2100 matching what the case gives.
+void silence(SilenceBook& book, long long id, const std::string& customer = {}) {
+    SilenceRow s;
+    s.id = id;
+    s.customer = customer;
+    s.startsAt = "2000-01-01 00:00:00";
+    s.endsAt = "2100-01-01 00:00:00";
+    s.reason = "测试";
+    book.replace({s});
+}
+
+class SilencedProcessorAlarms : public ::testing::TestWithParam<Case> {};
+
+// Every processor's alarm still reaches the journal, marked, but plays no sound and sends no
+// SMS while a silence covers it.
+TEST_P(SilencedProcessorAlarms, AreRaisedMarkedWithoutSoundOrSms) {
+    SilenceBook book;
+    silence(book, 42);
+    Rig rig(book);
+    GetParam().run(rig);
+    std::vector<Expected> got;
+    for (const auto& e : rig.sink.events) {
+        got.push_back({e.kind, e.text, e.customer});
+        EXPECT_EQ(e.silencedBy, 42) << e.kind;
+        EXPECT_EQ(e.sms, "") << e.kind;
+    }
+    EXPECT_EQ(got, GetParam().events);
+    EXPECT_EQ(rig.p.sound.played(), std::vector<std::string>{});
+    EXPECT_EQ(rig.p.sms.sent(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Processors, SilencedProcessorAlarms, ::testing::ValuesIn(kCases),
+                         testing::NameByWhat());
+
+TEST(SilencedProcessorAlarms, ASilenceOfOneCustomerLeavesTheOthersLoud) {
+    SilenceBook book;
+    silence(book, 7, "张三");
+    Rig rig(book);
+    auto d = transfers({transfer("K0", "张三", "入金", "1")});
+    processTransfers(rig.env, d);
+    d = transfers({transfer("K0", "张三", "入金", "1"), transfer("K1", "张三", "入金", "50000"),
+                   transfer("K2", "李四", "出金", "20000")});
+    processTransfers(rig.env, d);
+    ASSERT_EQ(rig.sink.events.size(), 2u);
+    EXPECT_EQ(rig.sink.events[0].silencedBy, 7);
+    EXPECT_EQ(rig.sink.events[1].silencedBy, 0);
+    EXPECT_EQ(rig.p.sound.played(), std::vector<std::string>{"sound\\churujin.wav"});
+}
 
 }  // namespace
 }  // namespace vantrell::testing

@@ -5,9 +5,11 @@
 #include <iterator>
 #include <memory>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 #include "gui/journal/acknowledge_dialog.h"
 #include "gui/journal/alarm_history_dialog.h"
 #include "gui/journal/change_log_dialog.h"
+#include "gui/journal/silence_dialog.h"
+#include "gui/journal/silence_list_dialog.h"
 #include "gui/widgets/window_caption.h"
 #include "gui/widgets/window_pages.h"
 #include "support/files.h"
@@ -80,6 +84,9 @@ class JournalTabTest : public QObject {
     void exportWritesTheShownRowsWithByteOrderMark();
     void captionPartsKeepEachOther();
     void aDamagedJournalIsReportedAndLeftToTheWriter();
+    void silenceFromARowProposesItsKindAndCustomerAndNeedsAReason_data();
+    void silenceFromARowProposesItsKindAndCustomerAndNeedsAReason();
+    void silencedRowsAreGreyAndTheListEndsOneEarly();
 
   private:
     std::vector<std::string> shownTexts() const;
@@ -118,6 +125,7 @@ class JournalTabTest : public QObject {
     std::filesystem::path file_;
     std::unique_ptr<SqliteStore> other_;  // a second connection, as another monitor's
     std::unique_ptr<QMainWindow> window_;
+    std::vector<std::pair<long long, bool>> silenceChanges_;  // (id, ended) as the page told
     QTabWidget* tabs_ = nullptr;
     JournalTab* tab_ = nullptr;
 };
@@ -144,6 +152,10 @@ void JournalTabTest::init() {
     options.operatorName = "risk-officer";
     options.station = "desk-A";
     options.poll = std::chrono::milliseconds(50);
+    silenceChanges_.clear();
+    options.silenceChanged = [this](const SilenceRow& s, bool ended) {
+        silenceChanges_.emplace_back(s.id, ended);
+    };
     tab_ = installJournalTab(tabs_, options);
     window_->show();
     QVERIFY(waitRows(3));
@@ -544,6 +556,102 @@ void JournalTabTest::aDamagedJournalIsReportedAndLeftToTheWriter() {
     auto* rows = page->findChild<QTableWidget*>("ListView_journal");
     QVERIFY(QTest::qWaitFor([&] { return rows->rowCount() == 1; }, 3000));
     QVERIFY(status->text().isEmpty());
+}
+
+void JournalTabTest::silenceFromARowProposesItsKindAndCustomerAndNeedsAReason_data() {
+    QTest::addColumn<int>("span");
+    QTest::addColumn<QString>("startsAt");
+    QTest::addColumn<QString>("endsAt");
+    QTest::addColumn<QString>("weekdays");
+    QTest::newRow("30 minutes") << int(SilenceDialog::HalfHour) << "2031-05-20 15:30:00"
+                                << "2031-05-20 16:00:00"
+                                << "";
+    QTest::newRow("2 hours") << int(SilenceDialog::TwoHours) << "2031-05-20 15:30:00"
+                             << "2031-05-20 17:30:00"
+                             << "";
+    QTest::newRow("today") << int(SilenceDialog::Today) << "2031-05-20 15:30:00"
+                           << "2031-05-21 00:00:00"
+                           << "";
+    QTest::newRow("custom") << int(SilenceDialog::Custom) << "2031-05-20 16:00:00"
+                            << "2031-05-20 18:00:00"
+                            << "";
+    QTest::newRow("weekly") << int(SilenceDialog::Weekly) << ""
+                            << ""
+                            << "15";
+}
+
+void JournalTabTest::silenceFromARowProposesItsKindAndCustomerAndNeedsAReason() {
+    QFETCH(int, span);
+    QFETCH(QString, startsAt);
+    QFETCH(QString, endsAt);
+    QFETCH(QString, weekdays);
+    selectRows({0});  // 客户李四出金:20000
+    click("Button_journalSilence");
+    QVERIFY(acceptDialog<SilenceDialog>([&](SilenceDialog& d) {
+        QCOMPARE(d.findChild<QComboBox*>("Combo_silenceKind")->currentData().toString(),
+                 QStringLiteral("churujin"));
+        QCOMPARE(d.findChild<QLineEdit*>("Edit_silenceCustomer")->text(), QStringLiteral("李四"));
+        d.findChild<QComboBox*>("Combo_silenceSpan")->setCurrentIndex(span);
+        d.findChild<QDateTimeEdit*>("Edit_silenceFrom")
+            ->setDateTime(QDateTime(kToday, QTime(16, 0)));
+        d.findChild<QDateTimeEdit*>("Edit_silenceTo")->setDateTime(QDateTime(kToday, QTime(18, 0)));
+        for (const QChar c : weekdays)
+            d.findChild<QCheckBox*>(QStringLiteral("Check_silenceDay") + c)->setChecked(true);
+        auto* ok = d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        QVERIFY(!ok->isEnabled());  // no reason yet
+        d.findChild<QLineEdit*>("Edit_silenceReason")
+            ->setText(QStringLiteral("李四大额出金已核实"));
+    }));
+    std::vector<SilenceRow> active;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (active = other_->activeSilences(day(0) + " 15:30:00")).size() == 1; }, 3000));
+    const SilenceRow& s = active[0];
+    QCOMPARE(s.kind, std::string("churujin"));
+    QCOMPARE(s.customer, std::string("李四"));
+    QCOMPARE(s.reason, std::string("李四大额出金已核实"));
+    QCOMPARE(s.createdBy, std::string("risk-officer"));
+    QCOMPARE(s.station, std::string("desk-A"));
+    QCOMPARE(QString::fromStdString(s.startsAt), startsAt);
+    QCOMPARE(QString::fromStdString(s.endsAt), endsAt);
+    QCOMPARE(QString::fromStdString(s.weekdays), weekdays);
+    if (!weekdays.isEmpty()) {
+        QCOMPARE(s.dailyFrom, std::string("22:00"));
+        QCOMPARE(s.dailyTo, std::string("02:00"));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !silenceChanges_.empty(); }, 3000));
+    QCOMPARE(silenceChanges_, (std::vector<std::pair<long long, bool>>{{s.id, false}}));
+}
+
+void JournalTabTest::silencedRowsAreGreyAndTheListEndsOneEarly() {
+    SilenceRow s;
+    s.kind = "churujin";
+    s.startsAt = day(0) + " 15:00:00";
+    s.endsAt = day(0) + " 16:00:00";
+    s.reason = "结算";
+    s.createdAt = s.startsAt;
+    s.id = other_->addSilence(s);
+    JournalRow quiet = alarm(day(0) + " 15:10:00", "churujin", "客户赵六入金:80000", "赵六");
+    quiet.silencedBy = s.id;
+    other_->insert(quiet);
+    QVERIFY(waitRows(4));
+    QCOMPARE(table()->item(0, 2)->text(), QStringLiteral("客户赵六入金:80000"));
+    QCOMPARE(table()->item(0, 2)->foreground().color(), QColor(Qt::gray));
+    QVERIFY(table()->item(1, 2)->foreground().color() != QColor(Qt::gray));
+
+    click("Button_journalSilences");
+    SilenceListDialog* list = nullptr;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (list = tab_->findChild<SilenceListDialog*>()) != nullptr; }, 3000));
+    auto* rows = list->findChild<QTableWidget*>("ListView_silences");
+    QCOMPARE(rows->rowCount(), 1);
+    QCOMPARE(rows->item(0, 4)->text(), QStringLiteral("结算"));
+    rows->setCurrentCell(0, 0);
+    QTest::mouseClick(list->findChild<QPushButton*>("Button_silenceEnd"), Qt::LeftButton);
+    QCOMPARE(rows->rowCount(), 0);
+    QVERIFY(QTest::qWaitFor([&] { return other_->activeSilences(day(0) + " 15:30:00").empty(); },
+                            3000));
+    QVERIFY(QTest::qWaitFor([&] { return !silenceChanges_.empty(); }, 3000));
+    QCOMPARE(silenceChanges_, (std::vector<std::pair<long long, bool>>{{s.id, true}}));
 }
 
 QTEST_MAIN(JournalTabTest)

@@ -26,11 +26,13 @@ bool profitAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!env.settings.alarmOn(AlarmSwitch::CustomerFunds)) return false;
     const std::string limit = env.settings.get(setting::kCustomerFundsWarning);
     if (!(toNumber(row.at(5)) > toNumber(limit))) return false;
-    env.alarms.raise(makeAlarm(
-        "kehuzijin", "客户持仓盈亏超过" + limit + "元:" + row.at(0) + "[" + row.at(5) + "元]",
-        row.at(0)));
-    env.sound.play("sound\\kehuzijin.wav");
-    return true;
+    const AlarmEvent alarm =
+        makeAlarm(env.silences, "kehuzijin",
+                  "客户持仓盈亏超过" + limit + "元:" + row.at(0) + "[" + row.at(5) + "元]",
+                  {row.at(0), {}, {}});
+    env.alarms.raise(alarm);
+    playAlarmSound(env.sound, alarm, "sound\\kehuzijin.wav");
+    return alarm.silencedBy == 0;
 }
 
 void syncRows(MonitorEnv& env, const std::vector<RowTexts>& answer) {

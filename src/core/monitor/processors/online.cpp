@@ -44,16 +44,22 @@ const std::string& cell(const ListRow& row, std::size_t i) {
 
 std::string loginText(const Customer& c) { return c.name + "[" + c.ip + "]"; }
 
-// The new-login log line, one journal row of its own kind whatever sound the answer plays.
-void logNewLogin(MonitorEnv& env, const Customer& c) {
+AlarmSubject subjectOf(const Customer& c) { return {c.name, c.number, c.ip}; }
+
+// The new-login log line, one journal row of its own kind whatever sound the answer plays;
+// false when a silence covers it.
+bool logNewLogin(MonitorEnv& env, const Customer& c) {
     const std::string text = "新客户登陆:" + loginText(c);
     env.logger.log(text);
-    env.alarms.raise(makeAlarm("loginnew", text, c.name));
+    const AlarmEvent alarm = makeAlarm(env.silences, "loginnew", text, subjectOf(c));
+    env.alarms.raise(alarm);
+    return alarm.silencedBy == 0;
 }
 
 // The watched-place alarm writes no log line; its row names the customer that made it due.
-AlarmEvent watchedPlaceAlarm(const Customer& c, const std::string& location) {
-    return makeAlarm("ipyichang", "预警地区客户登陆:" + loginText(c) + location, c.name);
+AlarmEvent watchedPlaceAlarm(MonitorEnv& env, const Customer& c, const std::string& location) {
+    return makeAlarm(env.silences, "ipyichang", "预警地区客户登陆:" + loginText(c) + location,
+                     subjectOf(c));
 }
 
 // Marks the list changed however the processing ends, so rows added before a failure show.
@@ -106,9 +112,10 @@ class OnlineProcessor {
     // The watched-place sound of a first fill, at most once per answer.
     void firstFillIpAlarm(const Customer& c, const std::string& location) {
         if (ipAlarmOn() && !ipSounded_ && inWatchedPlace(location)) {
-            env_.alarms.raise(watchedPlaceAlarm(c, location));
-            env_.sound.play("sound\\ipyichang.wav");
-            ipSounded_ = true;
+            const AlarmEvent alarm = watchedPlaceAlarm(env_, c, location);
+            env_.alarms.raise(alarm);
+            playAlarmSound(env_.sound, alarm, "sound\\ipyichang.wav");
+            ipSounded_ = alarm.silencedBy == 0;
         }
     }
 
@@ -141,11 +148,16 @@ class OnlineProcessor {
             const Customer c = customerOf(*e);
             const std::string location = append(c, false);
             if (c.ip == exempt_) continue;
-            logNewLogin(env_, c);
+            const bool loud = logNewLogin(env_, c);
             if (ipAlarmOn() && inWatchedPlace(location)) {
-                ipDue = true;
-                if (!ipAlarm) ipAlarm = watchedPlaceAlarm(c, location);
-            } else
+                AlarmEvent alarm = watchedPlaceAlarm(env_, c, location);
+                if (alarm.silencedBy != 0) {
+                    env_.alarms.raise(alarm);
+                } else {
+                    ipDue = true;
+                    if (!ipAlarm) ipAlarm = std::move(alarm);
+                }
+            } else if (loud)
                 newDue = true;
             if (largeFundsAlarm(c)) newDue = false;
         }
@@ -154,7 +166,7 @@ class OnlineProcessor {
         if (ipAlarmOn()) {
             if (ipDue) {
                 env_.alarms.raise(*ipAlarm);
-                env_.sound.play("sound\\ipyichang.wav");
+                playAlarmSound(env_.sound, *ipAlarm, "sound\\ipyichang.wav");
             } else if (newDue)
                 env_.sound.play("sound\\loginnew.wav");
         }
@@ -178,7 +190,7 @@ class OnlineProcessor {
                 return false;
             const std::string text = "大资金客户上线:" + loginText(c);
             env_.logger.log(text);
-            AlarmEvent alarm = makeAlarm("dazijin", text, c.name);
+            AlarmEvent alarm = makeAlarm(env_.silences, "dazijin", text, subjectOf(c));
             const auto& m = env_.model;
             sendAlarmSms(
                 env_.sms, alarm,
@@ -187,8 +199,8 @@ class OnlineProcessor {
                     {c.name, equity, m.text(Figure::TotalProfit), m.text(Figure::TodayPerformance),
                      m.text(Figure::Price), m.text(Figure::PointValue)}));
             env_.alarms.raise(alarm);
-            env_.sound.play("sound\\dazijin.wav");
-            return true;
+            playAlarmSound(env_.sound, alarm, "sound\\dazijin.wav");
+            return alarm.silencedBy == 0;
         }
         return false;
     }

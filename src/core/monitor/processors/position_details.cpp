@@ -65,7 +65,7 @@ bool bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
     const std::string text = "有数量超过" + limitText + "的客户" + name + "[" +
                              memberText(e, "bsFlag") + commodity + holdqty + "]";
     env.logger.log(text);
-    AlarmEvent alarm = makeAlarm("chicang", text, name);
+    AlarmEvent alarm = makeAlarm(env.silences, "chicang", text, {name, {}, {}});
     if (env.settings.smsOn(SmsSwitch::PositionDetails)) {
         try {
             const auto& m = env.model;
@@ -80,7 +80,7 @@ bool bigOrderCheck(MonitorEnv& env, const nlohmann::json& e) {
         }
     }
     env.alarms.raise(alarm);
-    env.sound.play("sound\\chicang.wav");
+    playAlarmSound(env.sound, alarm, "sound\\chicang.wav");
     return true;
 }
 

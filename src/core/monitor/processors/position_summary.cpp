@@ -104,10 +104,10 @@ void processPositionSummary(MonitorEnv& env, const PositionSummaryResult& summar
                          {magnitude, m.text(Figure::TotalProfit), m.text(Figure::TodayPerformance),
                           m.text(Figure::Price)});
         env.logger.log(text);
-        AlarmEvent alarm = makeAlarm("meidianjiazhi", text);
+        AlarmEvent alarm = makeAlarm(env.silences, "meidianjiazhi", text);
         if (env.settings.smsOn(SmsSwitch::PointValue)) sendAlarmSms(env.sms, alarm, text);
         env.alarms.raise(alarm);
-        env.sound.play("sound\\meidianjiazhi.wav");
+        playAlarmSound(env.sound, alarm, "sound\\meidianjiazhi.wav");
     }
 
     m.setFontSize(Figure::PointValue, 8);

@@ -40,10 +40,10 @@ void transferAlarm(MonitorEnv& env, const RowTexts& row) {
     if (!(amount > toNumber(env.settings.get(setting::kTransferWarning)))) return;
     const std::string text = alarmText(env.model, row);
     env.logger.log(text);
-    AlarmEvent alarm = makeAlarm("churujin", text, row.at(1));
+    AlarmEvent alarm = makeAlarm(env.silences, "churujin", text, {row.at(1), {}, {}});
     if (env.settings.smsOn(SmsSwitch::Transfers)) sendAlarmSms(env.sms, alarm, text);
     env.alarms.raise(alarm);
-    env.sound.play("sound\\churujin.wav");
+    playAlarmSound(env.sound, alarm, "sound\\churujin.wav");
 }
 
 }  // namespace
