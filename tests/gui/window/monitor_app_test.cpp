@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/base/clock.h"
+#include "core/journal/sqlite_store.h"
 #include "core/monitor/control_names.h"
 #include "core/runtime/monitor_runtime.h"
 #include "core/settings/config_location.h"
@@ -28,6 +30,7 @@
 #include "gui/base/message_box.h"
 #include "gui/journal/change_log_dialog.h"
 #include "gui/journal/journal_tab.h"
+#include "gui/journal/silence_dialog.h"
 #include "gui/window/main_window.h"
 #include "support/files.h"
 #include "support/recording_sound_player.h"
@@ -209,15 +212,23 @@ void MonitorAppTest::closeCountsTheAlarmsTheJournalCouldNotWrite() {
     QVERIFY2(QString::fromStdString(err).contains(line), err.c_str());
 }
 
-// Changes made on the settings page, to the login address and in the "群通知" dialog are rows
-// of the journal's changes, by the operator and the station, and "修改记录" on the journal's
-// page shows them newest first, the robot's address and secret as "***". The start-up load is
-// no change.
+// Changes made on the settings page, to the login address, in the "群通知" dialog and by a
+// silence are rows of the journal's changes, by the operator and the station, and "修改记录" on
+// the journal's page shows them newest first, the robot's address and secret as "***". The
+// start-up load is no change.
 void MonitorAppTest::settingsChangedInTheWindowShowInTheChangeLog() {
     const testing::TempDir dir("vantrell-monitor-app-changes");
     {
         std::ofstream ini(dir.path() / "config.ini");
         ini << "[config]\ndazijinedu=30\n[journal]\noperator=王五\nstation=desk-A\n";
+    }
+    {
+        JournalRow alarm;
+        alarm.at = formatDateTime(Clock::instance().now());
+        alarm.kind = "churujin";
+        alarm.text = "客户张三入金:50000";
+        alarm.customer = "张三";
+        SqliteStore(dir.path() / "journal.sqlite").insert(alarm);
     }
     SettingsStore settings(dir.path() / "config.ini");
     MonitorModel model;
@@ -247,6 +258,16 @@ void MonitorAppTest::settingsChangedInTheWindowShowInTheChangeLog() {
 
     auto* journal = form.findChild<JournalTab*>();
     QVERIFY(journal);
+    auto* rows = journal->findChild<QTableWidget*>("ListView_journal");
+    QVERIFY(QTest::qWaitFor([&] { return rows->rowCount() == 1; }, 5000));
+    rows->selectRow(0);
+    QTimer::singleShot(0, &form, [&] {
+        auto* dialog = journal->findChild<SilenceDialog*>();
+        if (!dialog) return;
+        dialog->findChild<QLineEdit*>("Edit_silenceReason")->setText("大客户调仓");
+        dialog->accept();
+    });
+    QTest::mouseClick(journal->findChild<QPushButton*>("Button_journalSilence"), Qt::LeftButton);
     // 操作人, 站点, 分组, 设置项, 原值, 新值.
     const std::vector<QStringList> expected = {
         {"王五", "desk-A", "webhook1", "url", "", "***"},
@@ -271,7 +292,14 @@ void MonitorAppTest::settingsChangedInTheWindowShowInTheChangeLog() {
                 std::erase_if(shown, [](const QStringList& row) {
                     return row[3] == "kinds" || row[3] == "mention" || row[3] == "on";
                 });
-                if (shown == expected) return true;
+                // The silence, newest: what it matches, why, by whom and its window.
+                const bool silenced =
+                    !shown.empty() && shown[0][2] == "silences" && shown[0][4].isEmpty() &&
+                    shown[0][5].startsWith("出入金 客户张三,原因:大客户调仓,设置人:王五,") &&
+                    shown[0][5].contains("至");
+                if (silenced &&
+                    std::vector<QStringList>(shown.begin() + 1, shown.end()) == expected)
+                    return true;
             }
             QTest::mouseClick(journal->findChild<QPushButton*>("Button_journalChanges"),
                               Qt::LeftButton);

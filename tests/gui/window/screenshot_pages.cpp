@@ -22,6 +22,7 @@
 #include "gui/journal/acknowledge_dialog.h"
 #include "gui/journal/alarm_history_dialog.h"
 #include "gui/journal/journal_tab.h"
+#include "gui/journal/silence_dialog.h"
 #include "gui/window/main_window.h"
 #include "support/window_process.h"
 
@@ -84,6 +85,24 @@ bool saveJournalDialogs(JournalTab* tab, const QString& out) {
     QTest::mouseClick(tab->findChild<QPushButton*>("Button_journalAck"), Qt::LeftButton);
     if (!saveDialog(tab->findChild<AcknowledgeDialog*>(), out + "/dialog_acknowledge.png"))
         return false;
+    QTest::mouseClick(tab->findChild<QPushButton*>("Button_journalSilence"), Qt::LeftButton);
+    if (!saveDialog(tab->findChild<SilenceDialog*>(), out + "/dialog_silence.png")) return false;
+    // The lists read on the page's own journal thread, then open.
+    const std::pair<const char*, const char*> lists[] = {
+        {"Button_journalSilences", "/dialog_silences.png"},
+        {"Button_journalChanges", "/dialog_changes.png"}};
+    for (const auto& [button, file] : lists) {
+        QTest::mouseClick(tab->findChild<QPushButton*>(button), Qt::LeftButton);
+        QDialog* dialog = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                for (auto* d : tab->findChildren<QDialog*>())
+                    if (d->isVisible()) dialog = d;
+                return dialog != nullptr;
+            },
+            3000);
+        if (!opened || !saveDialog(dialog, out + file)) return false;
+    }
     const QPoint cell = table->visualItemRect(table->item(table->rowCount() - 1, 2)).center();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
