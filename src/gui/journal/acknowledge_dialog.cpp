@@ -11,20 +11,12 @@
 
 #include "core/alerts/alarm_kinds.h"
 #include "core/journal/alarm_action.h"
+#include "gui/journal/dialog_buttons.h"
 
 namespace vantrell {
 namespace {
 
 bool blank(const QLineEdit* edit) { return edit->text().trimmed().isEmpty(); }
-
-QDialogButtonBox* okCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 }  // namespace
 

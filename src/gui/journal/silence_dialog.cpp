@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 
 #include "core/alerts/alarm_kinds.h"
+#include "gui/journal/dialog_buttons.h"
 
 namespace vantrell {
 namespace {
@@ -80,13 +81,11 @@ SilenceDialog::SilenceDialog(const JournalRow& proposed, LocalDateTime now, QWid
     form->addRow(QStringLiteral("每天从"), dailyFrom_);
     form->addRow(QStringLiteral("每天到"), dailyTo_);
     form->addRow(QStringLiteral("原因"), reason_);
-    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons_ = okCancel(this);
     auto* layout = new QFormLayout(this);
     layout->addRow(form);
     layout->addRow(buttons_);
 
-    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(reason_, &QLineEdit::textChanged, this, &SilenceDialog::check);
     connect(span_, &QComboBox::currentIndexChanged, this, &SilenceDialog::check);
     for (auto* d : weekdays_) connect(d, &QCheckBox::toggled, this, &SilenceDialog::check);
