@@ -46,14 +46,9 @@ void ConsoleServer::Impl::apiRoutes() {
         events(consoleSessionToken(req.get_header_value("Cookie")), res);
     });
     server->Get("/api/alarms", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!session(req, res, false)) return;
-        if (!sources.desk) return refuse(res, 503, "no journal");
-        try {
-            answer(res, 200,
-                   sources.desk->alarms(dayOf(req), parseAlarmState(req.get_param_value("state"))));
-        } catch (const std::invalid_argument& e) {
-            refuse(res, 400, e.what());
-        }
+        readDesk(req, res, [&req](JournalDesk& desk) {
+            return desk.alarms(dayOf(req), parseAlarmState(req.get_param_value("state")));
+        });
     });
     for (const char* action : {"ack", "unack", "note"})
         server->Post(std::string("/api/alarms/") + action,
@@ -61,14 +56,19 @@ void ConsoleServer::Impl::apiRoutes() {
                          handleAlarms(action, req, res);
                      });
     server->Get("/api/samples", [this](const httplib::Request& req, httplib::Response& res) {
-        if (!session(req, res, false)) return;
-        if (!sources.desk) return refuse(res, 503, "no journal");
-        try {
-            answer(res, 200, sources.desk->samples(dayOf(req)));
-        } catch (const std::invalid_argument& e) {
-            refuse(res, 400, e.what());
-        }
+        readDesk(req, res, [&req](JournalDesk& desk) { return desk.samples(dayOf(req)); });
     });
+}
+
+void ConsoleServer::Impl::readDesk(const httplib::Request& req, httplib::Response& res,
+                                   const std::function<json(JournalDesk&)>& read) {
+    if (!session(req, res, false)) return;
+    if (!sources.desk) return refuse(res, 503, "no journal");
+    try {
+        answer(res, 200, read(*sources.desk));
+    } catch (const std::invalid_argument& e) {
+        refuse(res, 400, e.what());
+    }
 }
 
 void ConsoleServer::Impl::handleAlarms(const std::string& action, const httplib::Request& req,

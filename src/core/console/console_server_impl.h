@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +18,8 @@
 
 namespace vantrell {
 
+class JournalDesk;
+
 // The console server's state and handlers, shared by its source files.
 struct ConsoleServer::Impl {
     Impl(Sources sources, ConsoleServerOptions options)
@@ -30,6 +33,10 @@ struct ConsoleServer::Impl {
     void apiRoutes();
     // The event stream of the session whose cookie carries token.
     void events(const std::string& token, httplib::Response& res);
+    // Answers what read gives of the journal: 401 without a session, 503 without a journal,
+    // 400 for a day or state the journal does not take.
+    void readDesk(const httplib::Request& req, httplib::Response& res,
+                  const std::function<nlohmann::json(JournalDesk&)>& read);
     // An action on alarms from the request's body, as the signed-in user.
     void handleAlarms(const std::string& action, const httplib::Request& req,
                       httplib::Response& res);
